@@ -1,0 +1,45 @@
+#ifndef MORWENTH_COMMON_FAILURE_H_
+#define MORWENTH_COMMON_FAILURE_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace morwenth {
+
+// The ways a run can fail. Exactly one is armed at any moment; the step that
+// is running arms the one whose message fits before it touches its files, and
+// any fault that follows ends the run with that end's lines.
+enum class FailureEnd {
+  none,        // nothing armed yet (start-up, command line)
+  infoFile,    // info.txt or, where a road says so, the generator's files
+  generator,   // none of the generator's output files could be used
+  mapFile,     // the colour map
+  dataFile,    // the polygon or triangle data file
+};
+
+// Thrown by any rule that fails: a file not opened, a read past the end, a
+// text position out of range, a division by zero, a value too large. The top
+// level turns it into the lines of the failure end armed at that moment.
+struct Fault : std::runtime_error {
+  explicit Fault(const std::string& what) : std::runtime_error(what) {}
+};
+
+[[noreturn]] void fault(const std::string& what);
+
+// Thrown to end a run early once its own message has been written (help,
+// version, a refusal): unwinding closes every file and removes unfinished
+// ones, and the top level returns the status.
+struct RunEnded {
+  int status;
+};
+
+[[noreturn]] inline void endRun(int status) { throw RunEnded{status}; }
+
+// Exit statuses.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_FAILURE_H_
