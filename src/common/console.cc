@@ -1,0 +1,117 @@
+#include "common/console.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace morwenth {
+
+namespace {
+
+// The text palette's order (black, blue, green, cyan, red, magenta, brown,
+// light grey) differs from ANSI's (black, red, green, yellow, blue, ...).
+constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+std::string ansiColour(int c) {
+  c &= 31;
+  int base = c & 15;
+  int code = (base < 8 ? 30 : 90) + kAnsiOfPalette[base & 7];
+  return std::string("\x1b[") + (c >= 16 ? "5;" : "25;") + std::to_string(code) + "m";
+}
+
+Console Console::terminal() {
+  Console console;
+  const char* noColour = std::getenv("NO_COLOR");
+  console.ansi_ = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0');
+  return console;
+}
+
+Console Console::transcript(std::optional<std::string> typed, bool markColours) {
+  Console console;
+  console.transcript_ = true;
+  console.typed_ = std::move(typed);
+  console.markColours_ = markColours;
+  return console;
+}
+
+Console::~Console() { finish(); }
+
+void Console::emit(std::string_view text) {
+  if (transcript_) {
+    out_.append(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+void Console::colour(int c) {
+  colour_ = c & 31;
+  if (transcript_) {
+    if (markColours_) out_ += "{" + std::to_string(colour_) + "}";
+  } else if (ansi_) {
+    emit(ansiColour(colour_));
+    coloured_ = true;
+  }
+}
+
+void Console::clear() {
+  ++clears_;
+  if (transcript_) {
+    if (markColours_) out_ += "{clear}";
+  } else if (ansi_) {
+    emit("\x1b[H\x1b[2J");
+  }
+}
+
+void Console::put(std::string_view piece) { emit(piece); }
+
+void Console::endLine() { emit("\n"); }
+
+void Console::errorLine(std::string_view text) {
+  if (transcript_) {
+    err_.append(text);
+    err_.push_back('\n');
+    return;
+  }
+  std::fflush(stdout);  // keeps the two streams in the order they were written
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+std::optional<std::string> Console::ask(std::string_view prompt) {
+  emit(prompt);
+  if (transcript_) {
+    if (!typed_) return std::nullopt;
+    std::string all = *typed_;
+    std::size_t end = all.find('\n');
+    std::string line = all.substr(0, end);
+    typed_ = end == std::string::npos ? std::nullopt : std::optional<std::string>(all.substr(end + 1));
+    if (line.empty() && end == std::string::npos) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+  std::fflush(stdout);
+  std::string line;
+  bool any = false;
+  for (int c; (c = std::fgetc(stdin)) != EOF;) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void Console::finish() {
+  if (transcript_) return;
+  if (coloured_) {
+    emit("\x1b[0m");
+    coloured_ = false;
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace morwenth

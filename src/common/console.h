@@ -1,0 +1,72 @@
+#ifndef MORWENTH_COMMON_CONSOLE_H_
+#define MORWENTH_COMMON_CONSOLE_H_
+
+// The one small layer between a run and the user's screen and keyboard. It
+// knows the sixteen text colours (0 to 15, 16 added makes a colour blink) and
+// clearing, and shows them as ANSI escapes only on a terminal without
+// NO_COLOR. Tests use a transcript console that keeps the plain text.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morwenth {
+
+class Console {
+ public:
+  // The process's own standard output, error and input.
+  static Console terminal();
+  // Keeps what is written in out() and err(); `typed` is what the keyboard
+  // will give (std::nullopt: input already closed). With `markColours`
+  // colour changes and clears appear in out() as "{14}" and "{clear}".
+  static Console transcript(std::optional<std::string> typed = std::nullopt, bool markColours = false);
+
+  Console(Console&&) = default;
+  Console& operator=(Console&&) = default;
+  ~Console();
+
+  void colour(int c);
+  int currentColour() const { return colour_; }
+  void clear();
+  // A piece of a standard-output line; line() ends it.
+  void put(std::string_view piece);
+  void endLine();
+  void line(std::string_view text = {}) {
+    put(text);
+    endLine();
+  }
+  // One whole line on standard error.
+  void errorLine(std::string_view text = {});
+  // Shows the prompt (no line end) and reads one typed line; nullopt when the
+  // input ends before anything is typed. A last line without its line end
+  // still counts.
+  std::optional<std::string> ask(std::string_view prompt);
+  // Leaves the terminal as it was found (colours reset, output flushed).
+  void finish();
+
+  // Transcript only.
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+  int clears() const { return clears_; }
+
+ private:
+  Console() = default;
+  void emit(std::string_view text);
+  bool transcript_ = false;
+  bool ansi_ = false;        // escapes on standard output
+  bool markColours_ = false;
+  bool coloured_ = false;    // an escape has been sent; reset at finish()
+  int colour_ = 7;
+  int clears_ = 0;
+  std::string out_;
+  std::string err_;
+  std::optional<std::string> typed_;
+};
+
+// The ANSI escape that shows colour c (0 to 31) on a terminal.
+std::string ansiColour(int c);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_CONSOLE_H_

@@ -1,0 +1,56 @@
+#include "common/run.h"
+
+#include <ctime>
+
+namespace morwenth {
+
+ClockReading readClock() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  ClockReading c;
+  c.year = local.tm_year + 1900;
+  c.month = local.tm_mon + 1;
+  c.day = local.tm_mday;
+  c.hour = local.tm_hour;
+  c.minute = local.tm_min;
+  c.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  c.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+  return c;
+}
+
+TextReader openInput(const Run& run, std::string_view name) { return TextReader(run.path(name)); }
+
+TextWriter createOutput(Run& run, std::string_view name) {
+  if (name.find('/') != std::string_view::npos) {
+    run.console.errorLine("Refused output name \"" + std::string(name) + "\": it holds a \"/\"");
+    endRun(kExitFailure);
+  }
+  return TextWriter(run.dir, name);
+}
+
+void writeFailureEnd(Run& run) {
+  Console& con = run.console;
+  switch (run.armed) {
+    case FailureEnd::none:
+    case FailureEnd::infoFile:
+      con.errorLine();
+      con.errorLine("  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<");
+      con.errorLine();
+      break;
+    case FailureEnd::generator:
+      con.errorLine();
+      con.errorLine("  >> File output?.* not found, exciting.... <<");
+      con.errorLine();
+      break;
+    case FailureEnd::mapFile:
+      con.errorLine(run.options.mapFileName + " not found, or incomplete ...>> exiting");
+      break;
+    case FailureEnd::dataFile:
+      con.errorLine("Can not find " + run.dataFileName + "       >> exiting");
+      break;
+  }
+}
+
+}  // namespace morwenth

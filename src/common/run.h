@@ -1,0 +1,67 @@
+#ifndef MORWENTH_COMMON_RUN_H_
+#define MORWENTH_COMMON_RUN_H_
+
+// The record of one run, made at the top and passed by reference to every
+// step: nothing about a run lives in globals, so a whole run can be played in
+// a temporary directory inside a test.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/console.h"
+#include "common/failure.h"
+#include "common/text_file.h"
+
+namespace morwenth {
+
+// The choices taken from the command-line words. Filled once, then only read.
+struct RunOptions {
+  std::string commandText;  // normalised command line, searched by the roads
+  std::string mapFileName;  // the last word holding ".map"
+  bool povTarget = false;
+  bool radialColouring = false;
+  bool squareColouring = false;
+  bool cacColouring = false;
+  bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
+};
+
+// The wall clock as the run started.
+struct ClockReading {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+ClockReading readClock();
+
+struct Run {
+  Run(std::filesystem::path directory, Console& con, ClockReading started)
+      : dir(std::move(directory)), console(con), clock(started) {}
+
+  std::filesystem::path dir;  // every file of the run is named relative to it
+  Console& console;
+  ClockReading clock;
+  RunOptions options;
+  std::string heightFieldDir;  // from morwenth.cfg
+  std::string runDate;         // MM-DD-YYYY
+  std::string runTime;         // HH:MM:SS
+  std::string dataKind;        // from line 1 of info.txt
+  std::string dataFileName;    // named by the data-file failure message
+  FailureEnd armed = FailureEnd::none;
+
+  void arm(FailureEnd end) { armed = end; }
+  std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
+};
+
+// Opens a file of the run's directory for reading; faults when it cannot.
+TextReader openInput(const Run& run, std::string_view name);
+// Creates an output file of the run's directory. A name holding "/" would
+// write outside that directory: it is refused with a message (exit 1).
+TextWriter createOutput(Run& run, std::string_view name);
+
+// The lines of the failure end armed at the moment of a fault, on standard
+// error.
+void writeFailureEnd(Run& run);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_RUN_H_

@@ -1,0 +1,28 @@
+#ifndef MORWENTH_COMMON_SCENE_BANNER_H_
+#define MORWENTH_COMMON_SCENE_BANNER_H_
+
+// The comment block that opens every scene file: what it is, who made it,
+// when, and from which data file.
+
+#include <string_view>
+
+#include "common/run.h"
+#include "common/text_file.h"
+
+namespace morwenth {
+
+enum class BannerVariant {
+  pov,         // the height-field scene
+  povInclude,  // the L-system scene (nodewick)
+  vivid,
+};
+
+// Writes the banner, ending with its two empty lines. The map line is written
+// only when asked for and a map is named.
+void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
+                      std::string_view sceneFileName, std::string_view dataFileName,
+                      bool withMapLine = false);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_SCENE_BANNER_H_

@@ -1,0 +1,221 @@
+#include "common/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <utility>
+
+#include "common/failure.h"
+#include "common/number_text.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 18;
+constexpr char kCtrlZ = 26;
+
+std::string describe(const std::string& what, const std::string& name) {
+  return what + " " + name + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+TextReader::TextReader(const std::filesystem::path& path) {
+  if (!tryOpen(path)) fault(describe("cannot open", path.string()));
+}
+
+TextReader::TextReader(TextReader&& other) noexcept { *this = std::move(other); }
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    ended_ = other.ended_;
+    name_ = std::move(other.name_);
+    buffer_ = std::move(other.buffer_);
+    pos_ = std::exchange(other.pos_, 0);
+    len_ = std::exchange(other.len_, 0);
+  }
+  return *this;
+}
+
+TextReader::~TextReader() { close(); }
+
+bool TextReader::tryOpen(const std::filesystem::path& path) {
+  close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  fd_ = fd;
+  name_ = path.string();
+  ended_ = false;
+  buffer_.resize(kReadSize);
+  pos_ = len_ = 0;
+  return true;
+}
+
+void TextReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pos_ = len_ = 0;
+}
+
+bool TextReader::fill() {
+  if (ended_ || fd_ < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n > 0) {
+      pos_ = 0;
+      len_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fault(describe("cannot read", name_));
+    ended_ = true;
+    return false;
+  }
+}
+
+bool TextReader::skipNuls() {
+  for (;;) {
+    while (pos_ < len_ && buffer_[pos_] == 0) ++pos_;
+    if (pos_ < len_) return true;
+    if (!fill()) return false;
+  }
+}
+
+bool TextReader::atEnd() {
+  if (fd_ < 0) return true;
+  if (!skipNuls()) return true;
+  if (buffer_[pos_] == kCtrlZ) {
+    ended_ = true;
+    return true;
+  }
+  return false;
+}
+
+void TextReader::readLine(std::string& line) {
+  if (atEnd()) fault("read past the end of " + name_);
+  line.clear();
+  for (;;) {
+    if (pos_ >= len_ && !fill()) return;  // the last line needs no line end
+    const char* data = buffer_.data();
+    std::size_t start = pos_;
+    std::size_t i = pos_;
+    // Plain characters run until one of the four that mean something.
+    while (i < len_) {
+      unsigned char c = static_cast<unsigned char>(data[i]);
+      if (c <= 26 && (c == '\r' || c == '\n' || c == 0 || c == kCtrlZ)) break;
+      ++i;
+    }
+    line.append(data + start, i - start);
+    pos_ = i;
+    if (i >= len_) continue;
+    char c = data[i];
+    ++pos_;
+    if (c == 0) continue;
+    if (c == kCtrlZ) {
+      --pos_;  // stays in front, so atEnd() keeps seeing it
+      ended_ = true;
+      return;
+    }
+    if (c == '\r' && skipNuls() && buffer_[pos_] == '\n') ++pos_;
+    return;
+  }
+}
+
+std::string TextReader::readLine() {
+  std::string line;
+  readLine(line);
+  return line;
+}
+
+TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name)
+    : name_(name), finalPath_(dir / std::string(name)) {
+  struct stat st;
+  if (::stat(finalPath_.c_str(), &st) == 0) {
+    // Renaming over a directory or a write-protected file would do what
+    // writing into it could not, so such a name fails here and now.
+    if (!S_ISREG(st.st_mode)) fault("not a regular file: " + finalPath_.string());
+    if ((st.st_mode & 0222) == 0 || ::access(finalPath_.c_str(), W_OK) != 0)
+      fault("write-protected: " + finalPath_.string());
+  }
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tempName = "." + std::string(name) + ".morwenth-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter++);
+    tempPath_ = dir / tempName;
+    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) break;
+    if (errno != EEXIST) fault(describe("cannot create", finalPath_.string()));
+  }
+  if (fd_ < 0) fault(describe("cannot create", finalPath_.string()));
+  buffer_.reserve(kFlushSize + (1 << 16));
+}
+
+TextWriter::TextWriter(TextWriter&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      committed_(other.committed_),
+      name_(std::move(other.name_)),
+      finalPath_(std::move(other.finalPath_)),
+      tempPath_(std::move(other.tempPath_)),
+      buffer_(std::move(other.buffer_)) {
+  other.committed_ = true;  // the moved-from writer owns nothing to remove
+}
+
+TextWriter::~TextWriter() {
+  if (!committed_) discard();
+}
+
+void TextWriter::putPrint(float x) {
+  char text[kMaxSingleForm + 2];
+  char* end = writePrintForm(text, x);
+  buffer_.append(text, static_cast<std::size_t>(end - text));
+}
+
+void TextWriter::flush() {
+  const char* data = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fault(describe("cannot write", finalPath_.string()));
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void TextWriter::commit() {
+  if (committed_) return;
+  flush();
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) {
+    discard();
+    fault(describe("cannot write", finalPath_.string()));
+  }
+  if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+    discard();
+    fault(describe("cannot rename into", finalPath_.string()));
+  }
+  committed_ = true;
+}
+
+void TextWriter::discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  committed_ = true;
+}
+
+}  // namespace morwenth

@@ -1,0 +1,107 @@
+#ifndef MORWENTH_COMMON_TEXT_FILE_H_
+#define MORWENTH_COMMON_TEXT_FILE_H_
+
+// Reading and writing the line-based text files every reader and writer
+// shares. Both stream through one large buffer, so memory stays flat however
+// big the file, and neither touches iostreams.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morwenth {
+
+// Reads lines the way files from any system should read alike: CR LF, a bare
+// CR and a bare LF each end a line; NUL bytes are dropped; Ctrl-Z (or the
+// physical end) ends the file, and the last line needs no line end.
+class TextReader {
+ public:
+  TextReader() = default;
+  // Opens the file; faults when it cannot be opened.
+  explicit TextReader(const std::filesystem::path& path);
+  TextReader(TextReader&& other) noexcept;
+  TextReader& operator=(TextReader&& other) noexcept;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
+
+  // Opens the file if it can; false when it cannot (nothing faults).
+  bool tryOpen(const std::filesystem::path& path);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+
+  // True when no character is left before the end of the file (or a Ctrl-Z
+  // comes next).
+  bool atEnd();
+  // The next line, without its line end, into `line` (reused, so a loop
+  // allocates nothing once the longest line has been seen). Faults when
+  // nothing is left.
+  void readLine(std::string& line);
+  std::string readLine();
+
+ private:
+  bool fill();           // false at the physical end
+  bool skipNuls();       // false when nothing but NULs is left
+  int fd_ = -1;
+  bool ended_ = false;   // Ctrl-Z seen or physical end reached
+  std::string name_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+};
+
+// Writes a file line by line, each line ended by CR LF, through one large
+// buffer. The text goes to a temporary name in the same directory and is
+// renamed to its own name by commit(); a writer destroyed before that (a
+// fault unwinding) removes its temporary file, so a half-written file never
+// replaces a complete one.
+class TextWriter {
+ public:
+  // Creates the temporary file for `dir`/`name`. Faults when the name exists
+  // as anything but a regular file that may be written, or when the file
+  // cannot be created.
+  TextWriter(const std::filesystem::path& dir, std::string_view name);
+  TextWriter(TextWriter&& other) noexcept;
+  TextWriter& operator=(TextWriter&&) = delete;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  ~TextWriter();
+
+  void put(std::string_view piece) { buffer_.append(piece); }
+  void put(char c) { buffer_.push_back(c); }
+  // The print form of a single (string form and one blank).
+  void putPrint(float x);
+  // Ends the line (CR LF); writes the buffer out once it is large.
+  void endLine() {
+    buffer_.append("\r\n", 2);
+    if (buffer_.size() >= kFlushSize) flush();
+  }
+  void line(std::string_view text) {
+    put(text);
+    endLine();
+  }
+  void emptyLine() { endLine(); }
+
+  // Writes everything out, closes the file and renames it into place.
+  // Faults on any write error (a full disk, a file-size limit).
+  void commit();
+  bool committed() const { return committed_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 20;
+  void flush();
+  void discard() noexcept;
+  int fd_ = -1;
+  bool committed_ = false;
+  std::string name_;
+  std::filesystem::path finalPath_;
+  std::filesystem::path tempPath_;
+  std::string buffer_;
+};
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_TEXT_FILE_H_

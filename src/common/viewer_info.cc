@@ -1,0 +1,83 @@
+#include "common/viewer_info.h"
+
+#include "common/number_text.h"
+#include "common/text_file.h"
+
+namespace morwenth {
+
+void splitNumberLine(RunningNumbers& numbers, std::string_view line) {
+  std::string_view numberField = field(line, 16, 35);
+  std::size_t start = 1;
+  for (std::size_t i = 1; i <= numberField.size(); ++i) {
+    char c = numberField[i - 1];
+    if (c != ' ' && c != ')') continue;
+    if (numbers.next > RunningNumbers::kSlots) fault("more than 100 numbers in info.txt");
+    numbers.slot[numbers.next++] = single(numberValue(numberField.substr(start - 1, i - start)));
+    start = i;
+  }
+}
+
+ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
+                          const std::function<void(const ViewerInfo&)>& afterLine26) {
+  Console& con = run.console;
+  run.arm(FailureEnd::infoFile);
+  TextReader file = openInput(run, "info.txt");
+  ViewerInfo info;
+  RunningNumbers numbers;
+  std::string line;
+
+  auto skipLines = [&](int count) {
+    for (int i = 0; i < count; ++i) file.readLine(line);
+  };
+  auto echoLine = [&] {
+    file.readLine(line);
+    con.line(line);
+  };
+
+  skipLines(9);
+  file.readLine(line);
+  info.line10Value = single(numberValue(field(line, 14, 35)));
+  skipLines(6);
+  file.readLine(info.nameLine);
+  if (info.nameLine.empty()) {
+    con.errorLine("second part of info.txt not found....please read the .doc file.");
+    endRun(kExitFailure);
+  }
+
+  con.colour(15);
+  con.line("reading file......");
+  con.colour(14);
+  con.line();
+  con.line(echo == InfoEcho::lsystemPov ? std::string_view(info.nameLine) : std::string_view());
+
+  echoLine();                       // 18
+  echoLine();                       // 19
+  splitNumberLine(numbers, line);
+  info.extentMin = numbers.point(1);
+  echoLine();                       // 20
+  splitNumberLine(numbers, line);
+  info.extentMax = numbers.point(4);
+  for (int i = 21; i <= 25; ++i) echoLine();
+  echoLine();                       // 26
+  info.line26Value = single(numberValue(field(line, 14, 35)));
+  if (afterLine26) afterLine26(info);
+  for (int i = 27; i <= 29; ++i) {
+    echoLine();
+    splitNumberLine(numbers, line);
+  }
+  info.fromPoint = numbers.point(7);
+  info.lookAt = numbers.point(10);
+  info.upVector = numbers.point(13);
+  echoLine();                       // 30
+  echoLine();                       // 31
+  con.line();
+  if (echo != InfoEcho::vivid) con.line();
+
+  info.nameField = std::string(field(info.nameLine, 16, 28));
+  long length = static_cast<long>(info.nameField.size());
+  info.dataFileName = std::string(leftPart(info.nameField, length - 1));
+  info.baseName = std::string(leftPart(info.nameField, length - 5));
+  return info;
+}
+
+}  // namespace morwenth

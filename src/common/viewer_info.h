@@ -1,0 +1,61 @@
+#ifndef MORWENTH_COMMON_VIEWER_INFO_H_
+#define MORWENTH_COMMON_VIEWER_INFO_H_
+
+// The viewer's info.txt: which lines and columns are read, how numbers are
+// cut out of a number line, and the echo of the file on the console.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/run.h"
+
+namespace morwenth {
+
+// A point in the viewer's own axis order.
+struct Point3 {
+  float x = 0, y = 0, z = 0;
+};
+
+struct ViewerInfo {
+  float line10Value = 0;
+  float line26Value = 0;
+  std::string nameLine;      // line 17 itself
+  std::string nameField;     // line 17 from column 16, at most 28 characters
+  std::string dataFileName;  // nameField without its last character
+  std::string baseName;      // nameField without its last 5 characters
+  Point3 extentMin, extentMax, fromPoint, lookAt, upVector;
+};
+
+// The numbers of the five number lines, numbered on across the lines: a line
+// with more or fewer than three numbers moves every later role.
+struct RunningNumbers {
+  static constexpr int kSlots = 100;
+  std::array<float, kSlots + 1> slot{};  // slot 0 unused; unfilled slots read 0
+  int next = 1;
+  Point3 point(int first) const { return {slot[first], slot[first + 1], slot[first + 2]}; }
+};
+
+// Cuts the numbers out of one number line (from column 16, at most 35
+// characters; each blank or ")" ends a piece) onto the running list. A 101st
+// number faults.
+void splitNumberLine(RunningNumbers& numbers, std::string_view line);
+
+// How the echo of the file differs between the roads.
+enum class InfoEcho {
+  standard,   // two empty lines after "reading file......" and after line 31
+  lsystemPov, // the second empty line after "reading file......" is line 17
+  vivid,      // one empty line after line 31
+};
+
+// Reads info.txt again from its start with the info-file failure end armed,
+// echoing lines 18 to 31 in yellow. An empty line 17 ends the run with its
+// own message. `afterLine26` runs as soon as line 26 has been read, so a value
+// worked out from it fails before the rest of the file is echoed.
+ViewerInfo readViewerInfo(Run& run, InfoEcho echo = InfoEcho::standard,
+                          const std::function<void(const ViewerInfo&)>& afterLine26 = {});
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_VIEWER_INFO_H_

@@ -1,0 +1,43 @@
+#ifndef MORWENTH_FRONT_COMMAND_LINE_H_
+#define MORWENTH_FRONT_COMMAND_LINE_H_
+
+// The command-line words: how the text is normalised and cut, what each word
+// does, and the help and version screens.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/run.h"
+
+namespace morwenth {
+
+// Joined arguments longer than this do not fit the word table.
+constexpr std::size_t kMaxCommandLine = 99;
+
+// What the words asked for once they have been read.
+enum class WordsResult {
+  allRead,     // every word tested; the dispatch chooses the road
+  vividNow,    // the word "vivid": the ViVid road starts at once
+  help,        // "-h": help screen
+  version,     // "-v": version screen
+  refusedPov,  // "pov": its message, then the help screen
+};
+
+// Lower-cased, leading blanks dropped, runs of blanks made one, one blank at
+// the end (empty when the text holds nothing but blanks).
+std::string normaliseCommandLine(std::string_view text);
+// The words of a normalised command text, in order.
+std::vector<std::string> cutWords(std::string_view commandText);
+// Tests one word and records what it sets; a word that ends the reading
+// answers with something other than allRead.
+WordsResult testWord(RunOptions& options, std::string_view word);
+// Builds commandText and tests every word until one ends the reading.
+WordsResult parseCommandLine(RunOptions& options, std::string_view text);
+
+void showHelp(Console& console);
+void showVersion(Console& console);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_FRONT_COMMAND_LINE_H_

@@ -1,0 +1,172 @@
+#include "front/start_up.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "common/number_text.h"
+#include "front/command_line.h"
+#include "pov/height_field_scene.h"
+#include "pov/lsystem_pov.h"
+#include "vivid/lsystem_vivid.h"
+#include "vivid/patches.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr char kConfigName[] = "morwenth.cfg";
+
+std::string twoDigits(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+// Everything between the configuration file and the end of the road; faults
+// and early ends are turned into statuses by the caller.
+int runWords(Run& run, const std::vector<std::string>& args) {
+  Console& con = run.console;
+  con.clear();
+  setRunDateTime(run);
+
+  std::string joined;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) joined.push_back(' ');
+    joined += args[i];
+  }
+  if (joined.size() > kMaxCommandLine) {
+    con.errorLine("Command line too long (more than 99 characters), exiting.");
+    return kExitUsage;
+  }
+
+  switch (parseCommandLine(run.options, joined)) {
+    case WordsResult::help:
+      showHelp(con);
+      return kExitSuccess;
+    case WordsResult::version:
+      showVersion(con);
+      return kExitSuccess;
+    case WordsResult::refusedPov:
+      con.errorLine("Don't know what you mean, exciting ");
+      showHelp(con);
+      return kExitUsage;
+    case WordsResult::vividNow:
+      dispatch(run, Target::vivid);
+      return kExitSuccess;
+    case WordsResult::allRead:
+      break;
+  }
+
+  const RunOptions& options = run.options;
+  if (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos) {
+    dispatch(run, Target::vivid);
+    return kExitSuccess;
+  }
+  if (!options.mapFileName.empty() && options.commandText.find("pov") != std::string::npos)
+    run.options.povTarget = true;
+  if (run.options.povTarget) {
+    dispatch(run, Target::pov);
+    return kExitSuccess;
+  }
+  con.clear();
+  showHelp(con);
+  return kExitUsage;
+}
+
+}  // namespace
+
+bool loadConfiguration(Run& run) {
+  Console& con = run.console;
+  {
+    TextReader config;
+    try {
+      if (config.tryOpen(run.path(kConfigName)) && !config.atEnd()) {
+        run.heightFieldDir = config.readLine();
+        return true;
+      }
+    } catch (const Fault&) {
+      // An unreadable file is as good as a missing one: ask again.
+    }
+  }
+  con.line("MORWENTH.CFG not found ");
+  con.line("Give the full path where to find the .POT or .GIF files.");
+  con.line("like: c:\\graphics\\fractint\\");
+  std::optional<std::string> typed = con.ask("? ");
+  if (!typed) {
+    con.errorLine("No picture directory given (input ended); morwenth.cfg not written, exiting.");
+    return false;
+  }
+  run.heightFieldDir = *typed;
+  try {
+    TextWriter config(run.dir, kConfigName);
+    config.line(run.heightFieldDir);
+    config.commit();
+  } catch (const Fault&) {
+    con.errorLine("Can not write morwenth.cfg, exiting.");
+    return false;
+  }
+  return true;
+}
+
+void setRunDateTime(Run& run) {
+  ClockReading c = run.clock;
+  run.runDate = twoDigits(c.month) + "-" + twoDigits(c.day) + "-" + std::to_string(c.year);
+  int seconds = c.hour * 3600 + c.minute * 60 + c.second + (c.hundredths >= 50 ? 1 : 0);
+  // The last half second of a day stays in that day, like the date beside it.
+  if (seconds >= 24 * 3600) seconds = 24 * 3600 - 1;
+  run.runTime = twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
+}
+
+std::string dataKindOf(std::string_view line1) {
+  std::string_view dataField = field(line1, 16, 35);
+  std::string kind;
+  for (std::size_t i = 1; i <= dataField.size(); ++i) {
+    if (dataField[i - 1] == ')') kind = std::string(field(dataField, static_cast<long>(i) - 3, 3));
+  }
+  return kind;
+}
+
+void dispatch(Run& run, Target target) {
+  Console& con = run.console;
+  run.arm(FailureEnd::infoFile);
+  {
+    TextReader info = openInput(run, "info.txt");
+    run.dataKind = dataKindOf(info.readLine());
+  }
+  const std::string& kind = run.dataKind;
+  if (target == Target::pov) {
+    if (kind == "ray") return convertInfoToPovScene(run);
+    if (kind == "vol") return convertLsystemToPov(run);
+    con.errorLine();
+    con.errorLine("INFO.TXT was not made with a .ray or .vol file!  -> Exit.");
+    endRun(kExitFailure);
+  }
+  if (kind == "vol") return convertLsystemToVivid(run);
+  if (kind == "ray") return convertPolygonData(run);
+  if (kind == "raw") return convertTriangleData(run);
+  con.errorLine();
+  con.errorLine("INFO.TXT was not made with a .ray or .vol file....>> exiting.");
+  endRun(kExitFailure);
+}
+
+int runMorWenth(Run& run, const std::vector<std::string>& args) {
+  int status = kExitFailure;
+  try {
+    if (!loadConfiguration(run)) return kExitFailure;
+    status = runWords(run, args);
+  } catch (const RunEnded& ended) {
+    status = ended.status;
+  } catch (const Fault&) {
+    writeFailureEnd(run);
+    status = kExitFailure;
+  } catch (const std::exception& e) {
+    // Anything else the system did not foresee (memory, the file system)
+    // still ends through the failure end in force, with its cause beside it.
+    writeFailureEnd(run);
+    run.console.errorLine(std::string("morwenth: ") + e.what());
+    status = kExitFailure;
+  }
+  return status;
+}
+
+}  // namespace morwenth

@@ -1,0 +1,40 @@
+#ifndef MORWENTH_FRONT_START_UP_H_
+#define MORWENTH_FRONT_START_UP_H_
+
+// One whole run from the configuration file to the exit status: start-up,
+// the command line, the choice of road and the failure ends.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/run.h"
+
+namespace morwenth {
+
+// The road a run takes once the words are read.
+enum class Target { pov, vivid };
+
+// Runs MorWenth with the given arguments in run.dir and returns the exit
+// status. Every fault is caught here and becomes the lines of the failure
+// end armed at that moment.
+int runMorWenth(Run& run, const std::vector<std::string>& args);
+
+// Reads morwenth.cfg, or asks for the picture directory and writes it.
+// Returns false (its message written) when the dialogue cannot finish.
+bool loadConfiguration(Run& run);
+
+// runDate and runTime from the clock, the seconds rounded by the hundredths.
+void setRunDateTime(Run& run);
+
+// The kind of data file named on line 1 of info.txt: the three characters in
+// front of the last ")" of its data-file field.
+std::string dataKindOf(std::string_view line1);
+
+// Reads line 1 of info.txt and starts the one road the target and the kind
+// choose.
+void dispatch(Run& run, Target target);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_FRONT_START_UP_H_

@@ -1,0 +1,220 @@
+#include "front/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include "common/failure.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::crlf;
+using testkit::infoText;
+using testkit::InfoFixture;
+using testkit::runIn;
+using testkit::RunSetup;
+using testkit::ScratchDir;
+
+const std::string kHelp =
+    "\n\n\n"
+    "  I know a few command-line parameters :\n"
+    "\n"
+    "  [2]       :creates the scene file compatible with POVRAY v2.0\n"
+    "  [vivid]   :creates the scene file compatible with ViVid v2.0,\n"
+    "  [x.map]   :creates the scene file compatible with ViVid v2.0 OR\n"
+    "             PovRay v2.1 using x.map as color-height map; \n"
+    "             use [-crc x.map] or [-csc x.map] for central_radial_coloring or\n"
+    "             central_square_coloring.\n"
+    "  [-h]      :to get 'on screen' help.\n"
+    "  [-v]      :will print the version number of MorWenth to the screen\n"
+    "\n";
+
+const std::string kInfoFailure =
+    "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
+
+TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
+  struct Case {
+    const char* line;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"-v", 0, "MorWenth version 3.0\n", ""},
+      {"-h", 0, kHelp, ""},
+      {"-h -v", 0, kHelp, ""},
+      {"x.map -v", 0, "MorWenth version 3.0\n", ""},
+      {"", 2, kHelp, ""},
+      {"-crc", 2, kHelp, ""},
+      {"x.map", 2, kHelp, ""},
+      {"pov", 2, kHelp, "Don't know what you mean, exciting \n"},
+      {"POV -v", 2, kHelp, "Don't know what you mean, exciting \n"},
+      // No info.txt: the roads that were chosen fail on it.
+      {"2", 1, "", kInfoFailure},
+      {"povray.map", 1, "", kInfoFailure},
+      {"vivid.map", 1, "", kInfoFailure},
+      {"vivid", 1, "", kInfoFailure},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    testkit::RunResult result = runIn(dir, c.line);
+    EXPECT_EQ(result.status, c.status) << c.line;
+    EXPECT_EQ(result.out, c.out) << c.line;
+    EXPECT_EQ(result.err, c.err) << c.line;
+  }
+}
+
+TEST(StartUp, TheHelpScreenIsYellowThenWhiteAndClearedOnlyWhenNoTargetWasChosen) {
+  ScratchDir dir;
+  RunSetup setup;
+  setup.markColours = true;
+  testkit::RunResult noTarget = runIn(dir, "", setup);
+  EXPECT_EQ(noTarget.out.substr(0, 18), "{clear}{clear}{14}");
+  EXPECT_EQ(noTarget.out.substr(noTarget.out.size() - 4), "{15}");
+  testkit::RunResult asked = runIn(dir, "-h", setup);
+  EXPECT_EQ(asked.out.substr(0, 11), "{clear}{14}");
+}
+
+TEST(StartUp, ATooLongCommandLineIsRefused) {
+  ScratchDir dir;
+  std::string word(50, 'a');
+  testkit::RunResult ok = runIn(dir, word + " " + std::string(48, 'b') + " -v");  // 102 characters
+  EXPECT_EQ(ok.status, 2);
+  EXPECT_EQ(ok.err, "Command line too long (more than 99 characters), exiting.\n");
+  testkit::RunResult fits = runIn(dir, word + " " + std::string(45, 'b') + " -v");  // 99 characters
+  EXPECT_EQ(fits.status, 0);
+  EXPECT_EQ(fits.out, "MorWenth version 3.0\n");
+}
+
+TEST(StartUp, FirstRunAsksForThePictureDirectoryAndWritesTheConfiguration) {
+  ScratchDir dir;
+  RunSetup setup;
+  setup.writeConfig = false;
+  setup.typed = "d:\\pictures\\\n";
+  testkit::RunResult result = runIn(dir, "", setup);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out,
+            "MORWENTH.CFG not found \n"
+            "Give the full path where to find the .POT or .GIF files.\n"
+            "like: c:\\graphics\\fractint\\\n"
+            "? " + kHelp);
+  EXPECT_EQ(dir.read("morwenth.cfg"), "d:\\pictures\\\r\n");
+
+  // The second run finds it and asks nothing.
+  setup.typed.reset();
+  testkit::RunResult again = runIn(dir, "-v", setup);
+  EXPECT_EQ(again.out, "MorWenth version 3.0\n");
+}
+
+TEST(StartUp, TheDialogueTakesALastLineWithoutItsEndAndAnEmptyLine) {
+  for (const char* typed : {"/srv/pictures/", "\n"}) {
+    ScratchDir dir;
+    RunSetup setup;
+    setup.writeConfig = false;
+    setup.typed = typed;
+    EXPECT_EQ(runIn(dir, "-v", setup).status, 0);
+    std::string expected = typed[0] == '\n' ? "\r\n" : std::string(typed) + "\r\n";
+    EXPECT_EQ(dir.read("morwenth.cfg"), expected);
+  }
+}
+
+TEST(StartUp, AnEmptyConfigurationFileAsksAgain) {
+  ScratchDir dir;
+  dir.write("morwenth.cfg", "");
+  RunSetup setup;
+  setup.writeConfig = false;
+  setup.typed = "x/\n";
+  EXPECT_EQ(runIn(dir, "-v", setup).status, 0);
+  EXPECT_EQ(dir.read("morwenth.cfg"), "x/\r\n");
+}
+
+TEST(StartUp, TheDialogueEndsCleanlyWhenInputEndsOrTheFileCannotBeWritten) {
+  ScratchDir dir;
+  RunSetup setup;
+  setup.writeConfig = false;
+  testkit::RunResult closed = runIn(dir, "-v", setup);
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err, "No picture directory given (input ended); morwenth.cfg not written, exiting.\n");
+  EXPECT_FALSE(dir.exists("morwenth.cfg"));
+
+  std::filesystem::create_directory(dir.path() / "morwenth.cfg");
+  setup.typed = "x/\n";
+  testkit::RunResult blocked = runIn(dir, "-v", setup);
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.err, "Can not write morwenth.cfg, exiting.\n");
+}
+
+TEST(StartUp, RunTimeRoundsTheHundredths) {
+  struct Case {
+    int h, m, s, hundredths;
+    const char* time;
+  } cases[] = {
+      {10, 59, 59, 60, "11:00:00"},
+      {10, 59, 59, 49, "10:59:59"},
+      {10, 59, 59, 50, "11:00:00"},
+      {0, 0, 0, 0, "00:00:00"},
+      {23, 59, 59, 99, "23:59:59"},  // stays in its day
+  };
+  for (const Case& c : cases) {
+    Console console = Console::transcript();
+    ClockReading clock;
+    clock.year = 2026;
+    clock.month = 3;
+    clock.day = 7;
+    clock.hour = c.h;
+    clock.minute = c.m;
+    clock.second = c.s;
+    clock.hundredths = c.hundredths;
+    morwenth::Run run(".", console, clock);
+    setRunDateTime(run);
+    EXPECT_EQ(run.runTime, c.time);
+    EXPECT_EQ(run.runDate, "03-07-2026");
+  }
+}
+
+TEST(StartUp, DataKindIsTakenInFrontOfTheLastParenthesis) {
+  struct Case {
+    const char* field;
+    const char* kind;
+  } cases[] = {
+      {"tree.ray)", "ray"},
+      {"scene (a.ray) (b.raw)", "raw"},
+      {"tree.vol", ""},
+      {"", ""},
+      {"x.RAY)", "RAY"},
+      {"abc)", "abc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dataKindOf(std::string("Data file    : ") + c.field), c.kind) << c.field;
+  }
+  for (const char* early : {")", "a)", "ab)"}) {
+    EXPECT_THROW(dataKindOf(std::string("Data file    : ") + early), Fault) << early;
+  }
+  // Past 35 characters of the field nothing counts.
+  EXPECT_EQ(dataKindOf("Data file    : " + std::string(32, 'x') + "ray)"), "");
+}
+
+TEST(StartUp, KindsNoRoadTakesAreRefused) {
+  struct Case {
+    const char* line;
+    const char* field;
+    const char* err;
+  } cases[] = {
+      {"2", "tree.raw)", "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"},
+      {"2", "tree.dat", "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"},
+      {"vivid", "tree.RAY)", "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n"},
+      {"2", "ab)", kInfoFailure.c_str()},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    InfoFixture info;
+    info.dataField = c.field;
+    dir.write("info.txt", infoText(info));
+    testkit::RunResult result = runIn(dir, c.line);
+    EXPECT_EQ(result.status, 1) << c.field;
+    EXPECT_EQ(result.out, "") << c.field;
+    EXPECT_EQ(result.err, c.err) << c.field;
+  }
+}
+
+}  // namespace
+}  // namespace morwenth
