@@ -1,0 +1,79 @@
+#include "common/colour_map.h"
+
+#include "common/number_text.h"
+#include "common/text_file.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr int kMapLines = 255;
+constexpr std::size_t kLongestLine = 99;
+constexpr float kOneIn255 = 1.0f / 255.0f;
+
+}  // namespace
+
+std::string collapseBlanks(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && (i == 0 || text[i - 1] == ' ')) continue;
+    result.push_back(text[i]);
+  }
+  return result;
+}
+
+std::string componentText(double mapNumber) {
+  double v = mapNumber * static_cast<double>(kOneIn255);
+  float readBack = single(numberValue(stringFormDouble(v)));
+  return stringForm(cutTo4(readBack));
+}
+
+ColourMap readColourMap(Run& run) {
+  Console& con = run.console;
+  const std::string& name = run.options.mapFileName;
+  const bool pov = run.options.povTarget;
+  run.arm(FailureEnd::mapFile);
+  TextReader file = openInput(run, name);
+  con.line();
+  con.line();
+  con.colour(14);
+  con.put("Reading and converting (");
+  con.colour(12);
+  con.put(name);
+  con.colour(14);
+  con.put(") for use with ViVid v2.0");
+  con.endLine();
+
+  ColourMap map;
+  std::string line;
+  for (int i = 1; i <= kMapLines; ++i) {
+    file.readLine(line);
+    if (line.size() > kLongestLine) fault("a colour map line longer than 99 characters");
+    line.push_back(' ');
+    std::string e = collapseBlanks(line);
+    long p1 = findText(e, " ");
+    long p2 = findText(p1 + 1, e, " ");
+    long p3 = findText(p2 + 1, e, " ");
+    std::string red = componentText(numberValue(leftPart(e, p1)));
+    std::string green = componentText(numberValue(field(e, p1 + 1, p2 - p1)));
+    std::string blue = componentText(numberValue(field(e, p2 + 1, p3 - p2)));
+    if (pov) {
+      map.surfaceText[i] = "pigment { color red" + red + " green" + green + " blue" + blue + "}";
+    } else {
+      map.surfaceText[i] = "surface {f_base  diff" + red + green + blue + "}";
+      map.diffuseText[i] = "diff " + red + green + blue + "}";
+    }
+  }
+  if (pov) {
+    map.surfaceText[0] = "pigment { color red 0 green 0 blue 0 }";
+  } else {
+    map.surfaceText[0] = "surface {f_base  diff 0 0 0}";
+    map.diffuseText[0] = "diff 0 0 0}";
+  }
+  file.close();
+  con.clear();
+  return map;
+}
+
+}  // namespace morwenth

@@ -1,0 +1,39 @@
+#ifndef MORWENTH_COMMON_COLOUR_MAP_H_
+#define MORWENTH_COMMON_COLOUR_MAP_H_
+
+// The colour-height map: 255 lines of red, green and blue numbers turned into
+// ready-made colour texts for the target tracer, so the writers only pick an
+// entry by index.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/run.h"
+
+namespace morwenth {
+
+struct ColourMap {
+  static constexpr int kEntries = 256;
+  // ViVid: "surface {f_base  diff R G B}"; POV-Ray: "pigment { color red R green G blue B}".
+  std::array<std::string, kEntries> surfaceText;
+  // ViVid only: "diff R G B}"; empty for POV-Ray.
+  std::array<std::string, kEntries> diffuseText;
+};
+
+// Reads run.options.mapFileName for the target in force (POV-Ray when
+// povTarget is set), with the map failure end armed; it stays armed after
+// the return until the caller arms its own. Writes its console lines and
+// clears the screen at the end.
+ColourMap readColourMap(Run& run);
+
+// Drops every blank not directly preceded by another character.
+std::string collapseBlanks(std::string_view text);
+
+// The component text of one map number: the string form of the number times
+// 1/255, through the double string form and back, cut to four decimals.
+std::string componentText(double mapNumber);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_COLOUR_MAP_H_

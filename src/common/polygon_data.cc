@@ -1,0 +1,65 @@
+#include "common/polygon_data.h"
+
+#include "common/number_text.h"
+#include "common/text_file.h"
+
+namespace morwenth {
+
+namespace {
+
+// The single nearest to 1/255, as the height step is measured with it.
+constexpr float kOneIn255 = 1.0f / 255.0f;
+
+// A blank ends each of the first two numbers; one more blank right after it
+// belongs to the same gap.
+long gapEnd(std::string_view text, long from) {
+  long blank = findText(from, text, " ");
+  if (findText(blank + 1, text, " ") == blank + 1) ++blank;
+  return blank;
+}
+
+}  // namespace
+
+VertexNumbers parseVertexText(std::string_view text) {
+  long s1 = gapEnd(text, 2);
+  long s2 = gapEnd(text, s1 + 1);
+  long s3 = findText(s2 + 1, text, " ");
+  if (s1 == 0 || s2 == 0 || s3 == 0) fault("not a vertex line: " + std::string(text));
+  VertexNumbers v;
+  v.a = numberValue(leftPart(text, s1));
+  v.b = numberValue(field(text, s1, s2 - s1));
+  v.c = numberValue(field(text, s2, s3 - s2));
+  return v;
+}
+
+void writeReadingLine(Run& run, const std::string& dataFileName) {
+  Console& con = run.console;
+  con.colour(14);
+  con.put("Reading (");
+  con.colour(12);
+  con.put(dataFileName);
+  con.colour(14);
+  con.put(").........");
+  con.endLine();
+}
+
+HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
+  writeReadingLine(run, dataFileName);
+  HeightRange range;
+  run.dataFileName = dataFileName;
+  run.arm(FailureEnd::dataFile);
+  TextReader data = openInput(run, dataFileName);
+  std::string line;
+  while (!data.atEnd()) {
+    data.readLine(line);
+    if (isPassedOver(line)) continue;
+    float h = single(parseVertexText(line).c + 1);
+    if (h < range.heightMin) range.heightMin = h;
+    if (h > range.heightMax) range.heightMax = h;
+  }
+  range.heightStep =
+      single((static_cast<double>(range.heightMax) - range.heightMin) * static_cast<double>(kOneIn255));
+  return range;
+}
+
+}  // namespace morwenth

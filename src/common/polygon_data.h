@@ -1,0 +1,47 @@
+#ifndef MORWENTH_COMMON_POLYGON_DATA_H_
+#define MORWENTH_COMMON_POLYGON_DATA_H_
+
+// The polygon data file shared by the POV-Ray height-field road and the ViVid
+// patch road: the vertex line grammar and the first pass that measures the
+// heights.
+
+#include <string>
+#include <string_view>
+
+#include "common/run.h"
+
+namespace morwenth {
+
+// The raw numbers of a vertex line, before the vertex transform.
+struct VertexNumbers {
+  double a = 0, b = 0, c = 0;
+};
+
+// Reads a vertex line: three numbers, the first from column 1, the others
+// after one or two blanks, the third ended by a blank. Faults when a blank is
+// missing.
+VertexNumbers parseVertexText(std::string_view text);
+
+// The height range from the first pass; it always reaches down to 0.
+struct HeightRange {
+  float heightMin = 0;
+  float heightMax = 0;
+  float heightStep = 0;  // (max - min) times the single nearest to 1/255
+};
+
+// The first pass over the polygon data file: its console line, then the
+// heights of every vertex line. Arms the data-file failure end (naming this
+// file), which stays armed.
+HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName);
+
+// The console line that opens a first pass: "Reading (name).........".
+void writeReadingLine(Run& run, const std::string& dataFileName);
+
+// True for the lines the data files let stand between triangles.
+inline bool isPassedOver(std::string_view line) {
+  return line.empty() || line.find('{') != std::string_view::npos;
+}
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_COMMON_POLYGON_DATA_H_

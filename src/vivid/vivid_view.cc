@@ -1,0 +1,32 @@
+#include "vivid/vivid_view.h"
+
+#include "common/number_text.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr float kPi = 3.141592f;
+
+Point3 cut(Point3 p) { return {cutTo3(p.x), cutTo3(p.y), cutTo3(p.z)}; }
+
+float degrees(float radians) { return cutTo3(single(static_cast<double>(radians) / kPi * 180.0)); }
+
+}  // namespace
+
+VividView readVividView(Run& run) {
+  VividView view;
+  view.info = readViewerInfo(run, InfoEcho::vivid);
+  ViewerInfo& info = view.info;
+  info.extentMin = cut(info.extentMin);
+  info.extentMax = cut(info.extentMax);
+  info.fromPoint = cut(info.fromPoint);
+  info.lookAt = cut(info.lookAt);
+  info.upVector = {degrees(info.upVector.x), degrees(info.upVector.y), degrees(info.upVector.z)};
+  view.viewAngle = single(divide(info.line10Value, info.line26Value) * 50.0);
+  view.sceneFileName = info.baseName + ".v";
+  view.objectFileName = info.baseName + ".vo";
+  return view;
+}
+
+}  // namespace morwenth
