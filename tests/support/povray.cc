@@ -10,7 +10,7 @@ namespace morwenth::testkit {
 
 namespace {
 
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
   std::string result = "'";
   for (char c : text) {
     if (c == '\'') result += "'\\''";
@@ -35,9 +35,9 @@ RenderResult renderScene(const std::filesystem::path& dir, const std::string& sc
   if (povray.empty()) return result;
   std::filesystem::path image = dir / "render.png";
   std::filesystem::remove(image);
-  std::string command = "cd " + quoted(dir.string()) + " && " + quoted(povray) + " +I" + quoted(scene) +
-                        " +O" + quoted(image.string()) + " +W80 +H60 -D -V +FN";
-  for (const std::string& option : options) command += " " + quoted(option);
+  std::string command = "cd " + shellQuoted(dir.string()) + " && " + shellQuoted(povray) + " +I" + shellQuoted(scene) +
+                        " +O" + shellQuoted(image.string()) + " +W80 +H60 -D -V +FN";
+  for (const std::string& option : options) command += " " + shellQuoted(option);
   command += " 2>&1 </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
