@@ -34,7 +34,7 @@ struct ClockReading {
 ClockReading readClock();
 
 struct Run {
-  Run(std::filesystem::path directory, Console& con, ClockReading started)
+  Run(std::filesystem::path directory, Console& con, const ClockReading& started)
       : dir(std::move(directory)), console(con), clock(started) {}
 
   std::filesystem::path dir;  // every file of the run is named relative to it
