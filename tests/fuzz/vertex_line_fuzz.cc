@@ -1,0 +1,15 @@
+// One line of a polygon data file read as a vertex line.
+
+#include "common/failure.h"
+#include "common/polygon_data.h"
+#include "fuzz/fuzz_target.h"
+
+using namespace morwenth;
+
+MORWENTH_FUZZ_TARGET(vertex_line) {
+  try {
+    (void)parseVertexText(fuzz::textOf(data, size));
+  } catch (const Fault&) {
+  }
+  return 0;
+}
