@@ -127,6 +127,30 @@ bool roundFast(std::uint64_t m, int e2, int count, Rounded& out) {
   return true;
 }
 
+// The usual single (about 1e-11 to 1e7) needs no more than 64 bits: m has 24
+// bits and 5^j at most 40, and 10^j only ever shifts the other way.
+inline bool roundSingleFast(std::uint64_t m, int e2, Rounded& out) {
+  const int top = static_cast<int>(std::bit_width(m)) - 1 + e2;
+  const int j = 6 - ((top * 78913) >> 18);
+  const int shift = -(e2 + j);
+  if (j < 0 || j > 17 || shift <= 0 || shift >= 64) return roundFast(m, e2, 7, out);
+  const std::uint64_t num = m * static_cast<std::uint64_t>(kFives[j]);
+  auto q = static_cast<std::uint32_t>(num >> shift);
+  bool up = ((num >> (shift - 1)) & 1) != 0;  // the rest is at least half
+  int point = 7 - j;
+  if (q >= 10000000) {
+    up = q % 10 >= 5;
+    q /= 10;
+    ++point;
+  }
+  if (up && ++q == 10000000) {
+    q = 1000000;
+    ++point;
+  }
+  out = {q, point};
+  return true;
+}
+
 // The full decimal expansion of m * 2^e2 (m * 5^-e2 scaled by 10^e2 when e2 is
 // negative), in base 10^9 on the stack: slow, but right for every float and
 // double, and the yardstick for the fast path.
@@ -176,28 +200,93 @@ Rounded roundExact(std::uint64_t m, int e2, int count) {
   return {digits, point};
 }
 
-// Plain form while the digits sit within `count` places of the point, else
-// the exponent form with `letter`.
-char* layOut(char* out, bool negative, Rounded r, int count, char letter) {
-  *out++ = negative ? '-' : ' ';
-  std::uint64_t d = r.digits;
-  int n = count;
-  while (d % 10 == 0) {
-    d /= 10;
-    --n;
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+constexpr std::uint64_t kZeroBytes = 0x3030303030303030ULL;
+
+// The eight decimal digits of v < 10^8 as byte values 0 to 9, the first digit
+// in the lowest byte, worked out side by side in one register rather than by
+// a chain of divisions.
+inline std::uint64_t digitBytes(std::uint32_t v) {
+  std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007f0000007fULL;
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000f000f000f000fULL;
+  return tens | ((x - tens * 10) << 8);
+}
+
+void store(char* out, std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &bytes, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(bytes >> (8 * i));
   }
-  char digits[20] = {};
-  for (int i = n - 1; i >= 0; --i, d /= 10) digits[i] = static_cast<char>('0' + d % 10);
+}
+
+// Zero digits after the last nonzero one, which is there.
+int trailingZeros(std::uint64_t bytes) { return std::countl_zero(bytes) / 8; }
+
+// Plain form while the digits sit within seven places of the point, else the
+// exponent form. The hot loops print singles, so this one writes whole
+// words: it uses the room after the form as scratch.
+inline char* layOutSingle(char* out, bool negative, Rounded r) {
+  // Ten times the digits: eight digits, the last a zero.
+  const std::uint64_t bytes = digitBytes(static_cast<std::uint32_t>(r.digits * 10));
+  const int n = 8 - trailingZeros(bytes);
+  const std::uint64_t text = bytes + kZeroBytes;
   const int p = r.point;
   const int e = p - n;
-  if (e > count || e < -count || p > count) {
+  *out = negative ? '-' : ' ';
+  if (e > 7 || e < -7 || p > 7) {
+    out[1] = static_cast<char>(text & 0xff);
+    out[2] = '.';
+    store(out + 3, text >> 8);
+    char* end = out + (n > 1 ? 2 + n : 2);
+    *end++ = 'E';
+    const int x = p - 1;
+    *end++ = x < 0 ? '-' : '+';
+    std::memcpy(end, kPairs + 2 * (x < 0 ? -x : x), 2);
+    return end + 2;
+  }
+  if (p <= 0) {
+    out[1] = '.';
+    store(out + 2, kZeroBytes);
+    store(out + 2 - p, text);
+    return out + 2 - p + n;
+  }
+  store(out + 1, text);
+  if (p >= n) {
+    store(out + 1 + n, kZeroBytes);
+    return out + 1 + p;
+  }
+  out[1 + p] = '.';
+  store(out + 2 + p, text >> (8 * p));
+  return out + 2 + n;
+}
+
+// The same rule for sixteen digits, with "D"; doubles are rare enough for
+// plain copies.
+char* layOutDouble(char* out, bool negative, Rounded r) {
+  constexpr int kCount = 16;
+  const std::uint64_t high = digitBytes(static_cast<std::uint32_t>(r.digits / 100000000));
+  const std::uint64_t low = digitBytes(static_cast<std::uint32_t>(r.digits % 100000000));
+  char digits[16];
+  store(digits, high + kZeroBytes);
+  store(digits + 8, low + kZeroBytes);
+  const int n = kCount - (low != 0 ? trailingZeros(low) : 8 + trailingZeros(high));
+  const int p = r.point;
+  const int e = p - n;
+  *out++ = negative ? '-' : ' ';
+  if (e > kCount || e < -kCount || p > kCount) {
     *out++ = digits[0];
     if (n > 1) {
       *out++ = '.';
       std::memcpy(out, digits + 1, n - 1);
       out += n - 1;
     }
-    *out++ = letter;
+    *out++ = 'D';
     int x = p - 1;
     *out++ = x < 0 ? '-' : '+';
     if (x < 0) x = -x;
@@ -205,8 +294,8 @@ char* layOut(char* out, bool negative, Rounded r, int count, char letter) {
       *out++ = static_cast<char>('0' + x / 100);
       x %= 100;
     }
-    *out++ = static_cast<char>('0' + x / 10);
-    *out++ = static_cast<char>('0' + x % 10);
+    std::memcpy(out, kPairs + 2 * x, 2);
+    out += 2;
   } else if (p <= 0) {
     *out++ = '.';
     std::memset(out, '0', -p);
@@ -228,16 +317,22 @@ char* layOut(char* out, bool negative, Rounded r, int count, char letter) {
   return out;
 }
 
-char* writeForm(char* out, Binary b, int count, char letter, bool exact) {
+template <int kCount>
+char* writeForm(char* out, Binary b, bool exact) {
   if (b.m == 0) {
     *out++ = ' ';
     *out++ = '0';
     return out;
   }
   Rounded r;
-  if (exact || !roundFast(b.m, b.e2, count, r)) r = roundExact(b.m, b.e2, count);
-  return layOut(out, b.negative, r, count, letter);
+  bool done = false;
+  if (!exact) done = kCount == 7 ? roundSingleFast(b.m, b.e2, r) : roundFast(b.m, b.e2, kCount, r);
+  if (!done) r = roundExact(b.m, b.e2, kCount);
+  return kCount == 7 ? layOutSingle(out, b.negative, r) : layOutDouble(out, b.negative, r);
 }
+
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -299,7 +394,7 @@ float cutTo(float x, double scale) { return single(std::floor(static_cast<double
 
 }  // namespace
 
-char* writeStringForm(char* out, float x) { return writeForm(out, split(x), 7, 'E', false); }
+char* writeStringForm(char* out, float x) { return writeForm<7>(out, split(x), false); }
 
 char* writePrintForm(char* out, float x) {
   out = writeStringForm(out, x);
@@ -307,7 +402,7 @@ char* writePrintForm(char* out, float x) {
   return out;
 }
 
-char* writeStringFormDouble(char* out, double x) { return writeForm(out, split(x), 16, 'D', false); }
+char* writeStringFormDouble(char* out, double x) { return writeForm<16>(out, split(x), false); }
 
 std::string stringForm(float x) {
   char buffer[kMaxSingleForm + 1];
@@ -326,12 +421,12 @@ std::string printForm(float x) {
 
 std::string stringFormExact(float x) {
   char buffer[kMaxSingleForm + 1];
-  return std::string(buffer, writeForm(buffer, split(x), 7, 'E', true));
+  return std::string(buffer, writeForm<7>(buffer, split(x), true));
 }
 
 std::string stringFormDoubleExact(double x) {
   char buffer[kMaxDoubleForm];
-  return std::string(buffer, writeForm(buffer, split(x), 16, 'D', true));
+  return std::string(buffer, writeForm<16>(buffer, split(x), true));
 }
 
 double numberValue(std::string_view s) {
@@ -381,6 +476,14 @@ double numberValue(std::string_view s) {
   }
   const double zero = negative ? -0.0 : 0.0;
   if (digits.size == 0) return zero;
+  if (digits.size <= 15 && scale >= -22 && scale <= 22) {
+    // Both factors exact in a double, so the one operation rounds correctly.
+    std::uint64_t whole = 0;
+    for (std::size_t k = 0; k < digits.size; ++k) whole = whole * 10 + static_cast<std::uint64_t>(digits.local[k] - '0');
+    const double value = scale >= 0 ? static_cast<double>(whole) * kExactTens[scale]
+                                    : static_cast<double>(whole) / kExactTens[-scale];
+    return negative ? -value : value;
+  }
 
   // digits * 10^scale lies in [10^(order-1), 10^order).
   const long long order = static_cast<long long>(digits.size) + scale;

@@ -360,6 +360,24 @@ TEST(NumberValue, Texts) {
   for (const auto& c : cases) EXPECT_EQ(numberValue(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(NumberValue, RoundsLikeTheStandardReader) {
+  // Random decimal texts, short and long, against the library's own reading.
+  std::uint64_t state = 4;
+  for (std::uint32_t i = 0; i < 400000 / kEffort; ++i) {
+    std::string text = nextRandom(state) % 2 ? "-" : "";
+    const int whole = static_cast<int>(nextRandom(state) % 12);
+    const int fraction = static_cast<int>(nextRandom(state) % (i % 10 == 0 ? 40 : 12));
+    for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    text += ".";
+    for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    if (whole + fraction == 0) text += "0";
+    text += "e" + std::to_string(static_cast<int>(nextRandom(state) % 80) - 40);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(numberValue(text), expected) << text;
+  }
+}
+
 TEST(NumberValue, ValuesPastTheDoubleRangeFault) {
   const std::string texts[] = {"1e309", "-1e309", "1.8e308", "1e99999999999999999999",
                                "1" + std::string(400, '0'), "&H" + std::string(300, 'F')};
