@@ -128,7 +128,7 @@ bool roundFast(std::uint64_t m, int e2, int count, Rounded& out) {
 }
 
 // The usual single (about 1e-11 to 1e7) needs no more than 64 bits: m has 24
-// bits and 5^j at most 40, and 10^j only ever shifts the other way.
+// bits and 5^j at most 40, and the twos of 10^j only shorten the shift.
 inline bool roundSingleFast(std::uint64_t m, int e2, Rounded& out) {
   const int top = static_cast<int>(std::bit_width(m)) - 1 + e2;
   const int j = 6 - ((top * 78913) >> 18);

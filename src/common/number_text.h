@@ -39,7 +39,8 @@ std::string stringFormExact(double x) = delete;
 std::string stringFormDoubleExact(double x);
 
 // Allocation-free forms for hot loops: write at `out` (room for at least
-// kMaxSingleForm + 1 characters) and return the end of what was written.
+// kMaxSingleForm + 1 characters) and return the end of what was written. The
+// bytes of that room past the end may be overwritten.
 char* writeStringForm(char* out, float x);
 char* writePrintForm(char* out, float x);
 char* writeStringFormDouble(char* out, double x);  // room: kMaxDoubleForm

@@ -15,12 +15,12 @@
 namespace morwenth {
 namespace {
 
-// The sanitizers slow the exhaustive comparisons twenty-fold or more.
+// The sanitizers slow the exhaustive comparisons several-fold.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint32_t kEffort = 25;
+constexpr std::uint32_t kEffort = 4;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr std::uint32_t kEffort = 25;
+constexpr std::uint32_t kEffort = 4;
 #else
 constexpr std::uint32_t kEffort = 1;
 #endif
