@@ -217,7 +217,7 @@ TEST(StringFormFastPath, MatchesExactAroundPowersOfTen) {
   const std::uint32_t half = 100000 / kEffort;
   for (int k = -44; k <= 38; ++k) {
     const std::uint32_t centre = bitsOf(std::pow(10.0f, static_cast<float>(k)));
-    for (std::uint32_t b = centre - half; b < centre + half; ++b) {
+    for (std::uint32_t b = centre > half ? centre - half : 0; b < centre + half; ++b) {
       if (floatOf(b) <= FLT_MAX) expectFastMatchesExact(floatOf(b));
     }
   }
@@ -235,7 +235,7 @@ TEST(StringFormFastPath, MatchesExactOnTypicalValues) {
 }
 
 TEST(StringFormFastPath, MatchesExactAcrossAllSingles) {
-  // A stride prime to every power of two reaches all low-bit patterns.
+  // An odd stride reaches every pattern of the low bits.
   const std::uint32_t stride = 211 * kEffort;
   for (std::uint64_t b = 0; b < 0x7f800000u; b += stride) {
     const float x = floatOf(static_cast<std::uint32_t>(b));
