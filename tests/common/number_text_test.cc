@@ -236,7 +236,7 @@ TEST(StringFormFastPath, MatchesExactOnTypicalValues) {
 
 TEST(StringFormFastPath, MatchesExactAcrossAllSingles) {
   // An odd stride reaches every pattern of the low bits.
-  const std::uint32_t stride = 211 * kEffort;
+  const std::uint32_t stride = (211 * kEffort) | 1;
   for (std::uint64_t b = 0; b < 0x7f800000u; b += stride) {
     const float x = floatOf(static_cast<std::uint32_t>(b));
     expectFastMatchesExact(b % 2 == 0 ? x : -x);
