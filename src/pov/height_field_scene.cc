@@ -1,7 +1,180 @@
 #include "pov/height_field_scene.h"
 
+#include <string>
+
+#include "common/number_text.h"
+#include "common/scene_banner.h"
+
 namespace morwenth {
 
-void convertInfoToPovScene(Run&) { fault("the height-field road is not built yet"); }
+namespace {
+
+// The camera's direction is the viewer's width ratio times this.
+constexpr float kDirectionFactor = 1.9f;
+// The second light stands a tenth higher than the camera.
+constexpr float kSecondLightRise = 0.1f;
+
+// Light red for file names inside a progress line, yellow around them.
+constexpr int kProgressColour = 14;
+constexpr int kNameColour = 12;
+constexpr int kTagColour = 16 + 13;  // blinking light magenta
+constexpr int kDoneColour = 15;
+
+// The viewer's (x, y, z) as POV-Ray's <x, z, y>: POV-Ray's y points up.
+void putPovPoint(TextWriter& out, const Point3& p) {
+  out.put('<');
+  out.putPrint(p.x);
+  out.put(',');
+  out.putPrint(p.z);
+  out.put(',');
+  out.putPrint(p.y);
+  out.put('>');
+}
+
+void writeCamera(TextWriter& out, const ViewerInfo& info, float directionLength) {
+  out.line("camera {");
+  out.put(" location  ");
+  putPovPoint(out, info.fromPoint);
+  out.endLine();
+  out.put(" direction <0.0 , 0.0 ,");
+  out.putPrint(directionLength);
+  out.line(">");
+  out.line(" up        <0 , 1 , 0>");
+  out.put(" sky       ");
+  putPovPoint(out, info.upVector);
+  out.endLine();
+  out.line(" right     <1.3333333 , 0.0  , 0.0>");
+  out.put(" look_at   ");
+  putPovPoint(out, info.lookAt);
+  out.endLine();
+  out.line("}");
+}
+
+void writeLights(TextWriter& out, const Point3& from) {
+  out.put("object { light_source { < 0.0 , ");
+  out.putPrint(from.z);
+  out.put(", ");
+  out.putPrint(from.y);
+  out.line(" > color White }}");
+
+  float rise = single(static_cast<double>(from.z) + static_cast<double>(kSecondLightRise) * from.z);
+  out.put("object { light_source { < ");
+  out.putPrint(from.x);
+  out.put(',');
+  out.putPrint(rise);
+  out.put(',');
+  out.putPrint(from.y);
+  out.line(" > color Gray60 }}");
+}
+
+void putScale(TextWriter& out, std::string_view indent, float sizeX, float heightScale, float sizeZ) {
+  out.put(indent);
+  out.put("scale <");
+  out.putPrint(sizeX);
+  out.put(',');
+  out.putPrint(heightScale);
+  out.put(',');
+  out.putPrint(sizeZ);
+  out.line(">");
+}
+
+}  // namespace
+
+void writeHeightFieldBlock(TextWriter& out, const Run& run, const ViewerInfo& info,
+                           const HeightRange& heights) {
+  // The directory text goes in front exactly as stored: no separator is added.
+  std::string potFileText = run.heightFieldDir + info.baseName + ".pot";
+  std::string gifFileText = run.heightFieldDir + info.baseName + ".gif";
+  float heightScale =
+      single((static_cast<double>(heights.heightMax) - heights.heightMin + 1.0) / 2.0);
+  float sizeX = single(2.0 * info.extentMax.x);
+  float sizeZ = single(2.0 * info.extentMax.y);
+
+  out.line("//****** Import gif/pot file *********");
+  out.emptyLine();
+  out.line("object {");
+  out.put("        height_field { pot \"");
+  out.put(potFileText);
+  out.line("\"");
+  // POV-Ray 3.x takes the water level only right after the file name.
+  if (run.options.pov37) out.line("        water_level 0.0");
+  putScale(out, "        ", sizeX, heightScale, sizeZ);
+  if (!run.options.pov37) out.line("        water_level 0.0");
+  out.line("        }");
+  out.line("       texture {");
+  out.put("       pigment { image_map { gif \"");
+  out.put(gifFileText);
+  out.line("\" } }");
+  out.line("       rotate < 90.0 , 0.0 , 0.0 > ");
+  putScale(out, "       ", sizeX, heightScale, sizeZ);
+  out.line("//  texture {");
+  out.line("//  pigment { color Gray30 }");
+  out.line(" finish {");
+  out.line("  ambient 0.2");
+  out.line("  diffuse 0.8");
+  out.line("//  phong 0.15");
+  out.line("//  phong_size 100.0");
+  out.line("  reflection 0.3");
+  out.line("  specular 0.7");
+  out.line("  roughness 0.005");
+  out.line("     }");
+  out.line(" }");
+  out.put("   translate <");
+  out.putPrint(single(-1.0 * info.extentMax.x));
+  out.put(", 0 ,");
+  out.putPrint(single(-1.0 * info.extentMax.y));
+  out.line(">");
+  out.line("   scale <1.0 , 1.0 , 1.0>");
+  out.line("}");
+}
+
+void convertInfoToPovScene(Run& run) {
+  Console& con = run.console;
+
+  // Worked out as soon as line 26 is read, so a zero line10Value ends the run
+  // under the info file's failure end before the rest of the file is echoed.
+  float directionLength = 0;
+  ViewerInfo info = readViewerInfo(run, InfoEcho::standard, [&](const ViewerInfo& partial) {
+    directionLength = single(divide(partial.line26Value, partial.line10Value) *
+                             static_cast<double>(kDirectionFactor));
+    if (directionLength == 0) directionLength = kDirectionFactor;
+  });
+
+  // From here on every failure names the data file.
+  HeightRange heights = scanPolygonHeights(run, info.dataFileName);
+
+  std::string sceneFileName = info.baseName + ".pov";
+  con.put("Converting info.txt (");
+  con.colour(kNameColour);
+  con.put(info.dataFileName);
+  con.colour(kProgressColour);
+  con.put(") to ");
+  con.colour(kNameColour);
+  con.put(sceneFileName);
+  con.colour(kProgressColour);
+  con.put("......");
+  con.endLine();
+  con.colour(kTagColour);
+  con.line("(for POV v2.0)");
+  con.colour(kDoneColour);
+  con.line();
+
+  TextWriter out = createOutput(run, sceneFileName);
+  writeSceneBanner(out, run, BannerVariant::pov, sceneFileName, info.dataFileName);
+  out.line("# include \"colors.inc\"");
+  out.line("# include \"textures.inc\"");
+  writeCamera(out, info, directionLength);
+  out.emptyLine();
+  out.emptyLine();
+  out.emptyLine();
+  writeHeightFieldBlock(out, run, info, heights);
+  out.emptyLine();
+  out.emptyLine();
+  writeLights(out, info.fromPoint);
+  out.commit();
+
+  // Said only once the scene is in place, so a failed run never claims it.
+  con.line("Done!");
+}
 
 }  // namespace morwenth
