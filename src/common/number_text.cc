@@ -14,7 +14,7 @@
 namespace morwenth {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+__extension__ using Wide = unsigned __int128;
 
 // |x| = m * 2^e2; m is 0 for a zero.
 struct Binary {
@@ -105,8 +105,8 @@ bool roundFast(std::uint64_t m, int e2, int count, Rounded& out) {
     up = shift > 0 && rest >= (Wide{1} << (shift - 1));
   } else {
     if (bitWidth(fives) + shift > 127) return false;
-    const Wide den = fives << shift;
-    q = num / den;
+    const Wide den = fives << shift;  // fives >= 1 and the shift fits, so den > 0
+    q = num / den;  // NOLINT(clang-analyzer-core.DivideZero): see above
     const Wide rest = num - q * den;
     up = rest >= den - rest;  // ties away from zero
   }
@@ -492,7 +492,8 @@ double numberValue(std::string_view s) {
   char tail[24];
   tail[0] = 'e';
   const auto end = std::to_chars(tail + 1, tail + sizeof tail, scale).ptr;
-  for (const char* c = tail; c != end; ++c) digits.push(*c);
+  // to_chars has set every character up to `end`; the analyzer cannot see it.
+  for (const char* c = tail; c != end; ++c) digits.push(*c);  // NOLINT(clang-analyzer-core.CallAndMessage)
 
   double value = 0;
   const auto result = std::from_chars(digits.data(), digits.data() + digits.size, value);

@@ -50,7 +50,7 @@ char* writeStringFormDouble(char* out, double x);  // room: kMaxDoubleForm
 // prefix sign, digits, point, digits, exponent (E or D), with blanks, tabs,
 // CR and LF skipped anywhere inside. No digits at the start gives 0. A value
 // past the double range faults.
-double numberValue(std::string_view text);
+double numberValue(std::string_view s);
 
 // A double stored as a single: rounded to nearest, faulting when it overflows.
 float single(double v);
