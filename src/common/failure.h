@@ -26,6 +26,14 @@ struct Fault : std::runtime_error {
 
 [[noreturn]] void fault(const std::string& what);
 
+// A fault while an output file is created or written. The failure end's lines
+// say what the run was doing; what() names the file and the cause (a full
+// disk, a directory in the way) on one more line, since the failure ends
+// speak of the input files only.
+struct OutputFault : Fault {
+  explicit OutputFault(const std::string& what) : Fault(what) {}
+};
+
 // Thrown to end a run early once its own message has been written (help,
 // version, a refusal): unwinding closes every file and removes unfinished
 // ones, and the top level returns the status.

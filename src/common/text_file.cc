@@ -23,6 +23,10 @@ std::string describe(const std::string& what, const std::string& name) {
   return what + " " + name + ": " + std::strerror(errno);
 }
 
+[[noreturn]] void outputFault(const std::string& name, const std::string& cause) {
+  throw OutputFault("Can not write " + name + ": " + cause);
+}
+
 }  // namespace
 
 TextReader::TextReader(const std::filesystem::path& path) {
@@ -146,9 +150,9 @@ TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name)
   if (::stat(finalPath_.c_str(), &st) == 0) {
     // Renaming over a directory or a write-protected file would do what
     // writing into it could not, so such a name fails here and now.
-    if (!S_ISREG(st.st_mode)) fault("not a regular file: " + finalPath_.string());
+    if (!S_ISREG(st.st_mode)) outputFault(name_, "that name is taken by a directory or other non-file");
     if ((st.st_mode & 0222) == 0 || ::access(finalPath_.c_str(), W_OK) != 0)
-      fault("write-protected: " + finalPath_.string());
+      outputFault(name_, "the file is write-protected");
   }
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -157,9 +161,9 @@ TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name)
     tempPath_ = dir / tempName;
     fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) break;
-    if (errno != EEXIST) fault(describe("cannot create", finalPath_.string()));
+    if (errno != EEXIST) outputFault(name_, std::strerror(errno));
   }
-  if (fd_ < 0) fault(describe("cannot create", finalPath_.string()));
+  if (fd_ < 0) outputFault(name_, std::strerror(errno));
   buffer_.reserve(kFlushSize + (1 << 16));
 }
 
@@ -189,7 +193,7 @@ void TextWriter::flush() {
   while (left > 0) {
     ssize_t n = ::write(fd_, data, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fault(describe("cannot write", finalPath_.string()));
+    if (n <= 0) outputFault(name_, n < 0 ? std::strerror(errno) : "nothing written");
     data += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -200,13 +204,10 @@ void TextWriter::commit() {
   if (committed_) return;
   flush();
   int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) {
+  if (::close(fd) != 0 || ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+    const int cause = errno;  // before the clean-up can change it
     discard();
-    fault(describe("cannot write", finalPath_.string()));
-  }
-  if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-    discard();
-    fault(describe("cannot rename into", finalPath_.string()));
+    outputFault(name_, std::strerror(cause));
   }
   committed_ = true;
 }

@@ -156,6 +156,10 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     status = runWords(run, args);
   } catch (const RunEnded& ended) {
     status = ended.status;
+  } catch (const OutputFault& f) {
+    writeFailureEnd(run);
+    run.console.errorLine(f.what());
+    status = kExitFailure;
   } catch (const Fault&) {
     writeFailureEnd(run);
     status = kExitFailure;

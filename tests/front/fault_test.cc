@@ -1,0 +1,179 @@
+// Every conversion where its output cannot be made: a read-only directory, a
+// name taken by a directory, writes cut short by a file-size limit. Each must
+// end with a clear message and exit 1, leave the earlier files of its output
+// names byte for byte as they were, and leave no temporary file behind. The
+// runs are of the real binary in a child process, since the limits (and the
+// dropping of root, under which permission bits mean nothing) must not touch
+// the test process.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child_run.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::ChildLimits;
+using testkit::ChildResult;
+using testkit::crlf;
+using testkit::InfoFixture;
+using testkit::runBinaryIn;
+using testkit::ScratchDir;
+
+// One conversion: the files it starts from, its words and the files it writes.
+struct Road {
+  const char* name;
+  std::vector<std::string> words;
+  std::map<std::string, std::string> inputs;
+  std::vector<std::string> outputs;
+};
+
+std::string polygonInfo() { return testkit::infoText(InfoFixture{}); }
+
+// Two triangles between "{" lines, heights from 0 to 6.
+const std::string kTreeRay = crlf({"{ two triangles }", "1.5 2 -1 ", "0 0 4 ", "1  2  4.5 ", "", "2 -3 5 ",
+                                   "-1 1 0 ", "0 0 0 "});
+
+std::vector<Road> roads() {
+  return {
+      {"height field scene", {"2"}, {{"info.txt", polygonInfo()}, {"tree.ray", kTreeRay}}, {"tree.pov"}},
+      {"height field scene for today's POV-Ray",
+       {"-pov37", "2"},
+       {{"info.txt", polygonInfo()}, {"tree.ray", kTreeRay}},
+       {"tree.pov"}},
+  };
+}
+
+const std::string kConfig = crlf({"pictures/"});
+
+std::string earlierText(const std::string& name) { return crlf({"earlier " + name + ", complete"}); }
+
+// A directory holding a road's inputs, its configuration and an earlier file
+// of each output name.
+void prepare(const ScratchDir& dir, const Road& road, bool earlierOutputs) {
+  dir.write("morwenth.cfg", kConfig);
+  for (const auto& [name, text] : road.inputs) dir.write(name, text);
+  if (!earlierOutputs) return;
+  for (const std::string& name : road.outputs) {
+    dir.write(name, earlierText(name));
+    // Writable by anyone, so only the directory itself can stop a run.
+    ::chmod((dir.path() / name).c_str(), 0666);
+  }
+}
+
+bool isTemporary(const std::string& name) { return name.find(".morwenth-") != std::string::npos; }
+
+// What every failed run must leave: its message, status 1, the earlier
+// outputs untouched and nothing new in the directory.
+void expectCleanFailure(const ScratchDir& dir, const Road& road, const ChildResult& result,
+                        const std::vector<std::string>& namesBefore, const std::string& cause) {
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("Can not write "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(cause), std::string::npos) << result.err;
+  EXPECT_EQ(result.out.find("Done!"), std::string::npos) << result.out;
+  for (const std::string& name : road.outputs) EXPECT_EQ(dir.read(name), earlierText(name)) << name;
+  EXPECT_EQ(dir.names(), namesBefore);
+}
+
+// The fixtures must convert when nothing is in the way, or the fault tests
+// below would pass on a road that fails for another reason.
+TEST(Faults, EveryRoadConvertsItsFixtureWhenNothingIsInTheWay) {
+  for (const Road& road : roads()) {
+    SCOPED_TRACE(road.name);
+    ScratchDir dir;
+    prepare(dir, road, true);
+    ChildResult result = runBinaryIn(dir.path(), road.words);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Done!"), std::string::npos) << result.out;
+    for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
+    for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
+  }
+}
+
+TEST(Faults, WritesCutShortByAFileSizeLimit) {
+  for (const Road& road : roads()) {
+    SCOPED_TRACE(road.name);
+    ScratchDir dir;
+    prepare(dir, road, true);
+    std::vector<std::string> before = dir.names();
+    ChildLimits limits;
+    limits.fileSizeLimit = 64;  // less than any output, more than any earlier file
+    ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+    expectCleanFailure(dir, road, result, before, "File too large");
+  }
+}
+
+TEST(Faults, AReadOnlyDirectory) {
+  for (const Road& road : roads()) {
+    SCOPED_TRACE(road.name);
+    ScratchDir dir;
+    prepare(dir, road, true);
+    std::vector<std::string> before = dir.names();
+    ::chmod(dir.path().c_str(), 0555);
+    ChildLimits limits;
+    limits.unprivileged = true;
+    ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+    ::chmod(dir.path().c_str(), 0755);
+    if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
+    expectCleanFailure(dir, road, result, before, "Permission denied");
+  }
+}
+
+TEST(Faults, AnOutputNameTakenByADirectory) {
+  for (const Road& road : roads()) {
+    for (const std::string& blocked : road.outputs) {
+      SCOPED_TRACE(std::string(road.name) + ", " + blocked);
+      ScratchDir dir;
+      prepare(dir, road, false);
+      fs::create_directory(dir.path() / blocked);
+      ChildResult result = runBinaryIn(dir.path(), road.words);
+      EXPECT_EQ(result.status, 1) << result.err;
+      EXPECT_NE(result.err.find("Can not write " + blocked + ": that name is taken by a directory"),
+                std::string::npos)
+          << result.err;
+      EXPECT_TRUE(fs::is_empty(dir.path() / blocked));
+      for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
+    }
+  }
+}
+
+// The configuration dialogue writes morwenth.cfg the same way: an empty
+// file (no line to read) makes it ask, and that file must stay as it was.
+TEST(Faults, TheConfigurationFileCannotBeWritten) {
+  struct Case {
+    const char* name;
+    ChildLimits limits;
+    bool readOnly;
+  } cases[] = {
+      {"file-size limit", {0, false, "pictures/\n"}, false},
+      {"read-only directory", {-1, true, "pictures/\n"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("morwenth.cfg", "");
+    ::chmod((dir.path() / "morwenth.cfg").c_str(), 0666);
+    if (c.readOnly) ::chmod(dir.path().c_str(), 0555);
+    ChildResult result = runBinaryIn(dir.path(), {"-v"}, c.limits);
+    ::chmod(dir.path().c_str(), 0755);
+    if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Can not write morwenth.cfg, exiting.\n");
+    EXPECT_EQ(dir.read("morwenth.cfg"), "");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"morwenth.cfg"});
+  }
+}
+
+}  // namespace
+}  // namespace morwenth

@@ -1,0 +1,100 @@
+#include "support/child_run.h"
+
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+namespace morwenth::testkit {
+
+namespace {
+
+constexpr int kCannotDropRoot = 125;
+constexpr int kCannotExec = 127;
+constexpr uid_t kNobody = 65534;
+
+// Reads both pipes to their end together, so neither can fill up and stall
+// the child.
+void drain(int outFd, int errFd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  int open = 2;
+  char buffer[4096];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                        const ChildLimits& limits) {
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> words = {MORWENTH_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(dir.c_str()) != 0) ::_exit(kCannotExec);
+    if (limits.unprivileged && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(kCannotDropRoot);
+    }
+    if (limits.fileSizeLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(limits.fileSizeLimit), static_cast<rlim_t>(limits.fileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(kCannotExec);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  // The typed text is short; the pipe holds it all before the child reads.
+  // A child that ends without reading it must not take the tests down.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!limits.typed.empty() && ::write(in[1], limits.typed.data(), limits.typed.size()) < 0) {
+    // A child that exited at once is seen below.
+  }
+  ::close(in[1]);
+
+  ChildResult result;
+  drain(out[0], err[0], result.out, result.err);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+    result.started = result.status != kCannotDropRoot && result.status != kCannotExec;
+  } else if (WIFSIGNALED(status)) {
+    result.status = -WTERMSIG(status);
+  }
+  return result;
+}
+
+}  // namespace morwenth::testkit

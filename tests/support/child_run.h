@@ -1,0 +1,31 @@
+#ifndef MORWENTH_TESTS_SUPPORT_CHILD_RUN_H_
+#define MORWENTH_TESTS_SUPPORT_CHILD_RUN_H_
+
+// Runs the morwenth binary in a child process under limits a test cannot set
+// for itself: a file-size limit, or no root privileges (so a read-only
+// directory really is read-only on a machine where tests run as root).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace morwenth::testkit {
+
+struct ChildLimits {
+  long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes; -1: none
+  bool unprivileged = false;  // when root, run as the user nobody
+  std::string typed;          // standard input
+};
+
+struct ChildResult {
+  int status = -1;        // exit status; -N for death by signal N
+  bool started = true;    // false when the child could not drop root or exec
+  std::string out, err;
+};
+
+ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                        const ChildLimits& limits = {});
+
+}  // namespace morwenth::testkit
+
+#endif  // MORWENTH_TESTS_SUPPORT_CHILD_RUN_H_
