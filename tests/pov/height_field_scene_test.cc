@@ -269,7 +269,8 @@ TEST(HeightFieldScene, ASceneNameTakenByADirectoryFailsThroughTheDataFileEnd) {
   std::filesystem::create_directory(dir.path() / "tree.pov");
   testkit::RunResult result = convert(dir, handChecked());
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, kDataFailure);
+  EXPECT_EQ(result.err,
+            kDataFailure + "Can not write tree.pov: that name is taken by a directory or other non-file\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "tree.pov"));
 }
 
