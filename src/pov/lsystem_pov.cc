@@ -46,8 +46,8 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
   showStartMessages(run.console, "found output.inc", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::singleInclude);
   TextWriter out = beginLsystemUnion(run);
-  (void)source;
-  fault("the single include form is not built yet");
+  LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
+  writeSingleIncludeUnion(context, source, out);
   out.commit();
   run.console.line("Done!");
 }

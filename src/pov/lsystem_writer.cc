@@ -6,6 +6,8 @@
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_block.h"
+#include "vivid/cylinder_line.h"
+#include "vivid/triangle_line.h"
 
 namespace morwenth {
 
@@ -151,6 +153,18 @@ TextWriter beginLsystemUnion(Run& run) {
   out.emptyLine();
   out.line("#declare Lsystem = union {");
   return out;
+}
+
+void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out) {
+  std::string line;
+  while (!source.atEnd()) {
+    source.readLine(line);
+    if (findText(line, "triangle") > 0) translateTriangleLine(context, line, out);
+    if (findText(line, "l_base") > 0) translateCylinderLine(context, line, out);
+  }
+  source.close();
+  out.line("}");
+  out.emptyLine();
 }
 
 void writeColourBlob(int colour, TextReader& source, TextWriter& out) {

@@ -125,10 +125,10 @@ std::string startMessages(const std::string& foundLine) {
   return foundLine + "\nConverting info.txt (tree.vol) to nodewick.pov......\n(for POV v2.0)\n\n";
 }
 
-// A map of 255 lines.
+// A map whose line i is "i 0 0", so the red of an entry tells its index.
 std::string mapText(int lines = 255) {
   Lines text;
-  for (int i = 1; i <= lines; ++i) text.push_back(std::to_string(i) + " " + std::to_string(255 - i) + " 0");
+  for (int i = 1; i <= lines; ++i) text.push_back(std::to_string(i) + " 0 0");
   return crlf(text);
 }
 
@@ -141,6 +141,109 @@ void writeColourFiles(const ScratchDir& dir, std::initializer_list<int> colours)
     std::string n = std::to_string(colour);
     dir.write("output" + n + ".inc", crlf({"sphere { <" + n + ", 0, 0>, 1, 1 }"}));
   }
+}
+
+// A branch, a leaf, a branch whose line also says "triangle" (translated as
+// both, the leaf first) and three lines naming neither in the same case.
+const Lines kSingleInclude = {
+    "object { l_base scale <0.5, 2, 0.5> rotate <0, 0, 30> rotate <0, 45, 0> translate <1.23456, -2.5, 3> "
+    "finish { t_base } pigment { col_1 } }",
+    "triangle { <1.23456, 2, -3>, <0, 1, 0>, <1, 0, 1> finish { t_leaf } pigment { col_4 } }",
+    "// a comment",
+    "Triangle { <0, 0, 0>, <0, 1, 0>, <1, 0, 1> finish { t_leaf } pigment { col_4 } }",
+    "object { L_base scale <1, 1, 1> }",
+    "object { l_base scale <0.1, 1, 0.1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0> "
+    "finish { t_base } pigment { col_2 } } // triangle",
+};
+
+const Lines kSingleIncludeUnion = {
+    " cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
+    "           pigment{ col_1 }",
+    "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
+    " bounded_by { object{ box {<-.375 ,0, -.375 > , < .375 ,  3 ,  .375 >}}}",
+    "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 0 ,  45 ,  0 >",
+    "           translate < 1.2345 , -2.5 ,  3 >}",
+    "triangle { < 1.2345 , 2 ,-3 > , < 0 , 1 , 0 > , < 1 , 0 , 1 >",
+    "           pigment { col_4 } finish { ambient 0.3 diffuse 0.7 phong 1}}",
+    "triangle { < .1 , 1 , .1 > , < 0 , 0 , 0 > , < 0 , 0 , 0 >",
+    "           pigment { col_2 } finish { ambient 0.3 diffuse 0.7 phong 1}}",
+    " cylinder {<0, 0, 0> , < 0,  1.5 , 0 > ,  .05 ",
+    "           pigment{ col_2 }",
+    "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
+    " bounded_by { object{ box {<-.1 ,0, -.1 > , < .1 ,  1.5 ,  .1 >}}}",
+    "           translate <0, 0, 0> rotate < 0 ,  0 ,  0 > rotate < 0 ,  0 ,  0 >",
+    "           translate < 0 ,  0 ,  0 >}",
+    "}",
+    "",
+};
+
+Lines singleIncludeScene(const std::string& mapName, bool declared) {
+  return kBanner + Lines{"//____the Lparser Lsystem colored with " + mapName + "_______", "", ""} + kCamera +
+         (declared ? kColours : Lines{}) + Lines{kIncludeLine} + kObjectAndLights;
+}
+
+TEST(LsystemPov, SingleIncludeLinesAreTranslatedIntoTheUnion) {
+  ScratchDir dir;
+  withInfo(dir);
+  dir.write("output.inc", crlf(kSingleInclude));
+  RunResult run = runIn(dir, "2");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, infoEcho() + startMessages("found output.inc") + "Done!\n");
+  EXPECT_EQ(dir.read("nodewick.pov"), crlf(singleIncludeScene("", true)));
+  EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 ") + kSingleIncludeUnion));
+}
+
+TEST(LsystemPov, SingleIncludeDeclaresTheColoursUnlessColouringRadially) {
+  struct Case {
+    const char* words;
+    bool declared;
+  } cases[] = {
+      {"2", true},
+      {"pov-csc", true},  // square colouring alone leaves the objects their col_ names
+      {"2 -csc", true},
+      {"pov-crc", false},
+      {"-crc 2", false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    withInfo(dir);
+    dir.write("output.inc", crlf({kSingleInclude[0]}));
+    ASSERT_EQ(runIn(dir, c.words).status, 0) << c.words;
+    EXPECT_EQ(dir.read("nodewick.pov"), crlf(singleIncludeScene("", c.declared))) << c.words;
+  }
+}
+
+TEST(LsystemPov, RadialColouringPicksTheMapEntryOfEachObject) {
+  // d = floor(0 + 0.75 + 0 + 0.75) = 1 gives i = 51; the height 0.75 + 4
+  // gives j = floor(5.75 / 10 * 255) = 146, the larger; "-crcr" turns it
+  // into 109.
+  struct Case {
+    const char* words;
+    const char* pigment;
+  } cases[] = {
+      {"pov-crc x.map", "           pigment { color red .5725 green 0 blue 0}"},
+      {"pov-crcr x.map", "           pigment { color red .4274 green 0 blue 0}"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    withInfo(dir);
+    dir.write("x.map", mapText());
+    dir.write("output.inc", crlf({"object { l_base scale <0.5, 0.5, 0.5> rotate <0, 0, 0> rotate <0, 0, 0> "
+                                  "translate <0, 4, 0> finish { t_base } pigment { col_1 } }"}));
+    RunResult run = runIn(dir, c.words);
+    ASSERT_EQ(run.status, 0) << c.words;
+    EXPECT_EQ(dir.read("nodewick.pov"), crlf(singleIncludeScene("x.map", false))) << c.words;
+    EXPECT_EQ(linesOf(dir.read("Nodewick.inc"))[5], c.pigment) << c.words;
+  }
+}
+
+TEST(LsystemPov, AnEmptySingleIncludeGivesAnEmptyUnion) {
+  ScratchDir dir;
+  withInfo(dir);
+  dir.write("output.inc", "");
+  ASSERT_EQ(runIn(dir, "2").status, 0);
+  EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 ") + Lines{"}", ""}));
 }
 
 TEST(LsystemPov, ColourFilesBecomeOneBlobEachInsideTheUnion) {
@@ -286,15 +389,20 @@ TEST(LsystemPov, ObjectFileIsCopiedWithTheNamesItUsesDeclaredFirst) {
 // With -pov37 exactly the declarations of colours, finishes and the branch
 // object end with ";"; the union's own declaration spans lines and stays.
 TEST(LsystemPov, Pov37EndsEachDeclarationWithASemicolonAndChangesNothingElse) {
-  auto prepare = [](ScratchDir& dir, bool objectFile) {
-    withInfo(dir);
-    if (objectFile) dir.write("output.pov", crlf({"object { l_base finish { t_base } }"}));
-    else writeColourFiles(dir, {0, 1, 2, 3, 4, 5, 6, 7});
+  struct Form {
+    const char* name;
+    std::function<void(const ScratchDir&)> write;
+    int declarations;
+  } forms[] = {
+      {"single include", [](const ScratchDir& d) { d.write("output.inc", crlf(kSingleInclude)); }, 16},
+      {"colour files", [](const ScratchDir& d) { writeColourFiles(d, {0, 1, 2, 3, 4, 5, 6, 7}); }, 8},
+      {"object file", [](const ScratchDir& d) { d.write("output.pov", crlf({"object { l_base finish { t_base } }"})); },
+       19},
   };
-  for (bool objectFile : {false, true}) {
+  for (const Form& form : forms) {
     ScratchDir plain, pov37;
-    prepare(plain, objectFile);
-    prepare(pov37, objectFile);
+    form.write(withInfo(plain));
+    form.write(withInfo(pov37));
     ASSERT_EQ(runIn(plain, "2").status, 0);
     RunResult run = runIn(pov37, "2 -pov37");
     ASSERT_EQ(run.status, 0);
@@ -306,11 +414,11 @@ TEST(LsystemPov, Pov37EndsEachDeclarationWithASemicolonAndChangesNothingElse) {
         ++declarations;
       }
     }
-    EXPECT_EQ(declarations, objectFile ? 19 : 8);
-    EXPECT_EQ(pov37.read("nodewick.pov"), crlf(expected));
+    EXPECT_EQ(declarations, form.declarations) << form.name;
+    EXPECT_EQ(pov37.read("nodewick.pov"), crlf(expected)) << form.name;
     Lines include = linesOf(plain.read("Nodewick.inc"));
     include[1] = "// v3 options used: MORWENTH 2 -POV37 ";
-    EXPECT_EQ(pov37.read("Nodewick.inc"), crlf(include));
+    EXPECT_EQ(pov37.read("Nodewick.inc"), crlf(include)) << form.name;
   }
 }
 
@@ -344,6 +452,18 @@ TEST(LsystemPov, AnOutputPovInTheGeneratorsBlobFormIsRefused) {
   }
 }
 
+TEST(LsystemPov, TheSingleIncludeWinsOverTheOtherForms) {
+  ScratchDir dir;
+  withInfo(dir);
+  dir.write("output.inc", crlf({kSingleInclude[1]}));
+  writeColourFiles(dir, {0, 1, 2, 3, 4, 5, 6, 7});
+  dir.write("output.pov", crlf({"component 1.0, 0.5, <0, 0, 0>"}));
+  RunResult run = runIn(dir, "2");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, infoEcho() + startMessages("found output.inc") + "Done!\n");
+  EXPECT_EQ(linesOf(dir.read("Nodewick.inc"))[4], kSingleIncludeUnion[6]);
+}
+
 TEST(LsystemPov, ColourFilesWinOverTheObjectFile) {
   // output.pov would be refused if it were opened at all.
   ScratchDir dir;
@@ -360,14 +480,16 @@ TEST(LsystemPov, TheMapIsReadWithoutAColouringWord) {
   ScratchDir dir;
   withInfo(dir);
   dir.write("x.map", mapText());
-  writeColourFiles(dir, {0, 1, 2, 3, 4, 5, 6, 7});
+  dir.write("output.inc", crlf(kSingleInclude));
   RunResult run = runIn(dir, "2 x.map");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, infoEcho() + "\n\nReading and converting (x.map) for use with ViVid v2.0\n" +
-                         startMessages("found multiple .inc output files") + "Done!\n");
-  EXPECT_EQ(linesOf(dir.read("Nodewick.inc"))[1], "// v3 options used: MORWENTH 2 X.MAP ");
-  // The banner of this scene never names the map.
-  EXPECT_EQ(linesOf(dir.read("nodewick.pov"))[12], "*/");
+                         startMessages("found output.inc") + "Done!\n");
+  EXPECT_EQ(run.clears, 2);  // at start-up and after the map
+  // Named in the comment line, never in the banner; the objects keep their
+  // generator colours.
+  EXPECT_EQ(dir.read("nodewick.pov"), crlf(singleIncludeScene("x.map", true)));
+  EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 X.MAP ") + kSingleIncludeUnion));
 }
 
 TEST(LsystemPov, StartMessagesInTheirColours) {
@@ -399,6 +521,22 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
       {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure, {}},
       {"an empty output.pov", "2", [](ScratchDir& d) { d.write("output.pov", ""); }, kGeneratorFailure,
        {"output.pov"}},
+      // A line that cannot be taken apart: the complete scene stays, the
+      // unfinished include file goes.
+      {"a branch without its parts", "2",
+       [](ScratchDir& d) { d.write("output.inc", crlf({kSingleInclude[1], "object { l_base finish { t_base } }"})); },
+       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
+      {"a leaf with two corners", "2",
+       [](ScratchDir& d) { d.write("output.inc", crlf({"triangle { <0, 0, 0>, <1, 1, 1> finish { t_leaf } col_4 }"})); },
+       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
+      {"a division by zero in the colour index", "pov-crc",
+       [](ScratchDir& d) {
+         InfoFixture info = volInfo();
+         info.extentMin = "-2 -3 9)";  // no height range
+         withInfo(d, info);
+         d.write("output.inc", crlf({kSingleInclude[0]}));
+       },
+       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
       {"no map", "2 x.map", [](ScratchDir& d) { writeColourFiles(d, {0}); }, mapFailure, {"output0.inc"}},
       {"a map of 254 lines", "pov-crc x.map",
        [](ScratchDir& d) {
