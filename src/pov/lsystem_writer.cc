@@ -5,7 +5,7 @@
 
 #include "common/number_text.h"
 #include "common/scene_banner.h"
-#include "pov/camera_block.h"
+#include "pov/camera_lights.h"
 #include "vivid/cylinder_line.h"
 #include "vivid/triangle_line.h"
 
@@ -61,24 +61,6 @@ void putIncludeLine(TextWriter& out, std::string_view name) {
   out.put("# include \"");
   out.put(name);
   out.line("\"");
-}
-
-// One light opposite the camera's POV-Ray x, one at the camera raised by a
-// tenth of its height.
-void putLights(TextWriter& out, const Point3& from) {
-  out.put("object { light_source { < 0.0 , ");
-  out.putPrint(from.z);
-  out.put(", ");
-  out.putPrint(from.y);
-  out.line(" > color White }}");
-  float raised = single(static_cast<double>(from.z) + static_cast<double>(0.1f) * static_cast<double>(from.z));
-  out.put("object { light_source { < ");
-  out.putPrint(from.x);
-  out.put(",");
-  out.putPrint(raised);
-  out.put(", ");
-  out.putPrint(from.y);
-  out.line(" > color Gray60 }}");
 }
 
 // Every line of the source, unchanged behind the indent; then the source is
@@ -140,7 +122,7 @@ void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, Lsyste
   out.emptyLine();
   out.line("object { Lsystem }");
   out.emptyLine();
-  putLights(out, info.fromPoint);
+  writeLightLines(out, info.fromPoint, ", ");
   out.emptyLine();
   out.commit();
 }
