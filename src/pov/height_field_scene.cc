@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/scene_banner.h"
+#include "pov/camera_lights.h"
 
 namespace morwenth {
 
@@ -11,61 +12,12 @@ namespace {
 
 // The camera's direction is the viewer's width ratio times this.
 constexpr float kDirectionFactor = 1.9f;
-// The second light stands a tenth higher than the camera.
-constexpr float kSecondLightRise = 0.1f;
 
 // Light red for file names inside a progress line, yellow around them.
 constexpr int kProgressColour = 14;
 constexpr int kNameColour = 12;
 constexpr int kTagColour = 16 + 13;  // blinking light magenta
 constexpr int kDoneColour = 15;
-
-// The viewer's (x, y, z) as POV-Ray's <x, z, y>: POV-Ray's y points up.
-void putPovPoint(TextWriter& out, const Point3& p) {
-  out.put('<');
-  out.putPrint(p.x);
-  out.put(',');
-  out.putPrint(p.z);
-  out.put(',');
-  out.putPrint(p.y);
-  out.put('>');
-}
-
-void writeCamera(TextWriter& out, const ViewerInfo& info, float directionLength) {
-  out.line("camera {");
-  out.put(" location  ");
-  putPovPoint(out, info.fromPoint);
-  out.endLine();
-  out.put(" direction <0.0 , 0.0 ,");
-  out.putPrint(directionLength);
-  out.line(">");
-  out.line(" up        <0 , 1 , 0>");
-  out.put(" sky       ");
-  putPovPoint(out, info.upVector);
-  out.endLine();
-  out.line(" right     <1.3333333 , 0.0  , 0.0>");
-  out.put(" look_at   ");
-  putPovPoint(out, info.lookAt);
-  out.endLine();
-  out.line("}");
-}
-
-void writeLights(TextWriter& out, const Point3& from) {
-  out.put("object { light_source { < 0.0 , ");
-  out.putPrint(from.z);
-  out.put(", ");
-  out.putPrint(from.y);
-  out.line(" > color White }}");
-
-  float rise = single(static_cast<double>(from.z) + static_cast<double>(kSecondLightRise) * from.z);
-  out.put("object { light_source { < ");
-  out.putPrint(from.x);
-  out.put(',');
-  out.putPrint(rise);
-  out.put(',');
-  out.putPrint(from.y);
-  out.line(" > color Gray60 }}");
-}
 
 void putScale(TextWriter& out, std::string_view indent, float sizeX, float heightScale, float sizeZ) {
   out.put(indent);
@@ -163,14 +115,14 @@ void convertInfoToPovScene(Run& run) {
   writeSceneBanner(out, run, BannerVariant::pov, sceneFileName, info.dataFileName);
   out.line("# include \"colors.inc\"");
   out.line("# include \"textures.inc\"");
-  writeCamera(out, info, directionLength);
+  writeCameraBlock(out, info, directionLength);
   out.emptyLine();
   out.emptyLine();
   out.emptyLine();
   writeHeightFieldBlock(out, run, info, heights);
   out.emptyLine();
   out.emptyLine();
-  writeLights(out, info.fromPoint);
+  writeLightLines(out, info.fromPoint, ",");
   out.commit();
 
   // Said only once the scene is in place, so a failed run never claims it.

@@ -1,7 +1,122 @@
 #include "pov/lsystem_pov.h"
 
+#include <string>
+#include <string_view>
+
+#include "common/colour_map.h"
+#include "common/number_text.h"
+#include "common/viewer_info.h"
+#include "pov/lsystem_writer.h"
+
 namespace morwenth {
 
-void convertLsystemToPov(Run&) { fault("the POV-Ray L-system road is not built yet"); }
+namespace {
+
+// Scales lines 26 / 10 of info.txt to the camera's direction value.
+constexpr float kDirectionFactor = 1.45f;
+
+// What every form has found by the time its output starts.
+struct LsystemInput {
+  const ViewerInfo& info;
+  float direction;
+  const ColourMap& colours;
+};
+
+// Shown once the generator's form is known, before any output file exists.
+// The readings before leave colour 14 set, which the found-line keeps.
+void showStartMessages(Console& con, std::string_view foundLine, const ViewerInfo& info) {
+  con.line(foundLine);
+  con.put("Converting info.txt (");
+  con.colour(12);
+  con.put(info.dataFileName);
+  con.colour(14);
+  con.put(") to ");
+  con.colour(12);
+  con.put(kLsystemSceneName);
+  con.colour(14);
+  con.put("......");
+  con.endLine();
+  con.colour(29);
+  con.line("(for POV v2.0)");
+  con.colour(15);
+  con.line();
+}
+
+void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& source) {
+  showStartMessages(run.console, "found output.inc", input.info);
+  writeLsystemScene(run, input.info, input.direction, LsystemInputKind::singleInclude);
+  TextWriter out = beginLsystemUnion(run);
+  LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
+  writeSingleIncludeUnion(context, source, out);
+  out.commit();
+  run.console.line("Done!");
+}
+
+// output0.inc is open. The other colour files may each be missing: their
+// colours are then left out and named at the end; without output7.inc the
+// run warns that the picture may be incomplete.
+void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& source) {
+  Console& con = run.console;
+  showStartMessages(con, "found multiple .inc output files", input.info);
+  writeLsystemScene(run, input.info, input.direction, LsystemInputKind::colourIncludes);
+  TextWriter out = beginLsystemUnion(run);
+  writeColourBlob(0, source, out);
+  std::string missingList;
+  bool lastMissing = false;
+  for (int colour = 1; colour < kBlobColours; ++colour) {
+    if (source.tryOpen(run.path(colourFileName(colour)))) {
+      writeColourBlob(colour, source, out);
+      continue;
+    }
+    missingList += "(" + std::to_string(colour) + ")";
+    lastMissing = colour == kBlobColours - 1;
+    if (lastMissing) closeUnionWithoutLastColour(out);
+  }
+  out.commit();
+  if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");
+  con.line(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
+}
+
+// Neither output.inc nor output0.inc: output.pov must hold object text. Its
+// blob form (written by the generator's "-b" switch) starts with a
+// "component" line that no union can take, so that form is refused before
+// anything is written.
+void convertObjectFile(Run& run, const LsystemInput& input) {
+  Console& con = run.console;
+  TextReader source = openInput(run, "output.pov");
+  std::string first = source.readLine();
+  if (leftPart(first, 9) == "component") {
+    con.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");
+    endRun(kExitFailure);
+  }
+  source = openInput(run, "output.pov");  // from the start: the first line is copied too
+  showStartMessages(con, "found output.pov file", input.info);
+  writeLsystemScene(run, input.info, input.direction, LsystemInputKind::povObjectFile);
+  TextWriter out = beginLsystemUnion(run);
+  writeObjectFileUnion(source, out);
+  out.commit();
+  con.line("Done!");
+}
+
+}  // namespace
+
+void convertLsystemToPov(Run& run) {
+  float direction = 0;
+  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) {
+    direction = single(divide(read.line26Value, read.line10Value) * static_cast<double>(kDirectionFactor));
+  });
+  // The map is read whenever one is named, with or without a colouring word.
+  ColourMap colours;
+  if (!run.options.mapFileName.empty()) colours = readColourMap(run);
+  const LsystemInput input{info, direction, colours};
+
+  // A generator file that does not open only moves on to the next form; any
+  // other fault from here on ends with the generator's failure end.
+  run.arm(FailureEnd::generator);
+  TextReader source;
+  if (source.tryOpen(run.path("output.inc"))) return convertSingleInclude(run, input, source);
+  if (source.tryOpen(run.path(colourFileName(0)))) return convertColourIncludes(run, input, source);
+  convertObjectFile(run, input);
+}
 
 }  // namespace morwenth

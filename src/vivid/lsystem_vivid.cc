@@ -1,7 +1,84 @@
 #include "vivid/lsystem_vivid.h"
 
+#include <string>
+
+#include "common/colour_map.h"
+#include "common/scene_banner.h"
+#include "vivid/cylinder_line.h"
+#include "vivid/line_context.h"
+#include "vivid/triangle_line.h"
+#include "vivid/vivid_scene.h"
+#include "vivid/vivid_view.h"
+
 namespace morwenth {
 
-void convertLsystemToVivid(Run&) { fault("the ViVid L-system road is not built yet"); }
+namespace {
+
+constexpr char kGeneratorFile[] = "output.inc";
+
+void writeStartLines(Console& con, const VividView& view) {
+  con.put("Converting info.txt (");
+  con.colour(12);
+  con.put(view.info.dataFileName);
+  con.colour(14);
+  con.put(") to ");
+  con.colour(12);
+  con.put(view.sceneFileName);
+  con.put(" + ");
+  con.put(view.objectFileName);
+  con.colour(14);
+  con.put("......");
+  con.endLine();
+  con.colour(25);
+  con.line("(for ViVid)");
+  con.colour(15);
+  con.line();
+}
+
+void writeScene(Run& run, const VividView& view) {
+  TextWriter out = createOutput(run, view.sceneFileName);
+  writeSceneBanner(out, run, BannerVariant::vivid, view.sceneFileName, view.info.dataFileName);
+  writeVividStudio(out, view, ".05 .05 .05");
+  // Under radial colouring every object carries its colour from the map.
+  if (!run.options.radialColouring) writeVividColourDefinitions(out);
+  out.emptyLine();
+  out.emptyLine();
+  out.line("#define t_base ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .4 .4 .4");
+  out.line("#define l_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .5 .5 .5");
+  out.line("#define t_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .4 .4 .4");
+  writeVividLights(out, view.info.fromPoint, ".9 .9 .9", "         type point");
+  out.put("#include ");
+  out.line(view.objectFileName);
+  out.emptyLine();
+  out.commit();
+}
+
+// Only the presence of the texts counts: a line with both is a leaf and a
+// branch, the leaf first.
+void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
+  TextWriter out = createOutput(run, view.objectFileName);
+  TextReader in = openInput(run, kGeneratorFile);
+  LineContext context{run.options, view.info.extentMin, view.info.extentMax, colours};
+  std::string line;
+  while (!in.atEnd()) {
+    in.readLine(line);
+    if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
+    if (line.find("l_base") != std::string::npos) translateCylinderLine(context, line, out);
+  }
+  out.commit();
+}
+
+}  // namespace
+
+void convertLsystemToVivid(Run& run) {
+  ColourMap colours;
+  if (run.options.radialColouring) colours = readColourMap(run);
+  VividView view = readVividView(run);
+  openInput(run, kGeneratorFile).close();  // only shows that it is there
+  writeStartLines(run.console, view);
+  writeScene(run, view);
+  writeObjects(run, view, run.options.radialColouring ? &colours : nullptr);
+  run.console.line("Done!");
+}
 
 }  // namespace morwenth

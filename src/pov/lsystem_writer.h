@@ -1,0 +1,60 @@
+#ifndef MORWENTH_POV_LSYSTEM_WRITER_H_
+#define MORWENTH_POV_LSYSTEM_WRITER_H_
+
+// The two POV-Ray files of the L-system conversion: the scene nodewick.pov
+// and the include file Nodewick.inc that declares the union Lsystem. The
+// union's body comes from whichever form the generator left its objects in.
+
+#include <string>
+
+#include "common/run.h"
+#include "common/text_file.h"
+#include "common/viewer_info.h"
+#include "vivid/line_context.h"
+
+namespace morwenth {
+
+// The form in which the generator's objects were found.
+enum class LsystemInputKind {
+  singleInclude,   // output.inc: one branch cylinder or leaf triangle a line
+  colourIncludes,  // output0.inc .. output7.inc: the blob components of one colour each
+  povObjectFile,   // output.pov: POV-Ray object text, copied as it is
+};
+
+constexpr char kLsystemSceneName[] = "nodewick.pov";
+constexpr char kLsystemIncludeName[] = "Nodewick.inc";
+constexpr int kBlobColours = 8;  // one colour file each: output0.inc to output7.inc
+
+// "output0.inc" to "output7.inc".
+std::string colourFileName(int colour);
+
+// Creates and completes nodewick.pov for the kind. `direction` is the camera
+// direction value.
+void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, LsystemInputKind kind);
+
+// Creates Nodewick.inc and writes its header, up to the line that opens the
+// union. The caller writes the body and commits.
+TextWriter beginLsystemUnion(Run& run);
+
+// The body from output.inc, translated line by line, and the end of the
+// union. A line may name both a leaf and a branch; it is then translated as
+// both, the leaf first. Lines naming neither are dropped.
+void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out);
+
+// The blob block of colour `colour` (0 to 7) from its open colour file, which
+// is closed afterwards; the block of colour 7 also closes the union. A file
+// without a single line gets no block, since a blob without components does
+// not parse; colour 7 then still closes the union.
+void writeColourBlob(int colour, TextReader& source, TextWriter& out);
+
+// Closes the union when output7.inc, whose block would have closed it, is
+// missing: the include file must still parse.
+void closeUnionWithoutLastColour(TextWriter& out);
+
+// The body from output.pov, each line copied behind a fixed indent, and the
+// end of the union. Closes the source.
+void writeObjectFileUnion(TextReader& source, TextWriter& out);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_POV_LSYSTEM_WRITER_H_

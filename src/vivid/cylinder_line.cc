@@ -1,0 +1,173 @@
+#include "vivid/cylinder_line.h"
+
+#include <cmath>
+
+#include "common/number_text.h"
+
+namespace morwenth {
+
+namespace {
+
+// The thinnest branch a tracer is given.
+constexpr float kMinRadius = 0.1f;
+
+struct CylinderLine {
+  std::string_view finishName;
+  std::string_view colourName;
+  float scaleX = 0, scaleY = 0;
+  Point3 rotation1, rotation2, translation;
+};
+
+// The vector between "<" and ">" after the first `keyword` at or after
+// `column`; `column` moves past its ">", so the next vector must follow it.
+Point3 vectorAfter(std::string_view line, std::string_view keyword, long& column) {
+  long w = findText(column, line, keyword);
+  long a = findText(w, line, "<");
+  long k1 = findText(a, line, ",");
+  long k2 = findText(k1 + 1, line, ",");
+  long g = findText(k2 + 1, line, ">");
+  Point3 v;
+  v.x = numberBetween(line, a + 1, k1 - 1);
+  v.y = numberBetween(line, k1 + 1, k2 - 1);
+  v.z = numberBetween(line, k2 + 1, g - 1);
+  column = g + 1;
+  return v;
+}
+
+Point3 cut(Point3 p) { return {cutTo4(p.x), cutTo4(p.y), cutTo4(p.z)}; }
+
+CylinderLine parseCylinderLine(std::string_view line) {
+  CylinderLine c;
+  long f = findText(line, "finish");
+  long p = findText(f, line, "{");
+  long q = findText(p, line, "}");
+  c.finishName = field(line, p + 1, q - p - 1);
+
+  c.colourName = colourNameOf(line);
+
+  // The scale is looked for on its own: it may stand before or after the rotations.
+  long s = findText(line, "scale");
+  long a = findText(s, line, "<");
+  long k1 = findText(a, line, ",");
+  long k2 = findText(k1 + 1, line, ",");
+  c.scaleX = cutTo4(numberBetween(line, a + 1, k1 - 1));
+  c.scaleY = cutTo4(numberBetween(line, k1 + 1, k2 - 1));
+
+  long column = 1;
+  c.rotation1 = cut(vectorAfter(line, "rotate", column));
+  c.rotation2 = cut(vectorAfter(line, "rotate", column));
+  c.translation = cut(vectorAfter(line, "translate", column));
+  return c;
+}
+
+// Far from the centre or high up gives a high index: the larger of the
+// distance across the view and the height, each out of 255.
+int cylinderColourIndex(const LineContext& context, const CylinderLine& c) {
+  const Point3& t = c.translation;
+  const Point3& lo = context.extentMin;
+  const Point3& hi = context.extentMax;
+  float d = single(floorOf(std::fabs(static_cast<double>(t.x)) + 1.5 * c.scaleX +
+                           std::fabs(static_cast<double>(t.z)) + 1.5 * c.scaleY));
+  float w = single(static_cast<double>(hi.x) + hi.y);
+  if (d > w) d = w;
+  float i = single(floorOf(divide(d, w) * 255.0));
+  float h = single(1.5 * c.scaleX + t.y);
+  if (h > hi.z) h = hi.z;
+  float j = single(floorOf(divide(static_cast<double>(h) - lo.z, static_cast<double>(hi.z) - lo.z) * 255.0));
+  return limitColourIndex(context.options, i, j);
+}
+
+void putVivid(TextWriter& out, std::string_view piece, Point3 v) {
+  out.put(piece);
+  out.putPrint(v.x);
+  out.putPrint(v.z);
+  out.putPrint(v.y);
+}
+
+void putPov(TextWriter& out, Point3 v) {
+  out.putPrint(v.x);
+  out.put(", ");
+  out.putPrint(v.y);
+  out.put(", ");
+  out.putPrint(v.z);
+}
+
+Point3 negated(Point3 p) { return {-p.x, -p.y, -p.z}; }
+
+}  // namespace
+
+void translateCylinderLine(LineContext& context, std::string_view line, TextWriter& out) {
+  const RunOptions& options = context.options;
+  CylinderLine c = parseCylinderLine(line);
+  float radius = single(floorOf(10000.0 * c.scaleX * 0.75) / 10000.0);
+  if (radius < kMinRadius) radius = kMinRadius;
+  float length = single(1.5 * c.scaleY);
+  std::string_view mapText;
+  if (options.radialColouring) mapText = mapColourText(context, cylinderColourIndex(context, c));
+
+  if (!options.povTarget) {
+    // ViVid turns the other way round and has its second and third axes exchanged.
+    putVivid(out, "transform { translate 0 0 0 rotate ", negated(c.rotation1));
+    putVivid(out, " rotate ", negated(c.rotation2));
+    putVivid(out, "translate ", c.translation);
+    out.line("}");
+    out.put("surface { ");
+    out.put(c.finishName);
+    endVividSurface(out, options, mapText, c.colourName);
+    out.put("cone { base  0 0 0 ");
+    out.put(" base_radius ");
+    out.putPrint(radius);
+    out.endLine();
+    out.put("       apex 0 0 ");
+    out.putPrint(length);
+    out.put(" apex_radius");
+    out.putPrint(radius);
+    out.line("}");
+    out.put("ring { center 0 0 ");
+    out.putPrint(length);
+    out.put("normal 0 0 1 radius ");
+    out.putPrint(radius);
+    out.line("}");
+    out.put("ring { center 0 0 0 normal 0 0 -1 radius ");
+    out.putPrint(radius);
+    out.line("}");
+    out.line("transform_pop");
+    return;
+  }
+
+  out.put(" cylinder {<0, 0, 0> , < 0, ");
+  out.putPrint(length);
+  out.put(", 0 > , ");
+  out.putPrint(single(radius / 2.0));
+  out.endLine();
+  if (options.radialColouring) {
+    out.put("           ");
+    out.line(mapText);
+  } else {
+    out.put("           pigment{ ");
+    out.put(c.colourName);
+    out.line("}");
+  }
+  out.line("           finish { ambient 0.3 diffuse 0.7 phong 1 }");
+  out.put(" bounded_by { object{ box {<");
+  out.putPrint(-radius);
+  out.put(",0, ");
+  out.putPrint(-radius);
+  out.put("> , <");
+  out.putPrint(radius);
+  out.put(", ");
+  out.putPrint(length);
+  out.put(", ");
+  out.putPrint(radius);
+  out.line(">}}}");
+  out.put("           translate <0, 0, 0> rotate <");
+  putPov(out, c.rotation1);
+  out.put("> rotate <");
+  putPov(out, c.rotation2);
+  out.line(">");
+  out.put("           translate <");
+  putPov(out, c.translation);
+  out.line(">}");
+}
+
+}  // namespace morwenth

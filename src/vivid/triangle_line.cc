@@ -1,0 +1,116 @@
+#include "vivid/triangle_line.h"
+
+#include <cmath>
+
+#include "common/number_text.h"
+
+namespace morwenth {
+
+namespace {
+
+// The character positions of a corner text are limited to this.
+constexpr long kLongestCorner = 100;
+
+// A corner's numbers: each blank or ">" ends a piece, so "1.5, 2, 3>" and
+// "1.5 2 3>" both give 1.5, 2 and 3, and a blank right after "<" gives an
+// extra 0 in front.
+Point3 cornerNumbers(std::string_view text) {
+  float numbers[3] = {0, 0, 0};
+  int count = 0;
+  std::size_t q = 0;
+  for (std::size_t p = 0; p < text.size(); ++p) {
+    if (text[p] != ' ' && text[p] != '>') continue;
+    float value = single(numberValue(text.substr(q, p - q)));
+    if (count < 3) numbers[count] = value;
+    ++count;
+    q = p;
+  }
+  if (count < 3) fault("a triangle corner with fewer than three numbers");
+  return {cutTo4(numbers[0]), cutTo4(numbers[1]), cutTo4(numbers[2])};
+}
+
+struct TriangleLine {
+  Point3 corner[3];
+  std::string_view colourName;
+  const char* surfaceName = nullptr;  // null: the line names no finish word
+};
+
+TriangleLine parseTriangleLine(std::string_view line) {
+  TriangleLine t;
+  // The "<" and ">" of the corners are looked for independently of each other.
+  long a = 0, g = 0;
+  for (Point3& corner : t.corner) {
+    a = findText(a + 1, line, "<");
+    g = findText(g + 1, line, ">");
+    if (a == 0 || g == 0) fault("a triangle corner without its < or >");
+    if (g - a > kLongestCorner) fault("a triangle corner longer than 100 characters");
+    corner = cornerNumbers(field(line, a + 1, g - a));
+  }
+  // A finish word in the first column is not one.
+  if (findText(2, line, "t_base") > 0) t.surfaceName = "t_base";
+  if (findText(2, line, "t_leaf") > 0) t.surfaceName = "l_leaf";
+  t.colourName = colourNameOf(line);
+  return t;
+}
+
+// Far from the centre or high up gives a high index; the height is measured
+// against the extent's first coordinates.
+int triangleColourIndex(const LineContext& context, const TriangleLine& t) {
+  const Point3* c = t.corner;
+  const Point3& lo = context.extentMin;
+  const Point3& hi = context.extentMax;
+  float spread = single(std::fabs((static_cast<double>(c[0].x) + c[1].x + c[2].x) / 3.0 +
+                                  (static_cast<double>(c[0].z) + c[1].z + c[2].z) / 3.0));
+  float height = single((static_cast<double>(c[0].y) + c[1].y + c[2].y) / 3.0);
+  float i = single(floorOf(divide(spread, static_cast<double>(hi.x) + hi.y) * 255.0));
+  float j = single(floorOf(divide(static_cast<double>(height) - lo.z, static_cast<double>(hi.x) - lo.x) * 255.0));
+  return limitColourIndex(context.options, i, j);
+}
+
+}  // namespace
+
+void translateTriangleLine(LineContext& context, std::string_view line, TextWriter& out) {
+  const RunOptions& options = context.options;
+  TriangleLine t = parseTriangleLine(line);
+  std::string_view mapText;
+  if (options.radialColouring) mapText = mapColourText(context, triangleColourIndex(context, t));
+  if (t.surfaceName != nullptr) context.surfaceName = t.surfaceName;
+
+  if (!options.povTarget) {
+    out.put("surface {");
+    out.put(context.surfaceName);
+    endVividSurface(out, options, mapText, t.colourName);
+    out.put("   polygon{ points 3");
+    for (const Point3& corner : t.corner) {
+      // ViVid has the second and third axes exchanged.
+      out.put(" vertex");
+      out.putPrint(corner.x);
+      out.putPrint(corner.z);
+      out.putPrint(corner.y);
+    }
+    out.line("}");
+    return;
+  }
+
+  out.put("triangle { ");
+  for (int k = 0; k < 3; ++k) {
+    const Point3& corner = t.corner[k];
+    out.put(k == 0 ? "<" : "> , <");
+    out.putPrint(corner.x);
+    out.put(",");
+    out.putPrint(corner.y);
+    out.put(",");
+    out.putPrint(corner.z);
+  }
+  out.line(">");
+  if (options.radialColouring) {
+    out.put(mapText);
+  } else {
+    out.put("           pigment { ");
+    out.put(t.colourName);
+    out.put("}");
+  }
+  out.line(" finish { ambient 0.3 diffuse 0.7 phong 1}}");
+}
+
+}  // namespace morwenth

@@ -1,0 +1,24 @@
+#ifndef MORWENTH_VIVID_TRIANGLE_LINE_H_
+#define MORWENTH_VIVID_TRIANGLE_LINE_H_
+
+// One leaf of the generator (a "triangle" with three corners between "<" and
+// ">", a finish and a colour) as a ViVid polygon or a POV-Ray triangle.
+
+#include <string_view>
+
+#include "common/text_file.h"
+#include "vivid/line_context.h"
+
+namespace morwenth {
+
+// Appends the text of one line for the target in force. The generator names
+// the leaf finish only where it changes, so the surface name found here is
+// kept in the context for the lines that follow. The line is taken apart
+// before anything is written (or the surface name changed): a corner without
+// its "<" or ">", one that yields fewer than three numbers, one longer than
+// 100 characters, or a missing colour faults and leaves no text behind.
+void translateTriangleLine(LineContext& context, std::string_view line, TextWriter& out);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_VIVID_TRIANGLE_LINE_H_

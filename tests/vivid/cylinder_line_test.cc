@@ -1,0 +1,190 @@
+#include "vivid/cylinder_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/generator_lines.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::crlf;
+
+// A branch as the generator writes it: blanks inside the braces, the scale
+// before the rotations.
+constexpr std::string_view kBranch =
+    "object { l_base finish { t_base } pigment { col_2 } scale <0.5, 2, 0.5> "
+    "rotate <0, 0, 30> rotate <10, 45, 0> translate <1.23456, -2.5, 3> }";
+
+// A branch with the given scale and translation (no rotation).
+std::string branch(std::string_view scale, std::string_view translation) {
+  return "object { l_base finish {t_base} pigment {col_1} scale <" + std::string(scale) +
+         "> rotate <0, 0, 0> rotate <0, 0, 0> translate <" + std::string(translation) + "> }";
+}
+
+struct CylinderTest : testkit::LineFixture {
+  CylinderTest() : LineFixture(translateCylinderLine) {}
+};
+
+TEST_F(CylinderTest, ViVidCappedConeTurnedAndMoved) {
+  EXPECT_EQ(translate(kBranch),
+            crlf({"transform { translate 0 0 0 rotate  0 -30  0  rotate -10  0 -45 translate  1.2345  3 -2.5 }",
+                  "surface {  t_base  diff col_2 }",
+                  "cone { base  0 0 0  base_radius  .375 ",
+                  "       apex 0 0  3  apex_radius .375 }",
+                  "ring { center 0 0  3 normal 0 0 1 radius  .375 }",
+                  "ring { center 0 0 0 normal 0 0 -1 radius  .375 }",
+                  "transform_pop"}));
+}
+
+TEST_F(CylinderTest, PovRayBoundedCylinderWithHalfTheRadius) {
+  options.povTarget = true;
+  EXPECT_EQ(translate(kBranch),
+            crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
+                  "           pigment{ col_2 }",
+                  "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
+                  " bounded_by { object{ box {<-.375 ,0, -.375 > , < .375 ,  3 ,  .375 >}}}",
+                  "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 10 ,  45 ,  0 >",
+                  "           translate < 1.2345 , -2.5 ,  3 >}"}));
+}
+
+TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
+  // -0 read, 0 negated and -1.23456 cut to -1.2346 before it is negated.
+  std::string line =
+      "l_base finish {f} col_3} scale <1, 1, 1> rotate <-1.23456, -0, 0> rotate <0, 0, -0.00005> "
+      "translate <-0, 0.00009, 2.99999>";
+  std::vector<std::string> vivid = testkit::linesOf(translate(line));
+  EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate  1.2346  0  0  rotate  0  .0001  0 translate  0  2.9999  0 }");
+  options.povTarget = true;
+  std::vector<std::string> pov = testkit::linesOf(translate(line));
+  EXPECT_EQ(pov[4], "           translate <0, 0, 0> rotate <-1.2346 ,  0 ,  0 > rotate < 0 ,  0 , -.0001 >");
+  EXPECT_EQ(pov[5], "           translate < 0 ,  0 ,  2.9999 >}");
+}
+
+TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
+  struct Case {
+    const char* scale;
+    const char* vividRadius;  // the end of the cone's base line
+    const char* povRadius;    // the end of the cylinder line
+    const char* length;
+  } cases[] = {
+      {"0.5, 2, 9", " .375 ", " .1875 ", " 3 "},
+      {"0.1, 2, 9", " .1 ", " .05 ", " 3 "},          // 0.075 raised to the floor
+      {"0.123456, 2, 9", " .1 ", " .05 ", " 3 "},     // 0.1234 × 0.75 = 0.09255, cut to 0.0925
+      {"0.2, 1, 9", " .15 ", " .075 ", " 1.5 "},
+      {"1.33333, 0.33333, 9", " .9999 ", " .49995 ", " .49995 "},  // 1.3333 × 0.75 = 0.999975
+      {"-2, -2, 9", " .1 ", " .05 ", "-3 "},
+  };
+  for (const Case& c : cases) {
+    std::string line = branch(c.scale, "0, 0, 0");
+    options.povTarget = false;
+    std::vector<std::string> vivid = testkit::linesOf(translate(line));
+    EXPECT_EQ(vivid[2], std::string("cone { base  0 0 0  base_radius ") + c.vividRadius) << c.scale;
+    EXPECT_EQ(vivid[3], std::string("       apex 0 0 ") + c.length + " apex_radius" + c.vividRadius + "}") << c.scale;
+    options.povTarget = true;
+    std::vector<std::string> pov = testkit::linesOf(translate(line));
+    EXPECT_EQ(pov[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius) << c.scale;
+  }
+}
+
+TEST_F(CylinderTest, NamesKeepTheirBlanksAndTheScaleMayComeLast) {
+  std::string line =
+      "object{ l_base rotate <1, 2, 3> rotate <4, 5, 6> translate <7, 8, 9> "
+      "finish {  t_base  } pigment {col_12  } scale <0.5, 2, 0.5> }";
+  std::vector<std::string> vivid = testkit::linesOf(translate(line));
+  EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate -1 -3 -2  rotate -4 -6 -5 translate  7  9  8 }");
+  EXPECT_EQ(vivid[1], "surface {   t_base   diff col_12  }");
+  options.povTarget = true;
+  EXPECT_EQ(testkit::linesOf(translate(line))[1], "           pigment{ col_12  }");
+}
+
+TEST_F(CylinderTest, RadialColourIndexFromDistanceOrHeight) {
+  // Extent (-2, -3, -1) to (2, 3, 9): the distance counts out of 2 + 3, the
+  // height out of the ten from -1 to 9.
+  struct Case {
+    const char* scale;
+    const char* translation;
+    int index;
+    int reversed;
+  } cases[] = {
+      {"0.5, 2, 1", "1, 0, 0", 204, 51},     // d = 4 of 5; the height gives 44
+      {"0.5, 2, 1", "0, 7, 0", 223, 32},     // height 7.75 of 10 wins over d = 3
+      {"0.5, 2, 1", "10, 0, 0", 255, 0},     // d = 14 taken as 5
+      {"0.5, 2, 1", "0, 100, 0", 255, 0},    // height taken as the top
+      {"0, 0, 1", "0, -1, 0", 0, 255},       // exactly 0 picks entry 0
+      {"-2, -2, 1", "0, 0, 0", 1, 254},      // below 0 becomes 1
+      {"0.5, 2, 1", "-1, 0, 0.5", 255, 0},   // |t1| + |t3|: d = 5
+  };
+  options.radialColouring = true;
+  for (const Case& c : cases) {
+    std::string line = branch(c.scale, c.translation);
+    for (const char* commandText : {"-crc x.map vivid ", "vivid-crcr x.map "}) {
+      bool reversed = std::string_view(commandText).find("-crcr") != std::string_view::npos;
+      std::string n = std::to_string(reversed ? c.reversed : c.index);
+      options.commandText = commandText;
+      options.povTarget = false;
+      context.colours = &vividMap;
+      EXPECT_EQ(testkit::linesOf(translate(line))[1], "surface { t_base diff entry " + n + "}")
+          << c.scale << " / " << c.translation << " / " << commandText;
+      options.povTarget = true;
+      context.colours = &povMap;
+      EXPECT_EQ(testkit::linesOf(translate(line))[1], "           pigment { entry " + n + "}")
+          << c.scale << " / " << c.translation << " / " << commandText;
+    }
+  }
+}
+
+TEST_F(CylinderTest, TheDistanceSumIsHeldAsASingle) {
+  // 1 + 1e-8 is 1 as a single, so a distance of 1 is all of it (255); in
+  // double precision it would give 254.
+  options.radialColouring = true;
+  context.colours = &vividMap;
+  context.extentMax = {1, 1e-8f, 9};
+  EXPECT_EQ(testkit::linesOf(translate(branch("0, 0, 1", "1, -1, 0")))[1],
+            "surface { t_base diff entry 255}");
+}
+
+TEST_F(CylinderTest, RadialColouringWithoutAMapGivesEmptyEntries) {
+  options.radialColouring = true;
+  options.povTarget = true;
+  EXPECT_EQ(testkit::linesOf(translate(kBranch))[1], "           ");
+}
+
+TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {
+  const char* lines[] = {
+      "l_base pigment {col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0>",
+      "l_base finish t_base col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0>",
+      "l_base col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0> finish {t_base",
+      "l_base finish {t_base} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0>",
+      "l_base finish {t_base} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0> col_1",
+      "l_base finish {t_base} col_1} rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0>",
+      "l_base finish {t_base} col_1} rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0> scale <1>",
+      "l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> translate <0, 0, 0>",
+      "l_base finish {t_base} col_1} scale <1, 1, 1> translate <0, 0, 0> rotate <0, 0, 0> rotate <0, 0, 0>",
+      "l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0>",
+      "l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0",
+      "l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0> rotate <0, 0, 0> translate <0, 0, 0>",
+      "l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 1e39>",
+  };
+  std::string good = branch("1, 1, 1", "0, 0, 0");
+  for (bool pov : {false, true}) {
+    options.povTarget = pov;
+    std::string goodText = translate(good);
+    for (const char* line : lines) EXPECT_EQ(translateUntilFault({good}, line), goodText) << line;
+  }
+}
+
+TEST_F(CylinderTest, AZeroDivisorOfTheColourIndexFaults) {
+  options.radialColouring = true;
+  context.colours = &vividMap;
+  for (Point3 top : {Point3{2, -2, 9}, Point3{2, 3, -1}}) {  // no width; no height
+    context.extentMax = top;
+    EXPECT_EQ(translateUntilFault({}, kBranch), "");
+  }
+}
+
+}  // namespace
+}  // namespace morwenth
