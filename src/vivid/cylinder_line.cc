@@ -96,6 +96,9 @@ Point3 negated(Point3 p) { return {-p.x, -p.y, -p.z}; }
 
 }  // namespace
 
+// Same signature as translateTriangleLine, which keeps the surface name in
+// the context, so drivers and tests take either translation alike.
+// cppcheck-suppress constParameter
 void translateCylinderLine(LineContext& context, std::string_view line, TextWriter& out) {
   const RunOptions& options = context.options;
   CylinderLine c = parseCylinderLine(line);

@@ -27,32 +27,33 @@ namespace fs = std::filesystem;
 using testkit::ChildLimits;
 using testkit::ChildResult;
 using testkit::crlf;
-using testkit::InfoFixture;
 using testkit::runBinaryIn;
 using testkit::ScratchDir;
 
-// One conversion: the files it starts from, its words and the files it writes.
+// One conversion: the bundled example it starts from (every file of that
+// directory is copied), its words and the files it writes.
 struct Road {
-  const char* name;
+  const char* example;
   std::vector<std::string> words;
-  std::map<std::string, std::string> inputs;
   std::vector<std::string> outputs;
 };
 
-std::string polygonInfo() { return testkit::infoText(InfoFixture{}); }
-
-// Two triangles between "{" lines, heights from 0 to 6.
-const std::string kTreeRay = crlf({"{ two triangles }", "1.5 2 -1 ", "0 0 4 ", "1  2  4.5 ", "", "2 -3 5 ",
-                                   "-1 1 0 ", "0 0 0 "});
-
 std::vector<Road> roads() {
   return {
-      {"height field scene", {"2"}, {{"info.txt", polygonInfo()}, {"tree.ray", kTreeRay}}, {"tree.pov"}},
-      {"height field scene for today's POV-Ray",
-       {"-pov37", "2"},
-       {{"info.txt", polygonInfo()}, {"tree.ray", kTreeRay}},
-       {"tree.pov"}},
+      {"tree", {"2"}, {"tree.pov"}},
+      {"tree", {"-pov37", "2"}, {"tree.pov"}},
+      {"lsystem-pov-inc", {"pov-crc", "leaves.map"}, {"nodewick.pov", "Nodewick.inc"}},
+      {"lsystem-pov-blobs", {"2", "-pov37"}, {"nodewick.pov", "Nodewick.inc"}},
+      {"lsystem-pov-object", {"2"}, {"nodewick.pov", "Nodewick.inc"}},
+      {"lsystem-vivid", {"vivid"}, {"bush.v", "bush.vo"}},
+      {"lsystem-vivid", {"-crc", "leaves.map", "vivid"}, {"bush.v", "bush.vo"}},
   };
+}
+
+std::string describe(const Road& road) {
+  std::string text = road.example;
+  for (const std::string& word : road.words) text += " " + word;
+  return text;
 }
 
 const std::string kConfig = crlf({"pictures/"});
@@ -62,8 +63,11 @@ std::string earlierText(const std::string& name) { return crlf({"earlier " + nam
 // A directory holding a road's inputs, its configuration and an earlier file
 // of each output name.
 void prepare(const ScratchDir& dir, const Road& road, bool earlierOutputs) {
+  fs::path example = fs::path(MORWENTH_SOURCE_DIR) / "examples" / road.example;
+  for (const auto& entry : fs::directory_iterator(example)) {
+    if (entry.path().filename() != "RUN") fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+  }
   dir.write("morwenth.cfg", kConfig);
-  for (const auto& [name, text] : road.inputs) dir.write(name, text);
   if (!earlierOutputs) return;
   for (const std::string& name : road.outputs) {
     dir.write(name, earlierText(name));
@@ -90,7 +94,7 @@ void expectCleanFailure(const ScratchDir& dir, const Road& road, const ChildResu
 // below would pass on a road that fails for another reason.
 TEST(Faults, EveryRoadConvertsItsFixtureWhenNothingIsInTheWay) {
   for (const Road& road : roads()) {
-    SCOPED_TRACE(road.name);
+    SCOPED_TRACE(describe(road));
     ScratchDir dir;
     prepare(dir, road, true);
     ChildResult result = runBinaryIn(dir.path(), road.words);
@@ -103,7 +107,7 @@ TEST(Faults, EveryRoadConvertsItsFixtureWhenNothingIsInTheWay) {
 
 TEST(Faults, WritesCutShortByAFileSizeLimit) {
   for (const Road& road : roads()) {
-    SCOPED_TRACE(road.name);
+    SCOPED_TRACE(describe(road));
     ScratchDir dir;
     prepare(dir, road, true);
     std::vector<std::string> before = dir.names();
@@ -116,7 +120,7 @@ TEST(Faults, WritesCutShortByAFileSizeLimit) {
 
 TEST(Faults, AReadOnlyDirectory) {
   for (const Road& road : roads()) {
-    SCOPED_TRACE(road.name);
+    SCOPED_TRACE(describe(road));
     ScratchDir dir;
     prepare(dir, road, true);
     std::vector<std::string> before = dir.names();
@@ -133,7 +137,7 @@ TEST(Faults, AReadOnlyDirectory) {
 TEST(Faults, AnOutputNameTakenByADirectory) {
   for (const Road& road : roads()) {
     for (const std::string& blocked : road.outputs) {
-      SCOPED_TRACE(std::string(road.name) + ", " + blocked);
+      SCOPED_TRACE(describe(road) + ", " + blocked);
       ScratchDir dir;
       prepare(dir, road, false);
       fs::create_directory(dir.path() / blocked);

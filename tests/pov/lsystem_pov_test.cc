@@ -558,7 +558,8 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          writeColourFiles(d, {0});
          std::filesystem::create_directory(d.path() / "Nodewick.inc");
        },
-       kGeneratorFailure, {"Nodewick.inc", "nodewick.pov", "output0.inc"}},
+       kGeneratorFailure + "Can not write Nodewick.inc: that name is taken by a directory or other non-file\n",
+       {"Nodewick.inc", "nodewick.pov", "output0.inc"}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -1,0 +1,65 @@
+#ifndef MORWENTH_TESTS_FUZZ_LINE_TRANSLATION_H_
+#define MORWENTH_TESTS_FUZZ_LINE_TRANSLATION_H_
+
+// Feeds generator lines to one of the line translations under the choices
+// picked by the first byte: bit 0 the POV-Ray target, bit 1 radial
+// colouring, bit 2 "-crcr" in the command line, bit 3 a colour map, bits 4-5
+// the extent (ordinary, all zero, huge). The rest is the lines, one per "\n";
+// each is translated in turn, as a road would, into an open output file.
+
+#include <cstdint>
+#include <string>
+
+#include "common/colour_map.h"
+#include "fuzz/fuzz_run.h"
+#include "fuzz/fuzz_target.h"
+#include "vivid/line_context.h"
+
+namespace morwenth::fuzz {
+
+inline const ColourMap& sampleMap(bool pov) {
+  static const auto make = [](bool forPov) {
+    ColourMap map;
+    for (int i = 0; i < ColourMap::kEntries; ++i) {
+      std::string c = " " + std::to_string(i % 7) + " .5 " + std::to_string(i % 3);
+      map.surfaceText[i] = forPov ? "pigment { color red" + c + "}" : "surface {f_base  diff" + c + "}";
+      map.diffuseText[i] = forPov ? "" : "diff" + c + "}";
+    }
+    return map;
+  };
+  static const ColourMap vivid = make(false), povRay = make(true);
+  return pov ? povRay : vivid;
+}
+
+template <typename Translate>
+int translateLines(const std::uint8_t* data, std::size_t size, Translate translate) {
+  if (size < 1) return 0;
+  const std::uint8_t choice = data[0];
+  std::string_view rest = textOf(data + 1, size - 1);
+
+  FuzzRun f;
+  RunOptions& options = f.run.options;
+  options.povTarget = choice & 1;
+  options.radialColouring = choice & 2;
+  options.commandText = (choice & 4) ? "vivid-crcr x.map " : "vivid x.map ";
+  const Point3 extents[][2] = {{{-2, -3, -1}, {2, 3, 9}}, {{0, 0, 0}, {0, 0, 0}}, {{-1e30f, 0, -1e30f}, {1e30f, 1e30f, 1e30f}}};
+  const auto& extent = extents[((choice >> 4) & 3) % 3];
+  LineContext context{options, extent[0], extent[1], (choice & 8) ? &sampleMap(options.povTarget) : nullptr};
+
+  endsCleanly([&] {
+    TextWriter out = createOutput(f.run, "tree.vo");
+    for (std::size_t start = 0; start <= rest.size();) {
+      std::size_t end = rest.find('\n', start);
+      if (end == std::string_view::npos) end = rest.size();
+      std::string_view line = rest.substr(start, end - start);
+      endsCleanly([&] { translate(context, line, out); });
+      start = end + 1;
+    }
+    out.commit();
+  });
+  return 0;
+}
+
+}  // namespace morwenth::fuzz
+
+#endif  // MORWENTH_TESTS_FUZZ_LINE_TRANSLATION_H_
