@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
+#include "common/failure.h"
+#include "common/run.h"
+#include "common/text_file.h"
 #include "support/child_run.h"
 #include "support/scratch.h"
 
@@ -150,6 +154,41 @@ TEST(Faults, AnOutputNameTakenByADirectory) {
       for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
     }
   }
+}
+
+// The patch roads read their data file twice. A file that vanishes while a
+// pass reads it is read to its end (the open file stays whole); one that has
+// vanished when the next pass opens it faults under the data-file end, and
+// the object file then under way is removed while the earlier one stays.
+// (Played here at the level of the reader and writer: a binary run gives no
+// moment between its passes to remove the file at.)
+TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
+  ScratchDir dir;
+  const std::string data = crlf({"1.5 2 -1 ", "0 0 4 ", "1  2  4.5 "});
+  dir.write("tree.ray", data);
+  dir.write("tree.vo", earlierText("tree.vo"));
+  Console console = Console::transcript();
+  morwenth::Run run(dir.path(), console, testkit::testClock());
+  run.dataFileName = "tree.ray";
+  run.arm(FailureEnd::dataFile);
+
+  TextReader firstPass = openInput(run, "tree.ray");
+  std::string read = firstPass.readLine() + "\r\n";
+  fs::remove(dir.path() / "tree.ray");
+  while (!firstPass.atEnd()) read += firstPass.readLine() + "\r\n";
+  EXPECT_EQ(read, data);
+
+  try {
+    TextWriter object = createOutput(run, "tree.vo");
+    object.line("patch text of the second pass");
+    TextReader secondPass = openInput(run, "tree.ray");
+    ADD_FAILURE() << "the vanished file opened";
+  } catch (const Fault&) {
+    writeFailureEnd(run);
+  }
+  EXPECT_EQ(console.err(), "Can not find tree.ray       >> exiting\n");
+  EXPECT_EQ(dir.read("tree.vo"), earlierText("tree.vo"));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"tree.vo"});
 }
 
 // The configuration dialogue writes morwenth.cfg the same way: an empty
