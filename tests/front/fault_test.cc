@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,19 +195,23 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
 TEST(Faults, TheConfigurationFileCannotBeWritten) {
   struct Case {
     const char* name;
-    ChildLimits limits;
+    long fileSizeLimit;
     bool readOnly;
   } cases[] = {
-      {"file-size limit", {0, false, "pictures/\n"}, false},
-      {"read-only directory", {-1, true, "pictures/\n"}, true},
+      {"file-size limit", 0, false},
+      {"read-only directory", -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ChildLimits limits;
+    limits.fileSizeLimit = c.fileSizeLimit;
+    limits.unprivileged = c.readOnly;
+    limits.typed = "pictures/\n";
     ScratchDir dir;
     dir.write("morwenth.cfg", "");
     ::chmod((dir.path() / "morwenth.cfg").c_str(), 0666);
     if (c.readOnly) ::chmod(dir.path().c_str(), 0555);
-    ChildResult result = runBinaryIn(dir.path(), {"-v"}, c.limits);
+    ChildResult result = runBinaryIn(dir.path(), {"-v"}, limits);
     ::chmod(dir.path().c_str(), 0755);
     if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
     EXPECT_EQ(result.status, 1);

@@ -82,6 +82,7 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     // A child that exited at once is seen below.
   }
   ::close(in[1]);
+  if (limits.whileRunning) limits.whileRunning();
 
   ChildResult result;
   drain(out[0], err[0], result.out, result.err);

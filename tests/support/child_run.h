@@ -6,6 +6,7 @@
 // directory really is read-only on a machine where tests run as root).
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ChildLimits {
   long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes; -1: none
   bool unprivileged = false;  // when root, run as the user nobody
   std::string typed;          // standard input
+  // Runs in the test process while the child runs (before its output is
+  // read, so it must not make the child write much), e.g. to feed a FIFO.
+  std::function<void()> whileRunning;
 };
 
 struct ChildResult {
