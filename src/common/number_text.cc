@@ -1,77 +1,576 @@
-// TEMPORARY stand-in until the exact module lands. Not to be committed.
 #include "common/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <cstdlib>
+#include <string>
+
 #include "common/failure.h"
+
 namespace morwenth {
-static std::string form(double x, int digits, char letter) {
-  std::string r = (x < 0) ? "-" : " ";
-  if (x == 0) return " 0";
-  x = std::fabs(x);
-  char buf[64];
-  auto res = std::to_chars(buf, buf + 64, x, std::chars_format::scientific, digits - 1);
-  std::string s(buf, res.ptr);
-  auto epos = s.find('e');
-  std::string mant = s.substr(0, epos);
-  int ex = std::atoi(s.c_str() + epos + 1);
-  std::string D;
-  for (char c : mant) if (c != '.') D.push_back(c);
-  while (D.size() > 1 && D.back() == '0') D.pop_back();
-  int n = (int)D.size();
-  int e = ex - (n - 1);
-  int p = n + e;
-  if (std::abs(e) > digits || p > digits) {
-    r += D[0];
-    if (n > 1) { r += '.'; r += D.substr(1); }
-    r += letter;
-    r += (p - 1 >= 0) ? '+' : '-';
-    int m = std::abs(p - 1);
-    char eb[8]; std::snprintf(eb, 8, m >= 100 ? "%03d" : "%02d", m);
-    r += eb;
-  } else if (p <= 0) {
-    r += '.'; r += std::string(-p, '0'); r += D;
-  } else if (p >= n) {
-    r += D; r += std::string(p - n, '0');
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+// |x| = m * 2^e2; m is 0 for a zero.
+struct Binary {
+  bool negative;
+  std::uint64_t m;
+  int e2;
+};
+
+// A magnitude rounded to `count` significant digits: `digits` has exactly
+// `count` digits, and `point` of them stand in front of the decimal point.
+struct Rounded {
+  std::uint64_t digits;
+  int point;
+};
+
+constexpr std::array<std::uint64_t, 20> makeTens() {
+  std::array<std::uint64_t, 20> t{};
+  t[0] = 1;
+  for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}
+constexpr auto kTens = makeTens();
+
+// 5^55 is the last power of five below 2^128.
+constexpr std::array<Wide, 56> makeFives() {
+  std::array<Wide, 56> t{};
+  t[0] = 1;
+  for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 5;
+  return t;
+}
+constexpr auto kFives = makeFives();
+
+int bitWidth(Wide v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  if (high != 0) return 64 + static_cast<int>(std::bit_width(high));
+  return static_cast<int>(std::bit_width(static_cast<std::uint64_t>(v)));
+}
+
+Binary split(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const int biased = static_cast<int>((bits >> 23) & 0xff);
+  const std::uint32_t fraction = bits & 0x7fffff;
+  if (biased == 0xff) fault("infinite or undefined value");
+  if (biased == 0) return {(bits >> 31) != 0, fraction, -149};
+  return {(bits >> 31) != 0, fraction | 0x800000u, biased - 150};
+}
+
+Binary split(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7ff) fault("infinite or undefined value");
+  if (biased == 0) return {(bits >> 63) != 0, fraction, -1074};
+  return {(bits >> 63) != 0, fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
+// m * 2^e2 * 10^j as an exact fraction in 128 bits, so the rounding digit and
+// whatever follows it are known exactly. False when the numbers do not fit;
+// the exact expansion then does the work.
+bool roundFast(std::uint64_t m, int e2, int count, Rounded& out) {
+  const int top = static_cast<int>(std::bit_width(m)) - 1 + e2;  // floor(log2 |x|)
+  const int low = (top * 78913) >> 18;  // floor(top * log10 2): the decimal exponent or one below
+  const int j = count - 1 - low;        // puts |x| * 10^j in [10^(count-1), 10^(count+1))
+  Wide num = m;
+  Wide fives = 1;
+  if (j >= 0) {
+    if (j >= static_cast<int>(kFives.size()) || bitWidth(num) + bitWidth(kFives[j]) > 128) return false;
+    num *= kFives[j];
   } else {
-    r += D.substr(0, p); r += '.'; r += D.substr(p);
+    if (-j >= static_cast<int>(kFives.size())) return false;
+    fives = kFives[-j];
+  }
+  const int twos = e2 + j;
+  int shift = 0;
+  if (twos >= 0) {
+    if (bitWidth(num) + twos > 128) return false;
+    num <<= twos;
+  } else {
+    shift = -twos;
+  }
+
+  Wide q;
+  bool up;
+  if (fives == 1) {
+    if (shift > 127) return false;
+    q = num >> shift;
+    const Wide rest = num - (q << shift);
+    up = shift > 0 && rest >= (Wide{1} << (shift - 1));
+  } else {
+    if (bitWidth(fives) + shift > 127) return false;
+    const Wide den = fives << shift;
+    q = num / den;
+    const Wide rest = num - q * den;
+    up = rest >= den - rest;  // ties away from zero
+  }
+  if (q < kTens[count - 1] || q >= kTens[count + 1]) return false;
+
+  auto digits = static_cast<std::uint64_t>(q);
+  int point = count - j;
+  if (digits >= kTens[count]) {
+    up = digits % 10 >= 5;
+    digits /= 10;
+    ++point;
+  }
+  if (up && ++digits == kTens[count]) {
+    digits = kTens[count - 1];
+    ++point;
+  }
+  out = {digits, point};
+  return true;
+}
+
+// The usual single (about 1e-11 to 1e7) needs no more than 64 bits: m has 24
+// bits and 5^j at most 40, and 10^j only ever shifts the other way.
+inline bool roundSingleFast(std::uint64_t m, int e2, Rounded& out) {
+  const int top = static_cast<int>(std::bit_width(m)) - 1 + e2;
+  const int j = 6 - ((top * 78913) >> 18);
+  const int shift = -(e2 + j);
+  if (j < 0 || j > 17 || shift <= 0 || shift >= 64) return roundFast(m, e2, 7, out);
+  const std::uint64_t num = m * static_cast<std::uint64_t>(kFives[j]);
+  auto q = static_cast<std::uint32_t>(num >> shift);
+  bool up = ((num >> (shift - 1)) & 1) != 0;  // the rest is at least half
+  int point = 7 - j;
+  if (q >= 10000000) {
+    up = q % 10 >= 5;
+    q /= 10;
+    ++point;
+  }
+  if (up && ++q == 10000000) {
+    q = 1000000;
+    ++point;
+  }
+  out = {q, point};
+  return true;
+}
+
+// The full decimal expansion of m * 2^e2 (m * 5^-e2 scaled by 10^e2 when e2 is
+// negative), in base 10^9 on the stack: slow, but right for every float and
+// double, and the yardstick for the fast path.
+Rounded roundExact(std::uint64_t m, int e2, int count) {
+  constexpr std::uint32_t kBase = 1000000000;
+  std::array<std::uint32_t, 96> limb{};  // m * 5^1074 has 767 digits
+  int used = 0;
+  for (; m != 0; m /= kBase) limb[used++] = static_cast<std::uint32_t>(m % kBase);
+  auto multiply = [&](std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < used; ++i) {
+      const std::uint64_t v = std::uint64_t{limb[i]} * factor + carry;
+      limb[i] = static_cast<std::uint32_t>(v % kBase);
+      carry = v / kBase;
+    }
+    for (; carry != 0; carry /= kBase) limb[used++] = static_cast<std::uint32_t>(carry % kBase);
+  };
+  int scale = 0;
+  if (e2 >= 0) {
+    for (int k = e2; k > 0; k -= 30) multiply(std::uint32_t{1} << std::min(k, 30));
+  } else {
+    for (int k = -e2; k > 0; k -= 13) multiply(static_cast<std::uint32_t>(kFives[std::min(k, 13)]));
+    scale = e2;
+  }
+
+  int topDigits = 1;
+  while (topDigits < 9 && limb[used - 1] >= kTens[topDigits]) ++topDigits;
+  // The first count + 1 digits, zeros past the end of the expansion.
+  std::uint64_t digits = 0;
+  int next = 0;
+  int taken = 0;
+  for (int i = used - 1; i >= 0 && taken <= count; --i) {
+    const int width = i == used - 1 ? topDigits : 9;
+    for (int w = width - 1; w >= 0 && taken <= count; --w, ++taken) {
+      const int digit = static_cast<int>(limb[i] / kTens[w] % 10);
+      if (taken < count) digits = digits * 10 + digit;
+      else next = digit;
+    }
+  }
+  for (; taken < count; ++taken) digits *= 10;
+
+  int point = topDigits + 9 * (used - 1) + scale;
+  if (next >= 5 && ++digits == kTens[count]) {
+    digits = kTens[count - 1];
+    ++point;
+  }
+  return {digits, point};
+}
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+constexpr std::uint64_t kZeroBytes = 0x3030303030303030ULL;
+
+// The eight decimal digits of v < 10^8 as byte values 0 to 9, the first digit
+// in the lowest byte, worked out side by side in one register rather than by
+// a chain of divisions.
+inline std::uint64_t digitBytes(std::uint32_t v) {
+  std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007f0000007fULL;
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000f000f000f000fULL;
+  return tens | ((x - tens * 10) << 8);
+}
+
+void store(char* out, std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &bytes, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(bytes >> (8 * i));
+  }
+}
+
+// Zero digits after the last nonzero one, which is there.
+int trailingZeros(std::uint64_t bytes) { return std::countl_zero(bytes) / 8; }
+
+// Plain form while the digits sit within seven places of the point, else the
+// exponent form. The hot loops print singles, so this one writes whole
+// words: it uses the room after the form as scratch.
+inline char* layOutSingle(char* out, bool negative, Rounded r) {
+  // Ten times the digits: eight digits, the last a zero.
+  const std::uint64_t bytes = digitBytes(static_cast<std::uint32_t>(r.digits * 10));
+  const int n = 8 - trailingZeros(bytes);
+  const std::uint64_t text = bytes + kZeroBytes;
+  const int p = r.point;
+  const int e = p - n;
+  *out = negative ? '-' : ' ';
+  if (e > 7 || e < -7 || p > 7) {
+    out[1] = static_cast<char>(text & 0xff);
+    out[2] = '.';
+    store(out + 3, text >> 8);
+    char* end = out + (n > 1 ? 2 + n : 2);
+    *end++ = 'E';
+    const int x = p - 1;
+    *end++ = x < 0 ? '-' : '+';
+    std::memcpy(end, kPairs + 2 * (x < 0 ? -x : x), 2);
+    return end + 2;
+  }
+  if (p <= 0) {
+    out[1] = '.';
+    store(out + 2, kZeroBytes);
+    store(out + 2 - p, text);
+    return out + 2 - p + n;
+  }
+  store(out + 1, text);
+  if (p >= n) {
+    store(out + 1 + n, kZeroBytes);
+    return out + 1 + p;
+  }
+  out[1 + p] = '.';
+  store(out + 2 + p, text >> (8 * p));
+  return out + 2 + n;
+}
+
+// The same rule for sixteen digits, with "D"; doubles are rare enough for
+// plain copies.
+char* layOutDouble(char* out, bool negative, Rounded r) {
+  constexpr int kCount = 16;
+  const std::uint64_t high = digitBytes(static_cast<std::uint32_t>(r.digits / 100000000));
+  const std::uint64_t low = digitBytes(static_cast<std::uint32_t>(r.digits % 100000000));
+  char digits[16];
+  store(digits, high + kZeroBytes);
+  store(digits + 8, low + kZeroBytes);
+  const int n = kCount - (low != 0 ? trailingZeros(low) : 8 + trailingZeros(high));
+  const int p = r.point;
+  const int e = p - n;
+  *out++ = negative ? '-' : ' ';
+  if (e > kCount || e < -kCount || p > kCount) {
+    *out++ = digits[0];
+    if (n > 1) {
+      *out++ = '.';
+      std::memcpy(out, digits + 1, n - 1);
+      out += n - 1;
+    }
+    *out++ = 'D';
+    int x = p - 1;
+    *out++ = x < 0 ? '-' : '+';
+    if (x < 0) x = -x;
+    if (x >= 100) {
+      *out++ = static_cast<char>('0' + x / 100);
+      x %= 100;
+    }
+    std::memcpy(out, kPairs + 2 * x, 2);
+    out += 2;
+  } else if (p <= 0) {
+    *out++ = '.';
+    std::memset(out, '0', -p);
+    out += -p;
+    std::memcpy(out, digits, n);
+    out += n;
+  } else if (p >= n) {
+    std::memcpy(out, digits, n);
+    out += n;
+    std::memset(out, '0', p - n);
+    out += p - n;
+  } else {
+    std::memcpy(out, digits, p);
+    out += p;
+    *out++ = '.';
+    std::memcpy(out, digits + p, n - p);
+    out += n - p;
+  }
+  return out;
+}
+
+template <int kCount>
+char* writeForm(char* out, Binary b, bool exact) {
+  if (b.m == 0) {
+    *out++ = ' ';
+    *out++ = '0';
+    return out;
+  }
+  Rounded r;
+  bool done = false;
+  if (!exact) done = kCount == 7 ? roundSingleFast(b.m, b.e2, r) : roundFast(b.m, b.e2, kCount, r);
+  if (!done) r = roundExact(b.m, b.e2, kCount);
+  return kCount == 7 ? layOutSingle(out, b.negative, r) : layOutDouble(out, b.negative, r);
+}
+
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits for from_chars: on the stack for any usual text, on the heap only
+// for an absurdly long one.
+struct DigitBuffer {
+  char local[128];
+  std::string heap;
+  std::size_t size = 0;
+
+  void push(char c) {
+    if (size < sizeof local) {
+      local[size++] = c;
+      return;
+    }
+    if (heap.empty()) heap.assign(local, size);
+    heap.push_back(c);
+    ++size;
+  }
+  char* data() { return size <= sizeof local ? local : heap.data(); }
+};
+
+// "&H" hex or "&" / "&O" octal, unsigned. Digits past 64 bits only scale the
+// value (and mark it inexact), so any length rounds correctly.
+double radixValue(std::string_view s) {
+  std::size_t i = 0;
+  int bits = 3;
+  if (i < s.size() && (s[i] | 0x20) == 'h') {
+    bits = 4;
+    ++i;
+  } else if (i < s.size() && (s[i] | 0x20) == 'o') {
+    ++i;
+  }
+  std::uint64_t v = 0;
+  bool inexact = false;
+  long extra = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    int d = -1;
+    if (isDigit(c)) d = c - '0';
+    else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = (c | 0x20) - 'a' + 10;
+    if (d < 0 || d >= (1 << bits)) break;
+    if ((v >> (64 - bits)) == 0) {
+      v = (v << bits) | static_cast<std::uint64_t>(d);
+    } else {
+      inexact |= d != 0;
+      if (extra > 2000) fault("number too large");
+      extra += bits;
+    }
+  }
+  if (inexact) v |= 1;  // v holds 61 bits or more here, so this bit only breaks ties
+  const double value = std::ldexp(static_cast<double>(v), static_cast<int>(extra));
+  if (std::isinf(value)) fault("number too large");
+  return value;
+}
+
+float cutTo(float x, double scale) { return single(std::floor(static_cast<double>(x) * scale) / scale); }
+
+}  // namespace
+
+char* writeStringForm(char* out, float x) { return writeForm<7>(out, split(x), false); }
+
+char* writePrintForm(char* out, float x) {
+  out = writeStringForm(out, x);
+  *out++ = ' ';
+  return out;
+}
+
+char* writeStringFormDouble(char* out, double x) { return writeForm<16>(out, split(x), false); }
+
+std::string stringForm(float x) {
+  char buffer[kMaxSingleForm + 1];
+  return std::string(buffer, writeStringForm(buffer, x));
+}
+
+std::string stringFormDouble(double x) {
+  char buffer[kMaxDoubleForm];
+  return std::string(buffer, writeStringFormDouble(buffer, x));
+}
+
+std::string printForm(float x) {
+  char buffer[kMaxSingleForm + 1];
+  return std::string(buffer, writePrintForm(buffer, x));
+}
+
+std::string stringFormExact(float x) {
+  char buffer[kMaxSingleForm + 1];
+  return std::string(buffer, writeForm<7>(buffer, split(x), true));
+}
+
+std::string stringFormDoubleExact(double x) {
+  char buffer[kMaxDoubleForm];
+  return std::string(buffer, writeForm<16>(buffer, split(x), true));
+}
+
+double numberValue(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
+  if (i < n && s[i] == '&') return radixValue(s.substr(i + 1));
+
+  auto skip = [&] {
+    while (i < n && isSkipped(s[i])) ++i;
+  };
+  skip();
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  // The value is digits * 10^scale; leading zeros are not kept.
+  DigitBuffer digits;
+  long long scale = 0;
+  bool any = false;
+  for (skip(); i < n && isDigit(s[i]); ++i, skip()) {
+    any = true;
+    if (digits.size != 0 || s[i] != '0') digits.push(s[i]);
+  }
+  if (i < n && s[i] == '.') {
+    for (++i, skip(); i < n && isDigit(s[i]); ++i, skip()) {
+      any = true;
+      if (digits.size != 0 || s[i] != '0') digits.push(s[i]);
+      --scale;
+    }
+  }
+  if (!any) return 0;
+  if (i < n && ((s[i] | 0x20) == 'e' || (s[i] | 0x20) == 'd')) {
+    ++i;
+    skip();
+    bool below = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+      below = s[i] == '-';
+      ++i;
+    }
+    long long exponent = 0;
+    for (skip(); i < n && isDigit(s[i]); ++i, skip()) {
+      if (exponent < 1000000000000LL) exponent = exponent * 10 + (s[i] - '0');
+    }
+    scale += below ? -exponent : exponent;
+  }
+  const double zero = negative ? -0.0 : 0.0;
+  if (digits.size == 0) return zero;
+  if (digits.size <= 15 && scale >= -22 && scale <= 22) {
+    // Both factors exact in a double, so the one operation rounds correctly.
+    std::uint64_t whole = 0;
+    for (std::size_t k = 0; k < digits.size; ++k) whole = whole * 10 + static_cast<std::uint64_t>(digits.local[k] - '0');
+    const double value = scale >= 0 ? static_cast<double>(whole) * kExactTens[scale]
+                                    : static_cast<double>(whole) / kExactTens[-scale];
+    return negative ? -value : value;
+  }
+
+  // digits * 10^scale lies in [10^(order-1), 10^order).
+  const long long order = static_cast<long long>(digits.size) + scale;
+  if (order > 310) fault("number too large");
+  if (order < -330) return zero;
+  char tail[24];
+  tail[0] = 'e';
+  const auto end = std::to_chars(tail + 1, tail + sizeof tail, scale).ptr;
+  for (const char* c = tail; c != end; ++c) digits.push(*c);
+
+  double value = 0;
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (order > 0) fault("number too large");
+    return zero;
+  }
+  return negative ? -value : value;
+}
+
+float single(double v) {
+  // Past this a double rounds to infinity as a float; checked before the
+  // conversion, which is undefined out of range.
+  if (!(std::fabs(v) < 0x1.ffffffp127)) fault("number too large for a single");
+  return static_cast<float>(v);
+}
+
+double divide(double a, double b) {
+  if (b == 0) fault("division by zero");
+  const double q = a / b;
+  if (std::isinf(q)) fault("quotient too large");
+  return q;
+}
+
+int toWhole(double x) {
+  if (!(x > -32769 && x < 32768)) fault("whole number out of range");
+  double f = std::floor(x);
+  const double rest = x - f;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(f, 2) != 0)) f += 1;
+  if (f < -32768 || f > 32767) fault("whole number out of range");
+  return static_cast<int>(f);
+}
+
+double floorOf(double x) { return std::floor(x); }
+
+float cutTo3(float x) { return cutTo(x, 1e3); }
+float cutTo4(float x) { return cutTo(x, 1e4); }
+float cutTo5(float x) { return cutTo(x, 1e5); }
+
+std::string_view field(std::string_view s, long c, long n) {
+  if (c < 1) fault("column below 1");
+  if (n < 0) fault("negative count");
+  if (static_cast<std::size_t>(c) > s.size()) return {};
+  return s.substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(n));
+}
+
+std::string_view leftPart(std::string_view s, long n) {
+  if (n < 0) fault("negative count");
+  return s.substr(0, static_cast<std::size_t>(n));
+}
+
+long findText(long c, std::string_view s, std::string_view t) {
+  if (c < 1) fault("column below 1");
+  if (s.empty() || static_cast<std::size_t>(c) > s.size()) return 0;
+  if (t.empty()) return c;
+  const std::size_t at = s.find(t, static_cast<std::size_t>(c - 1));
+  return at == std::string_view::npos ? 0 : static_cast<long>(at) + 1;
+}
+
+std::string_view trimLeading(std::string_view s) {
+  const std::size_t at = s.find_first_not_of(' ');
+  return at == std::string_view::npos ? std::string_view{} : s.substr(at);
+}
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return r;
 }
-std::string stringForm(float x) { return form(x, 7, 'E'); }
-std::string stringFormDouble(double x) { return form(x, 16, 'D'); }
-std::string printForm(float x) { return stringForm(x) + " "; }
-char* writeStringForm(char* out, float x) { auto s = stringForm(x); std::memcpy(out, s.data(), s.size()); return out + s.size(); }
-char* writePrintForm(char* out, float x) { out = writeStringForm(out, x); *out++ = ' '; return out; }
-char* writeStringFormDouble(char* out, double x) { auto s = stringFormDouble(x); std::memcpy(out, s.data(), s.size()); return out + s.size(); }
-double numberValue(std::string_view t) {
-  std::string s;
-  size_t i = 0;
-  while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n')) ++i;
-  auto skip = [&] { while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n')) ++i; };
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) { s += t[i++]; skip(); }
-  bool digits = false;
-  while (i < t.size() && isdigit((unsigned char)t[i])) { s += t[i++]; digits = true; skip(); }
-  if (i < t.size() && t[i] == '.') { s += t[i++]; skip(); while (i < t.size() && isdigit((unsigned char)t[i])) { s += t[i++]; digits = true; skip(); } }
-  if (!digits) return 0;
-  if (i < t.size() && strchr("eEdD", t[i])) { ++i; skip(); std::string ex = "e";
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) { ex += t[i++]; skip(); }
-    bool ed = false; while (i < t.size() && isdigit((unsigned char)t[i])) { ex += t[i++]; ed = true; skip(); }
-    if (ed) s += ex; }
-  return std::strtod(s.c_str(), nullptr);
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return r;
 }
-float single(double v) { float f = (float)v; if (std::isinf(f)) fault("a value too large"); return f; }
-double divide(double a, double b) { if (b == 0) fault("division by zero"); return a / b; }
-int toWhole(double x) { double r = std::nearbyint(x); if (r < -32768 || r > 32767) fault("out of range"); return (int)r; }
-double floorOf(double x) { return std::floor(x); }
-float cutTo3(float x) { return single(std::floor(1000.0 * x) / 1000.0); }
-float cutTo4(float x) { return single(std::floor(10000.0 * x) / 10000.0); }
-float cutTo5(float x) { return single(std::floor(100000.0 * x) / 100000.0); }
-std::string_view field(std::string_view s, long c, long n) { if (c < 1 || n < 0) fault("field"); if ((size_t)c > s.size()) return {}; return s.substr(c - 1, n); }
-std::string_view leftPart(std::string_view s, long n) { if (n < 0) fault("left"); return s.substr(0, n); }
-long findText(long c, std::string_view s, std::string_view t) { if (c < 1) fault("find"); if (s.empty() || (size_t)c > s.size()) return 0; if (t.empty()) return c; auto p = s.find(t, c - 1); return p == std::string_view::npos ? 0 : (long)p + 1; }
-std::string_view trimLeading(std::string_view s) { size_t i = 0; while (i < s.size() && s[i] == ' ') ++i; return s.substr(i); }
-std::string upper(std::string_view s) { std::string r(s); for (auto& c : r) if (c >= 'a' && c <= 'z') c -= 32; return r; }
-std::string lower(std::string_view s) { std::string r(s); for (auto& c : r) if (c >= 'A' && c <= 'Z') c += 32; return r; }
-}
+
+}  // namespace morwenth

@@ -32,6 +32,11 @@ std::string stringFormDouble(double x);
 // Print form: the string form followed by one blank.
 std::string printForm(float x);
 std::string printForm(double x) = delete;
+// The same forms worked out from the full decimal expansion: slow, kept as
+// the yardstick the fast forms are checked against.
+std::string stringFormExact(float x);
+std::string stringFormExact(double x) = delete;
+std::string stringFormDoubleExact(double x);
 
 // Allocation-free forms for hot loops: write at `out` (room for at least
 // kMaxSingleForm + 1 characters) and return the end of what was written.
