@@ -1,6 +1,6 @@
 #include "common/polygon_data.h"
 
-#include "common/decimal_piece.h"
+#include "common/data_line.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
 
@@ -22,14 +22,15 @@ long gapEnd(std::string_view text, long from) {
 }  // namespace
 
 VertexNumbers parseVertexText(std::string_view text) {
+  VertexNumbers v;
+  if (readPlainVertex(text, v.a, v.b, v.c)) return v;
   long s1 = gapEnd(text, 2);
   long s2 = gapEnd(text, s1 + 1);
   long s3 = findText(s2 + 1, text, " ");
   if (s1 == 0 || s2 == 0 || s3 == 0) fault("not a vertex line: " + std::string(text));
-  VertexNumbers v;
-  v.a = pieceValue(leftPart(text, s1));
-  v.b = pieceValue(field(text, s1, s2 - s1));
-  v.c = pieceValue(field(text, s2, s3 - s2));
+  v.a = numberValue(leftPart(text, s1));
+  v.b = numberValue(field(text, s1, s2 - s1));
+  v.c = numberValue(field(text, s2, s3 - s2));
   return v;
 }
 

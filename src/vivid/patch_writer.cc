@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "common/number_text.h"
+#include "common/print_form_fast.h"
 
 namespace morwenth {
 
 namespace {
 
 // Room for one patch line: its two texts and six print forms.
-constexpr std::size_t kLineRoom = 64 + 6 * (kMaxSingleForm + 1);
+constexpr std::size_t kLineRoom = 64 + 6 * kFastFormRoom;
 
 char* copy(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -55,20 +56,20 @@ void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
   if (to.map != nullptr) to.out.line(to.map->surfaceText[static_cast<std::size_t>(colourIndex)]);
 
   // The normal's text is the same on all three lines.
-  char normalText[16 + 3 * (kMaxSingleForm + 1)];
+  char normalText[16 + 3 * kFastFormRoom];
   char* normalEnd = copy(normalText, " normal ");
-  normalEnd = writePrintForm(normalEnd, normal->x);
-  normalEnd = writePrintForm(normalEnd, normal->y);
-  normalEnd = writePrintForm(normalEnd, normal->z);
+  normalEnd = writePrintFormFast(normalEnd, normal->x);
+  normalEnd = writePrintFormFast(normalEnd, normal->y);
+  normalEnd = writePrintFormFast(normalEnd, normal->z);
   const std::string_view normalPiece(normalText, static_cast<std::size_t>(normalEnd - normalText));
 
   static constexpr std::string_view kOpening[3] = {"patch { vertex ", "        vertex ", "        vertex "};
   for (std::size_t i = 0; i < 3; ++i) {
     char line[kLineRoom];
     char* end = copy(line, kOpening[i]);
-    end = writePrintForm(end, cut.v[i].x);
-    end = writePrintForm(end, cut.v[i].y);
-    end = writePrintForm(end, cut.v[i].z);
+    end = writePrintFormFast(end, cut.v[i].x);
+    end = writePrintFormFast(end, cut.v[i].y);
+    end = writePrintFormFast(end, cut.v[i].z);
     end = copy(end, normalPiece);
     if (i == 2) *end++ = '}';
     to.out.line(std::string_view(line, static_cast<std::size_t>(end - line)));

@@ -29,10 +29,7 @@ Vertex polygonVertex(const std::string& line) {
   return {single(n.a), single(-n.b), single(n.c + 1)};
 }
 
-Vertex vertexAsRead(const std::string& text) {
-  const VertexNumbers n = parseVertexText(text);
-  return {single(n.a), single(n.b), single(n.c)};
-}
+Vertex asRead(const VertexNumbers& n) { return {single(n.a), single(n.b), single(n.c)}; }
 
 // The next triangle of the second pass into `t`; false for a line that
 // stands between triangles.
@@ -49,8 +46,8 @@ bool readTriangle(TextReader& data, PatchSource source, LineBuffers& lines, Tria
   }
   data.readLine(lines.first);
   if (lines.first.empty()) return false;  // a "{" line is split like any other here
-  splitTriangleLine(lines.first, lines.texts);
-  t.v = {vertexAsRead(lines.texts.t1), vertexAsRead(lines.texts.t2), vertexAsRead(lines.texts.t3)};
+  const std::array<VertexNumbers, 3> corners = triangleLineNumbers(lines.first, lines.texts);
+  t.v = {asRead(corners[0]), asRead(corners[1]), asRead(corners[2])};
   return true;
 }
 

@@ -5,6 +5,7 @@
 // blanks. A line is cut into three vertex texts that read like the lines of
 // a polygon data file, so both files share one vertex reader.
 
+#include <array>
 #include <string>
 
 #include "common/polygon_data.h"
@@ -21,6 +22,11 @@ struct TriangleTexts {
 // Cuts a line (a blank is added to its end first) after its third, sixth and
 // ninth blank. Faults when the line holds fewer than nine blank-ended fields.
 void splitTriangleLine(std::string& line, TriangleTexts& texts);
+
+// The numbers of the three corners of a line, as the vertex reader gives
+// them from its three vertex texts (so with the same faults). `line` may be
+// changed; `texts` is room kept between lines.
+std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts);
 
 // The first pass over a triangle data file: its console line, then the
 // heights (third number plus 1) of every corner of every line that is not
