@@ -1,6 +1,8 @@
 #include "common/data_line.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace morwenth {
 
@@ -37,40 +39,128 @@ bool plainNumber(const char*& p, const char* end, double& value) {
   return true;
 }
 
+// The same for a text copied in front of zero bytes, so that eight bytes
+// can be read from anywhere in it at once: the digits of each part are
+// found and added up a word at a time. A part of eight digits or more goes
+// the byte-wise way.
+std::uint64_t load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+constexpr std::uint64_t kAsciiZeros = 0x3030303030303030u;
+
+// The top bit of every byte that is not a digit.
+std::uint64_t nonDigits(std::uint64_t word) {
+  const std::uint64_t x = word ^ kAsciiZeros;  // digits become 0 to 9, nothing else does
+  return (((x & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
+}
+
+// The whole number of the first `count` (1 to 8) bytes of a word of digits,
+// the first character in the lowest byte.
+std::uint64_t digitsValue(std::uint64_t word, int count) {
+  // Eight digits with zeros in front, then pairs, fours and the eight.
+  word = word << (8 * (8 - count)) | (count == 8 ? 0 : kAsciiZeros >> (8 * count));
+  word -= kAsciiZeros;
+  word = word * 10 + (word >> 8);
+  const std::uint64_t mask = 0x000000ff000000ffu;
+  return ((word & mask) * (100 + (std::uint64_t{1000000} << 32)) +
+          ((word >> 16) & mask) * (1 + (std::uint64_t{10000} << 32))) >>
+         32;
+}
+
+constexpr std::uint64_t kWholeTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+bool paddedNumber(const char*& p, const char* end, double& value) {
+  const char* const start = p;
+  // The sign is taken without a jump: it is as likely one way as the other.
+  const bool negative = *p == '-';
+  p += negative || *p == '+' ? 1 : 0;
+  const std::uint64_t wholeWord = load8(p);
+  const std::uint64_t wholeMask = nonDigits(wholeWord);
+  if (wholeMask == 0) return plainNumber(p = start, end, value);
+  const int whole = std::countr_zero(wholeMask) / 8;
+  std::uint64_t digits = whole > 0 ? digitsValue(wholeWord, whole) : 0;
+  p += whole;
+  int decimals = 0;
+  if (*p == '.') {
+    const std::uint64_t fraction = load8(p + 1);
+    const std::uint64_t fractionMask = nonDigits(fraction);
+    if (fractionMask == 0) return plainNumber(p = start, end, value);
+    decimals = std::countr_zero(fractionMask) / 8;
+    if (decimals > 0) digits = digits * kWholeTens[decimals] + digitsValue(fraction, decimals);
+    p += 1 + decimals;
+  }
+  if (whole + decimals == 0) return false;
+  // At most 14 digits: exact, as above.
+  const double magnitude = static_cast<double>(digits) / kTens[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // A number that starts at p and is ended by one blank, p left past it.
+template <bool padded>
 bool numberThenBlank(const char*& p, const char* end, double& value) {
-  if (p >= end || *p == ' ' || !plainNumber(p, end, value) || p >= end || *p != ' ') return false;
+  if (p >= end || *p == ' ') return false;
+  if (!(padded ? paddedNumber(p, end, value) : plainNumber(p, end, value)) || p >= end || *p != ' ') return false;
   ++p;
   return true;
 }
 
-}  // namespace
-
-bool readPlainVertex(std::string_view text, double& a, double& b, double& c) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
+template <bool padded>
+bool vertexIn(const char* p, const char* end, double& a, double& b, double& c) {
   // A blank in column 1 is passed over only when a number follows at once;
   // a second blank anywhere would shift the pieces.
   if (p < end && *p == ' ') ++p;
   double x, y, z;
-  if (!numberThenBlank(p, end, x) || !numberThenBlank(p, end, y) || !numberThenBlank(p, end, z)) return false;
+  if (!numberThenBlank<padded>(p, end, x) || !numberThenBlank<padded>(p, end, y) ||
+      !numberThenBlank<padded>(p, end, z))
+    return false;
   a = x;
   b = y;
   c = z;
   return true;
 }
 
-bool readPlainTriangle(std::string_view line, std::array<double, 9>& numbers) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
+template <bool padded>
+bool triangleIn(const char* p, const char* end, std::array<double, 9>& numbers) {
   std::array<double, 9> n;
   for (int k = 0; k < 8; ++k) {
-    if (!numberThenBlank(p, end, n[k])) return false;
+    if (!numberThenBlank<padded>(p, end, n[k])) return false;
   }
   // The ninth may end the line: the blank added for the split ends it then.
-  if (p >= end || *p == ' ' || !plainNumber(p, end, n[8]) || (p < end && *p != ' ')) return false;
+  if (p >= end || *p == ' ') return false;
+  if (!(padded ? paddedNumber(p, end, n[8]) : plainNumber(p, end, n[8])) || (p < end && *p != ' ')) return false;
   numbers = n;
   return true;
+}
+
+// A copy of a short text with zero bytes behind it.
+struct PaddedCopy {
+  static constexpr std::size_t kRoom = 256;
+  static constexpr std::size_t kPadding = 32;
+  static constexpr std::size_t kLongest = kRoom - kPadding;
+  explicit PaddedCopy(std::string_view text) : end(bytes + text.size()) {
+    std::memcpy(bytes, text.data(), text.size());
+    std::memset(bytes + text.size(), 0, kPadding);
+  }
+  char bytes[kRoom];
+  const char* end;
+};
+
+}  // namespace
+
+bool readPlainVertex(std::string_view text, double& a, double& b, double& c) {
+  if (text.size() > PaddedCopy::kLongest) return vertexIn<false>(text.data(), text.data() + text.size(), a, b, c);
+  const PaddedCopy copy(text);
+  return vertexIn<true>(copy.bytes, copy.end, a, b, c);
+}
+
+bool readPlainTriangle(std::string_view line, std::array<double, 9>& numbers) {
+  if (line.size() > PaddedCopy::kLongest) return triangleIn<false>(line.data(), line.data() + line.size(), numbers);
+  const PaddedCopy copy(line);
+  return triangleIn<true>(copy.bytes, copy.end, numbers);
 }
 
 }  // namespace morwenth

@@ -96,21 +96,19 @@ char* writePrintFormFast(char* out, float x) {
     if (power < 0) power = -power;  // below 100 here
     std::memcpy(out, kPairs + 2 * power, 2);
     out += 2;
-  } else if (p <= 0) {
-    // "." and -p zeros in front of the digits; all of it fits one word.
-    *out++ = '.';
-    const int zeros = -p;
-    const std::uint64_t shifted = zeros == 0 ? word : word << (8 * zeros) | kZeros >> (64 - 8 * zeros);
-    put8(out, shifted);
-    out += zeros + n;
-  } else if (p >= n) {
-    put8(out, word);  // the bytes behind the digits are zeros already
-    out += p;
   } else {
-    // The point goes in after p digits; the eighth byte falls off the top.
-    const std::uint64_t front = word & ((std::uint64_t{1} << (8 * p)) - 1);
-    put8(out, front | std::uint64_t{'.'} << (8 * p) | (word & ~((std::uint64_t{1} << (8 * p)) - 1)) << 8);
-    out += n + 1;
+    // The plain forms without a jump (whether a number is below 1 is as
+    // good as random in a data file): k zeros after the point when p is 0
+    // or less, then the point goes in after the digits in front of it,
+    // unless there are no digits behind it. Every one of them fits a word.
+    const int k = p < 0 ? -p : 0;
+    const int front = p > 0 ? p : 0;
+    const std::uint64_t padded = word << (8 * k) | (kZeros & ~(~std::uint64_t{0} << (8 * k)));
+    const std::uint64_t low = (std::uint64_t{1} << (8 * front)) - 1;
+    const std::uint64_t pointed = (padded & low) | std::uint64_t{'.'} << (8 * front) | (padded & ~low) << 8;
+    const bool whole = p >= n;
+    put8(out, whole ? word : pointed);  // a whole number's zeros are in the word already
+    out += whole ? p : n + k + 1;
   }
   *out++ = ' ';
   return out;

@@ -57,7 +57,10 @@ TEST(DataLine, PlainVertexTextsReadAsByTheColumnRules) {
     std::string t = random() % 10 == 0 ? " " : "";
     t += randomNumber(random) + randomGap(random) + randomNumber(random) + randomGap(random) +
          randomNumber(random);
+    // Now and then a tail long enough to take the texts past the copy that
+    // the word-wise reading works on.
     if (random() % 10 != 0) t += randomGap(random) + (random() % 2 == 0 ? "" : "rest of line");
+    if (random() % 16 == 0) t += std::string(300, 'x');
     Numbers fast, slow;
     if (!readPlainVertex(t, fast.a, fast.b, fast.c)) continue;
     ++direct;
@@ -90,6 +93,7 @@ TEST(DataLine, PlainTriangleLinesMatchTheirThreeVertexTexts) {
     std::string line = random() % 20 == 0 ? " " : "";
     for (int k = 0; k < 9; ++k) line += (k > 0 ? randomGap(random) : "") + randomNumber(random);
     if (random() % 4 == 0) line += " 10 11";
+    if (random() % 16 == 0) line += " " + std::string(300, 'x');
     std::array<double, 9> fast;
     if (!readPlainTriangle(line, fast)) continue;
     ++direct;
