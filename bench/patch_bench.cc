@@ -173,8 +173,14 @@ double seconds(std::chrono::steady_clock::time_point since) {
 
 struct Child {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time: less shaken by other load than the wall clock
   long peakKiB = 0;
 };
+
+double cpuOf(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 Child runMorWenth(const fs::path& dir, const std::vector<std::string>& words) {
   std::vector<std::string> argv = {MORWENTH_BINARY};
@@ -196,7 +202,7 @@ Child runMorWenth(const fs::path& dir, const std::vector<std::string>& words) {
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  Child child{seconds(start), usage.ru_maxrss};
+  Child child{seconds(start), cpuOf(usage), usage.ru_maxrss};
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "morwenth failed in %s (status %d)\n", dir.c_str(), status);
@@ -205,10 +211,17 @@ Child runMorWenth(const fs::path& dir, const std::vector<std::string>& words) {
   return child;
 }
 
+struct Copy {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
 // The yardstick: read a file and write its bytes to a new file, through a
 // buffer of the size the converter writes with.
-double copyFile(const fs::path& from, const fs::path& to) {
+Copy copyFile(const fs::path& from, const fs::path& to) {
   fs::remove(to);
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
   const int in = ::open(from.c_str(), O_RDONLY);
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -229,7 +242,10 @@ double copyFile(const fs::path& from, const fs::path& to) {
   }
   ::close(in);
   ::close(out);
-  return seconds(start);
+  const double wall = seconds(start);
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  return {wall, cpuOf(after) - cpuOf(before)};
 }
 
 double median(std::vector<double> v) {
@@ -279,12 +295,12 @@ int main(int argc, char** argv) {
       {"triangle data, vivid", "raw", {"vivid"}},
       {"triangle data, -crc hills.map vivid", "raw", {"-crc", "hills.map", "vivid"}},
   };
-  std::printf("%-38s %8s %8s %12s %9s %9s %8s %7s\n", "road", "input MB", "out MB", "triangles/s", "seconds",
-              "copy s", "ratio", "peak MB");
+  std::printf("%-36s %7s %7s %8s %11s %8s %8s %6s %7s %7s %6s %7s\n", "road", "in MB", "out MB", "seconds",
+              "triangles/s", "out MB/s", "copy s", "ratio", "cpu s", "copy", "ratio", "peak MB");
   for (const Case& c : cases) {
     const fs::path dir = root / c.kind;
     const fs::path input = dir / (std::string("hills.") + c.kind);
-    std::vector<double> road, copy;
+    std::vector<double> road, copy, roadCpu, copyCpu;
     long peak = 0;
     double outBytes = 0;
     for (int run = 0; run < options.runs; ++run) {
@@ -292,18 +308,23 @@ int main(int argc, char** argv) {
       fs::remove(dir / "hills.vo");
       const Child child = runMorWenth(dir, c.words);
       road.push_back(child.seconds);
+      roadCpu.push_back(child.cpuSeconds);
       peak = std::max(peak, child.peakKiB);
       outBytes = static_cast<double>(fs::file_size(dir / "hills.vo") + fs::file_size(dir / "hills.v"));
-      copy.push_back(copyFile(dir / "hills.vo", dir / "copy.tmp"));
+      const Copy k = copyFile(dir / "hills.vo", dir / "copy.tmp");
+      copy.push_back(k.seconds);
+      copyCpu.push_back(k.cpuSeconds);
     }
     fs::remove(dir / "copy.tmp");
-    const double s = median(road), k = median(copy);
-    std::printf("%-38s %8.1f %8.1f %12.0f %9.3f %9.3f %8.2f %7.1f\n", c.label,
-                static_cast<double>(fs::file_size(input)) / 1e6, outBytes / 1e6,
-                static_cast<double>(options.triangles) / s, s, k, s / k, static_cast<double>(peak) / 1024.0);
+    const double s = median(road), k = median(copy), sc = median(roadCpu), kc = median(copyCpu);
+    std::printf("%-36s %7.1f %7.1f %8.3f %11.0f %8.1f %8.3f %6.2f %7.3f %7.3f %6.2f %7.1f\n", c.label,
+                static_cast<double>(fs::file_size(input)) / 1e6, outBytes / 1e6, s,
+                static_cast<double>(options.triangles) / s, outBytes / 1e6 / s, k, s / k, sc, kc,
+                kc > 0 ? sc / kc : 0.0, static_cast<double>(peak) / 1024.0);
     std::fflush(stdout);
   }
-  std::printf("(medians of %d runs; copy: the object file read and written once, between the runs)\n",
+  std::printf("(medians of %d runs; copy: the object file read and written once, between the runs; "
+              "cpu: user and system seconds of each)\n",
               options.runs);
   if (!options.keep) fs::remove_all(root);
   return 0;
