@@ -72,6 +72,12 @@ std::uint64_t digitsValue(std::uint64_t word, int count) {
 
 constexpr std::uint64_t kWholeTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
+// digits / 10^decimals with its sign. At most 15 digits: exact, as above.
+double decimalValue(std::uint64_t digits, int decimals, bool negative) {
+  const double magnitude = static_cast<double>(digits) / kTens[decimals];
+  return negative ? -magnitude : magnitude;
+}
+
 bool paddedNumber(const char*& p, const char* end, double& value) {
   const char* const start = p;
   // The sign is taken without a jump: it is as likely one way as the other.
@@ -79,23 +85,30 @@ bool paddedNumber(const char*& p, const char* end, double& value) {
   p += negative || *p == '+' ? 1 : 0;
   const std::uint64_t wholeWord = load8(p);
   const std::uint64_t wholeMask = nonDigits(wholeWord);
-  if (wholeMask == 0) return plainNumber(p = start, end, value);
+  if (wholeMask == 0) return plainNumber(p = start, end, value);  // eight whole digits or more
   const int whole = std::countr_zero(wholeMask) / 8;
-  std::uint64_t digits = whole > 0 ? digitsValue(wholeWord, whole) : 0;
   p += whole;
-  int decimals = 0;
-  if (*p == '.') {
-    const std::uint64_t fraction = load8(p + 1);
-    const std::uint64_t fractionMask = nonDigits(fraction);
-    if (fractionMask == 0) return plainNumber(p = start, end, value);
-    decimals = std::countr_zero(fractionMask) / 8;
-    if (decimals > 0) digits = digits * kWholeTens[decimals] + digitsValue(fraction, decimals);
-    p += 1 + decimals;
+  if (*p != '.') {
+    if (whole == 0) return false;
+    value = decimalValue(digitsValue(wholeWord, whole), 0, negative);
+    return true;
   }
-  if (whole + decimals == 0) return false;
-  // At most 14 digits: exact, as above.
-  const double magnitude = static_cast<double>(digits) / kTens[decimals];
-  value = negative ? -magnitude : magnitude;
+  const std::uint64_t fraction = load8(p + 1);
+  const std::uint64_t fractionMask = nonDigits(fraction);
+  if (fractionMask == 0) return plainNumber(p = start, end, value);  // eight decimals or more
+  const int decimals = std::countr_zero(fractionMask) / 8;
+  p += 1 + decimals;
+  const int count = whole + decimals;
+  if (count == 0) return false;
+  std::uint64_t digits;
+  if (count <= 8) {
+    // Both parts in one word, the point taken out.
+    const std::uint64_t front = whole == 0 ? 0 : wholeWord & (~std::uint64_t{0} >> (64 - 8 * whole));
+    digits = digitsValue(front | fraction << (8 * whole), count);
+  } else {
+    digits = digitsValue(wholeWord, whole) * kWholeTens[decimals] + digitsValue(fraction, decimals);
+  }
+  value = decimalValue(digits, decimals, negative);
   return true;
 }
 

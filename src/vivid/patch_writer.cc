@@ -1,5 +1,6 @@
 #include "vivid/patch_writer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -22,6 +23,22 @@ char* copy(char* out, std::string_view text) {
 // floor(v × 10^5) / 10^5 worked out in double and only then stored, so the
 // quotient it is given is never rounded to a single first.
 float cutTo5Decimals(double v) { return single(floorOf(v * 100000.0) / 100000.0); }
+
+// The print form of a corner coordinate at `out` (room for kFastFormRoom).
+char* putCornerForm(CornerForms& forms, char* out, float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  CornerForms::Slot& slot = forms.slots[(bits * 0x9e3779b1u) >> 20];
+  static_assert(CornerForms::kSlots == 1u << 12 && sizeof slot.text >= kMaxSingleForm + 1);
+  if (slot.size != 0 && slot.bits == bits) {
+    std::memcpy(out, slot.text, kMaxSingleForm + 1);
+    return out + slot.size;
+  }
+  char* end = writePrintFormFast(out, x);
+  slot.bits = bits;
+  slot.size = static_cast<std::uint8_t>(end - out);
+  std::memcpy(slot.text, out, kMaxSingleForm + 1);
+  return end;
+}
 
 }  // namespace
 
@@ -67,9 +84,9 @@ void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
   for (std::size_t i = 0; i < 3; ++i) {
     char line[kLineRoom];
     char* end = copy(line, kOpening[i]);
-    end = writePrintFormFast(end, cut.v[i].x);
-    end = writePrintFormFast(end, cut.v[i].y);
-    end = writePrintFormFast(end, cut.v[i].z);
+    end = putCornerForm(to.forms, end, cut.v[i].x);
+    end = putCornerForm(to.forms, end, cut.v[i].y);
+    end = putCornerForm(to.forms, end, cut.v[i].z);
     end = copy(end, normalPiece);
     if (i == 2) *end++ = '}';
     to.out.line(std::string_view(line, static_cast<std::size_t>(end - line)));

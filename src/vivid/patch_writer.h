@@ -24,14 +24,30 @@ struct Triangle {
   std::array<Vertex, 3> v;
 };
 
+// The print forms of the corner coordinates met lately. A corner of a
+// surface is shared by about six triangles, so most of its forms are found
+// here instead of being worked out again; a form is kept only as the bit
+// pattern of its single gave it, so nothing but the time changes.
+struct CornerForms {
+  static constexpr std::size_t kSlots = 4096;
+  struct Slot {
+    std::uint32_t bits = 0;
+    std::uint8_t size = 0;  // 0: empty
+    char text[19];
+  };
+  std::array<Slot, kSlots> slots;
+};
+
 // Where patches go, and what has been counted on the way. The counts are
 // whole numbers so that they keep growing past 2^24; they are shown as the
 // single nearest to them.
 struct PatchOutput {
+  PatchOutput(TextWriter& to, const ColourMap* colours) : out(to), map(colours) {}
   TextWriter& out;
   const ColourMap* map = nullptr;  // names each patch's surface; none without a map
   std::uint64_t patchCount = 0;
   std::uint64_t degenerateCount = 0;
+  CornerForms forms;
 };
 
 // Every corner coordinate cut to four decimals, toward minus infinity.
