@@ -1,9 +1,11 @@
 #include "vivid/patch_writer.h"
 
 #include <cmath>
+#include <random>
 
 #include <gtest/gtest.h>
 
+#include "common/number_text.h"
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -25,7 +27,7 @@ Written writeAll(std::initializer_list<Triangle> triangles, const ColourMap* map
   Written w;
   {
     TextWriter out(dir.path(), "t.vo");
-    PatchOutput to{out, map};
+    PatchOutput to(out, map);
     for (const Triangle& t : triangles) writePatch(to, t, colourIndex);
     writePatchCountLine(to);
     out.commit();
@@ -105,6 +107,44 @@ TEST(PatchWriter, WithAMapEachPatchComesAfterItsSurfaceLine) {
   ASSERT_EQ(lines.size(), 5u);  // nothing at all for the degenerate one
   EXPECT_EQ(lines[0], "surface {f_base  diff 1 .5019 0}");
   EXPECT_EQ(lines[1].substr(0, 15), "patch { vertex ");
+}
+
+TEST(PatchWriter, EveryNumberReadsAsItsPrintFormAcrossManyTriangles) {
+  // Corners from a small set (met again and again, as on a surface) and
+  // from anywhere (the kept forms are pushed out and slots shared), each
+  // line checked against the module's own print forms.
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> pool(0, 300);
+  std::uniform_real_distribution<float> anywhere(-2000, 2000);
+  auto coordinate = [&] { return random() % 2 == 0 ? static_cast<float>(pool(random)) * 0.37f : anywhere(random); };
+  std::vector<Triangle> triangles;
+  for (int i = 0; i < 20000; ++i) {
+    Triangle t;
+    for (Vertex& v : t.v) v = {coordinate(), coordinate(), coordinate()};
+    triangles.push_back(t);
+  }
+  ScratchDir dir;
+  {
+    TextWriter out(dir.path(), "t.vo");
+    PatchOutput to(out, nullptr);
+    for (const Triangle& t : triangles) writePatch(to, t, 0);
+    out.commit();
+  }
+  const std::vector<std::string> lines = testkit::linesOf(dir.read("t.vo"));
+  std::size_t line = 0;
+  for (const Triangle& t : triangles) {
+    const Triangle cut = cutCorners(t);
+    const std::optional<Vertex> n = patchNormal(cut);
+    if (!n) continue;
+    const std::string normal = " normal " + printForm(n->x) + printForm(n->y) + printForm(n->z);
+    for (int i = 0; i < 3; ++i, ++line) {
+      ASSERT_LT(line, lines.size());
+      const std::string expected = (i == 0 ? "patch { vertex " : "        vertex ") + printForm(cut.v[i].x) +
+                                   printForm(cut.v[i].y) + printForm(cut.v[i].z) + normal + (i == 2 ? "}" : "");
+      ASSERT_EQ(lines[line], expected);
+    }
+  }
+  EXPECT_EQ(line, lines.size());
 }
 
 TEST(PatchWriter, CountsPastTheSinglesExactRangeShowAsTheNearestSingle) {
