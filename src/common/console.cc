@@ -40,7 +40,7 @@ Console::~Console() { finish(); }
 void Console::emit(std::string_view text) {
   if (transcript_) {
     out_.append(text);
-  } else {
+  } else if (!text.empty()) {  // an empty view may hold no pointer, which fwrite must not get
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
 }
@@ -75,7 +75,7 @@ void Console::errorLine(std::string_view text) {
     return;
   }
   std::fflush(stdout);  // keeps the two streams in the order they were written
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
 }
