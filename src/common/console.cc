@@ -40,7 +40,7 @@ Console::~Console() { finish(); }
 void Console::emit(std::string_view text) {
   if (transcript_) {
     out_.append(text);
-  } else if (!text.empty()) {  // an empty view may hold a null pointer, which fwrite must not get
+  } else if (!text.empty()) {  // an empty view may hold no pointer, which fwrite must not get
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
 }

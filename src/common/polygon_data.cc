@@ -1,5 +1,6 @@
 #include "common/polygon_data.h"
 
+#include "common/data_line.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
 
@@ -21,11 +22,12 @@ long gapEnd(std::string_view text, long from) {
 }  // namespace
 
 VertexNumbers parseVertexText(std::string_view text) {
+  VertexNumbers v;
+  if (readPlainVertex(text, v.a, v.b, v.c)) return v;
   long s1 = gapEnd(text, 2);
   long s2 = gapEnd(text, s1 + 1);
   long s3 = findText(s2 + 1, text, " ");
   if (s1 == 0 || s2 == 0 || s3 == 0) fault("not a vertex line: " + std::string(text));
-  VertexNumbers v;
   v.a = numberValue(leftPart(text, s1));
   v.b = numberValue(field(text, s1, s2 - s1));
   v.c = numberValue(field(text, s2, s3 - s2));
@@ -43,22 +45,28 @@ void writeReadingLine(Run& run, const std::string& dataFileName) {
   con.endLine();
 }
 
-HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
+void setHeightStep(HeightRange& range) {
+  range.heightStep =
+      single((static_cast<double>(range.heightMax) - range.heightMin) * static_cast<double>(kOneIn255));
+}
+
+TextReader startHeightScan(Run& run, const std::string& dataFileName) {
   writeReadingLine(run, dataFileName);
-  HeightRange range;
   run.dataFileName = dataFileName;
   run.arm(FailureEnd::dataFile);
-  TextReader data = openInput(run, dataFileName);
+  return openInput(run, dataFileName);
+}
+
+HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
+  TextReader data = startHeightScan(run, dataFileName);
+  HeightRange range;
   std::string line;
   while (!data.atEnd()) {
     data.readLine(line);
     if (isPassedOver(line)) continue;
-    float h = single(parseVertexText(line).c + 1);
-    if (h < range.heightMin) range.heightMin = h;
-    if (h > range.heightMax) range.heightMax = h;
+    takeHeight(range, single(parseVertexText(line).c + 1));
   }
-  range.heightStep =
-      single((static_cast<double>(range.heightMax) - range.heightMin) * static_cast<double>(kOneIn255));
+  setHeightStep(range);
   return range;
 }
 

@@ -29,6 +29,19 @@ struct HeightRange {
   float heightStep = 0;  // (max - min) times the single nearest to 1/255
 };
 
+// Takes one vertex height into the range.
+inline void takeHeight(HeightRange& range, float h) {
+  if (h < range.heightMin) range.heightMin = h;
+  if (h > range.heightMax) range.heightMax = h;
+}
+
+// heightStep from the range, once every height has been taken.
+void setHeightStep(HeightRange& range);
+
+// Starts the first pass over a data file: its console line, the data-file
+// failure end armed (naming this file; it stays armed), the file opened.
+TextReader startHeightScan(Run& run, const std::string& dataFileName);
+
 // The first pass over the polygon data file: its console line, then the
 // heights of every vertex line. Arms the data-file failure end (naming this
 // file), which stays armed.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <utility>
 
 #include "common/failure.h"
@@ -116,7 +117,15 @@ void TextReader::readLine(std::string& line) {
     const char* data = buffer_.data();
     std::size_t start = pos_;
     std::size_t i = pos_;
-    // Plain characters run until one of the four that mean something.
+    // Plain characters run until one of the four that mean something. All
+    // four are below 27: eight bytes at a time are passed over while none
+    // of them is (the test is exact for whether any byte is below 27).
+    while (i + 8 <= len_) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if (((word - 0x1b1b1b1b1b1b1b1bu) & ~word & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
     while (i < len_) {
       unsigned char c = static_cast<unsigned char>(data[i]);
       if (c <= 26 && (c == '\r' || c == '\n' || c == 0 || c == kCtrlZ)) break;

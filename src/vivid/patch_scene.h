@@ -1,0 +1,20 @@
+#ifndef MORWENTH_VIVID_PATCH_SCENE_H_
+#define MORWENTH_VIVID_PATCH_SCENE_H_
+
+// The ViVid scene around a patch object file: banner, studio, two lights, a
+// surface (plum without a map; with one each patch brings its own), a
+// neutral transform and the include line. Triangle data can ask for a bumpy
+// metal surface on top.
+
+#include "common/run.h"
+#include "vivid/patch_colour.h"
+#include "vivid/vivid_view.h"
+
+namespace morwenth {
+
+// Creates view.sceneFileName and writes the whole scene into it.
+void writePatchScene(Run& run, const VividView& view, PatchSource source);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_VIVID_PATCH_SCENE_H_

@@ -1,0 +1,66 @@
+#include "vivid/triangle_data.h"
+
+#include <string_view>
+
+#include "common/data_line.h"
+#include "common/number_text.h"
+#include "common/text_file.h"
+
+namespace morwenth {
+
+namespace {
+
+void takeText(std::string& text, std::string_view piece) {
+  text.assign(piece);
+  text.push_back(' ');
+}
+
+}  // namespace
+
+void splitTriangleLine(std::string& line, TriangleTexts& texts) {
+  line.push_back(' ');
+  // Each blank is searched for from the column after the one before; a
+  // search that finds nothing gives 0 and the next starts again at column 1.
+  // Every such wrap leaves the ninth, sixth or third blank before the one it
+  // should follow, so the line splits exactly when it holds nine blanks, at
+  // the first nine.
+  long blanks[10] = {};
+  int found = 0;
+  for (std::size_t i = 0; i < line.size() && found < 9; ++i) {
+    if (line[i] == ' ') blanks[++found] = static_cast<long>(i) + 1;
+  }
+  if (found < 9) fault("a triangle line without nine numbers: " + line);
+  const std::string_view l(line);
+  const long p3 = blanks[3], p6 = blanks[6], p9 = blanks[9];
+  takeText(texts.t1, leftPart(l, p3));
+  takeText(texts.t2, field(l, p3, p6 - p3));
+  takeText(texts.t3, field(l, p6, p9 - p6));
+}
+
+std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts) {
+  std::array<VertexNumbers, 3> corners;
+  std::array<double, 9> n;
+  if (readPlainTriangle(line, n)) {
+    corners = {VertexNumbers{n[0], n[1], n[2]}, VertexNumbers{n[3], n[4], n[5]}, VertexNumbers{n[6], n[7], n[8]}};
+    return corners;
+  }
+  splitTriangleLine(line, texts);
+  corners = {parseVertexText(texts.t1), parseVertexText(texts.t2), parseVertexText(texts.t3)};
+  return corners;
+}
+
+HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName) {
+  TextReader data = startHeightScan(run, dataFileName);
+  HeightRange range;
+  std::string line;
+  TriangleTexts texts;
+  while (!data.atEnd()) {
+    data.readLine(line);
+    if (isPassedOver(line)) continue;
+    for (const VertexNumbers& corner : triangleLineNumbers(line, texts)) takeHeight(range, single(corner.c + 1));
+  }
+  setHeightStep(range);
+  return range;
+}
+
+}  // namespace morwenth

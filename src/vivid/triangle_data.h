@@ -1,0 +1,38 @@
+#ifndef MORWENTH_VIVID_TRIANGLE_DATA_H_
+#define MORWENTH_VIVID_TRIANGLE_DATA_H_
+
+// The triangle data file: one triangle a line, nine numbers parted by single
+// blanks. A line is cut into three vertex texts that read like the lines of
+// a polygon data file, so both files share one vertex reader.
+
+#include <array>
+#include <string>
+
+#include "common/polygon_data.h"
+#include "common/run.h"
+
+namespace morwenth {
+
+// The three vertex texts of one line, each ended by an added blank. Kept
+// between lines so that reading a file allocates nothing once warm.
+struct TriangleTexts {
+  std::string t1, t2, t3;
+};
+
+// Cuts a line (a blank is added to its end first) after its third, sixth and
+// ninth blank. Faults when the line holds fewer than nine blank-ended fields.
+void splitTriangleLine(std::string& line, TriangleTexts& texts);
+
+// The numbers of the three corners of a line, as the vertex reader gives
+// them from its three vertex texts (so with the same faults). `line` may be
+// changed; `texts` is room kept between lines.
+std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts);
+
+// The first pass over a triangle data file: its console line, then the
+// heights (third number plus 1) of every corner of every line that is not
+// empty and holds no "{". Arms the data-file failure end, which stays armed.
+HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_VIVID_TRIANGLE_DATA_H_
