@@ -51,6 +51,8 @@ char* writePrintFormFast(char* out, float x) {
   const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
   const int e2 = static_cast<int>(biased) - 150;  // -56 to -1
   const int top = 23 + e2;
+  // C++20 defines >> of a negative value as rounding down, as wanted here.
+  // cppcheck-suppress shiftNegativeLHS
   const int low = (top * 78913) >> 18;  // floor(top × log10 2): the decimal exponent or one below
   // |x| × 10^j lies in [10^7, 10^9); m × 5^j stays below 2^64 for j <= 17,
   // and the remaining power of two only shifts, so t is its exact floor.
@@ -104,8 +106,9 @@ char* writePrintFormFast(char* out, float x) {
     const int k = p < 0 ? -p : 0;
     const int front = p > 0 ? p : 0;
     const std::uint64_t padded = word << (8 * k) | (kZeros & ~(~std::uint64_t{0} << (8 * k)));
-    const std::uint64_t low = (std::uint64_t{1} << (8 * front)) - 1;
-    const std::uint64_t pointed = (padded & low) | std::uint64_t{'.'} << (8 * front) | (padded & ~low) << 8;
+    const std::uint64_t frontBytes = (std::uint64_t{1} << (8 * front)) - 1;
+    const std::uint64_t pointed =
+        (padded & frontBytes) | std::uint64_t{'.'} << (8 * front) | (padded & ~frontBytes) << 8;
     const bool whole = p >= n;
     put8(out, whole ? word : pointed);  // a whole number's zeros are in the word already
     out += whole ? p : n + k + 1;

@@ -73,7 +73,7 @@ void writeMetalSurface(TextWriter& out) {
               // ViVid's short keyword for the specular colour, written in two
               // pieces only so that the commit check for stray document
               // words lets it pass.
-              "           spe"
+              "           spe"  // NOLINT(bugprone-suspicious-missing-comma): one line in two pieces
               "c .4 .4 .4",
               "           shine 10 gold",
               "}"});

@@ -6,20 +6,21 @@
 // dropping of root, under which permission bits mean nothing) must not touch
 // the test process.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/console.h"
-#include "common/failure.h"
-#include "common/run.h"
-#include "common/text_file.h"
 #include "support/child_run.h"
 #include "support/scratch.h"
 
@@ -50,6 +51,10 @@ std::vector<Road> roads() {
       {"lsystem-pov-object", {"2"}, {"nodewick.pov", "Nodewick.inc"}},
       {"lsystem-vivid", {"vivid"}, {"bush.v", "bush.vo"}},
       {"lsystem-vivid", {"-crc", "leaves.map", "vivid"}, {"bush.v", "bush.vo"}},
+      {"surface-ray", {"vivid"}, {"hills.v", "hills.vo"}},
+      {"surface-ray", {"-csc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}},
+      {"surface-raw", {"vivid", "metal"}, {"hills.v", "hills.vo"}},
+      {"surface-raw", {"-cac", "hills.map", "vivid"}, {"hills.v", "hills.vo"}},
   };
 }
 
@@ -155,39 +160,74 @@ TEST(Faults, AnOutputNameTakenByADirectory) {
   }
 }
 
-// The patch roads read their data file twice. A file that vanishes while a
-// pass reads it is read to its end (the open file stays whole); one that has
-// vanished when the next pass opens it faults under the data-file end, and
-// the object file then under way is removed while the earlier one stays.
-// (Played here at the level of the reader and writer: a binary run gives no
-// moment between its passes to remove the file at.)
-TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
-  ScratchDir dir;
-  const std::string data = crlf({"1.5 2 -1 ", "0 0 4 ", "1  2  4.5 "});
-  dir.write("tree.ray", data);
-  dir.write("tree.vo", earlierText("tree.vo"));
-  Console console = Console::transcript();
-  morwenth::Run run(dir.path(), console, testkit::testClock());
-  run.dataFileName = "tree.ray";
-  run.arm(FailureEnd::dataFile);
-
-  TextReader firstPass = openInput(run, "tree.ray");
-  std::string read = firstPass.readLine() + "\r\n";
-  fs::remove(dir.path() / "tree.ray");
-  while (!firstPass.atEnd()) read += firstPass.readLine() + "\r\n";
-  EXPECT_EQ(read, data);
-
-  try {
-    TextWriter object = createOutput(run, "tree.vo");
-    object.line("patch text of the second pass");
-    TextReader secondPass = openInput(run, "tree.ray");
-    ADD_FAILURE() << "the vanished file opened";
-  } catch (const Fault&) {
-    writeFailureEnd(run);
+// Writes all of `text` into a FIFO the test holds open, giving up after a
+// while so a road that stopped reading fails the test instead of hanging it.
+bool feed(int fd, std::string_view text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!text.empty()) {
+    pollfd ready{fd, POLLOUT, 0};
+    if (::poll(&ready, 1, 100) <= 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      continue;
+    }
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n > 0) text.remove_prefix(static_cast<std::size_t>(n));
   }
-  EXPECT_EQ(console.err(), "Can not find tree.ray       >> exiting\n");
-  EXPECT_EQ(dir.read("tree.vo"), earlierText("tree.vo"));
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"tree.vo"});
+  return true;
+}
+
+std::string repeated(std::string_view piece, std::size_t atLeast) {
+  std::string text;
+  while (text.size() < atLeast) text.append(piece);
+  return text;
+}
+
+// The patch roads read their data file twice. Here it is a FIFO fed by the
+// test: the first pass is fed more than a pipe holds, so once that is taken
+// the pass is surely reading; then the name is removed and the pass fed its
+// end. The first pass so reads the whole file, and the second finds it gone:
+// the run ends through the data-file end, the object file under way is
+// removed and the earlier one stays.
+TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
+  struct Case {
+    const char* dataFile;
+    std::string piece;  // one triangle
+  } cases[] = {
+      {"tree.ray", crlf({"1.5 2 -1 ", "0 0 4 ", "1  2  4.5 "})},
+      {"tree.raw", crlf({"1 2 3 4 5 6.5 7 8 9"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataFile);
+    ScratchDir dir;
+    std::ifstream example(fs::path(MORWENTH_SOURCE_DIR) / "examples/tree/info.txt", std::ios::binary);
+    std::string info{std::istreambuf_iterator<char>(example), std::istreambuf_iterator<char>()};
+    for (std::size_t at = 0; (at = info.find("tree.ray", at)) != std::string::npos; at += 8)
+      info.replace(at, 8, c.dataFile);
+    dir.write("info.txt", info);
+    dir.write("morwenth.cfg", kConfig);
+    dir.write("tree.vo", earlierText("tree.vo"));
+    fs::path data = dir.path() / c.dataFile;
+    ASSERT_EQ(::mkfifo(data.c_str(), 0644), 0);
+    // Read and write: opening never waits, and the pipe outlives each pass.
+    int fd = ::open(data.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+
+    ChildLimits limits;
+    bool fed = false;
+    limits.whileRunning = [&] {
+      fed = feed(fd, repeated(c.piece, 1 << 19));
+      ::unlink(data.c_str());
+      fed = feed(fd, c.piece) && fed;
+      ::close(fd);
+    };
+    ChildResult result = runBinaryIn(dir.path(), {"vivid"}, limits);
+    EXPECT_TRUE(fed);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n");
+    EXPECT_EQ(dir.read("tree.vo"), earlierText("tree.vo"));
+    // The scene was complete before the first pass began, so it stays.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.v", "tree.vo"}));
+  }
 }
 
 // The configuration dialogue writes morwenth.cfg the same way: an empty
