@@ -407,8 +407,6 @@ double radixValue(std::string_view s) {
   return value;
 }
 
-float cutTo(float x, double scale) { return single(std::floor(static_cast<double>(x) * scale) / scale); }
-
 }  // namespace
 
 char* writeStringForm(char* out, float x) {
@@ -524,34 +522,7 @@ double numberValue(std::string_view s) {
   return negative ? -value : value;
 }
 
-float single(double v) {
-  // Past this a double rounds to infinity as a float; checked before the
-  // conversion, which is undefined out of range.
-  if (!(std::fabs(v) < 0x1.ffffffp127)) fault("number too large for a single");
-  return static_cast<float>(v);
-}
-
-double divide(double a, double b) {
-  if (b == 0) fault("division by zero");
-  const double q = a / b;
-  if (std::isinf(q)) fault("quotient too large");
-  return q;
-}
-
-int toWhole(double x) {
-  if (!(x > -32769 && x < 32768)) fault("whole number out of range");
-  double f = std::floor(x);
-  const double rest = x - f;
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(f, 2) != 0)) f += 1;
-  if (f < -32768 || f > 32767) fault("whole number out of range");
-  return static_cast<int>(f);
-}
-
-double floorOf(double x) { return std::floor(x); }
-
-float cutTo3(float x) { return cutTo(x, 1e3); }
-float cutTo4(float x) { return cutTo(x, 1e4); }
-float cutTo5(float x) { return cutTo(x, 1e5); }
+void arithmeticFault(const char* what) { fault(what); }
 
 std::string_view field(std::string_view s, long c, long n) {
   if (c < 1) fault("column below 1");
