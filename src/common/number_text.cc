@@ -127,30 +127,6 @@ bool roundFast(std::uint64_t m, int e2, int count, Rounded& out) {
   return true;
 }
 
-// The usual single (about 1e-11 to 1e7) needs no more than 64 bits: m has 24
-// bits and 5^j at most 40, and the twos of 10^j only shorten the shift.
-inline bool roundSingleFast(std::uint64_t m, int e2, Rounded& out) {
-  const int top = static_cast<int>(std::bit_width(m)) - 1 + e2;
-  const int j = 6 - ((top * 78913) >> 18);
-  const int shift = -(e2 + j);
-  if (j < 0 || j > 17 || shift <= 0 || shift >= 64) return roundFast(m, e2, 7, out);
-  const std::uint64_t num = m * static_cast<std::uint64_t>(kFives[j]);
-  auto q = static_cast<std::uint32_t>(num >> shift);
-  bool up = ((num >> (shift - 1)) & 1) != 0;  // the rest is at least half
-  int point = 7 - j;
-  if (q >= 10000000) {
-    up = q % 10 >= 5;
-    q /= 10;
-    ++point;
-  }
-  if (up && ++q == 10000000) {
-    q = 1000000;
-    ++point;
-  }
-  out = {q, point};
-  return true;
-}
-
 // The full decimal expansion of m * 2^e2 (m * 5^-e2 scaled by 10^e2 when e2 is
 // negative), in base 10^9 on the stack: slow, but right for every float and
 // double, and the yardstick for the fast path.
@@ -225,18 +201,29 @@ void store(char* out, std::uint64_t bytes) {
   }
 }
 
+// The two characters of a number below 100, the first in the low byte.
+inline std::uint64_t pairAt(std::uint32_t twoDigits) {
+  const auto* pair = reinterpret_cast<const unsigned char*>(kPairs + 2 * twoDigits);
+  return std::uint64_t{pair[0]} | std::uint64_t{pair[1]} << 8;
+}
+
 // Zero digits after the last nonzero one, which is there.
 int trailingZeros(std::uint64_t bytes) { return std::countl_zero(bytes) / 8; }
 
 // Plain form while the digits sit within seven places of the point, else the
 // exponent form. The hot loops print singles, so this one writes whole
-// words: it uses the room after the form as scratch.
-inline char* layOutSingle(char* out, bool negative, Rounded r) {
-  // Ten times the digits: eight digits, the last a zero.
-  const std::uint64_t bytes = digitBytes(static_cast<std::uint32_t>(r.digits * 10));
-  const int n = 8 - trailingZeros(bytes);
-  const std::uint64_t text = bytes + kZeroBytes;
-  const int p = r.point;
+// words: it uses the room after the form as scratch. `digits` has exactly
+// seven digits.
+inline char* layOutSingle(char* out, bool negative, std::uint32_t digits, int p) {
+  // The seven digits as the bytes of one word (digit i in byte i, an eighth
+  // "0" on top); their count without trailing zeros is the last byte that
+  // is not a "0".
+  const auto high = digits / 10000;  // 100 to 999
+  const auto rest = digits % 10000;
+  const std::uint64_t text = static_cast<std::uint64_t>('0' + high / 100) | pairAt(high % 100) << 8 |
+                             pairAt(rest / 100) << 24 | pairAt(rest % 100) << 40 |
+                             std::uint64_t{'0'} << 56;
+  const int n = (63 - std::countl_zero(text ^ kZeroBytes)) / 8 + 1;
   const int e = p - n;
   *out = negative ? '-' : ' ';
   if (e > 7 || e < -7 || p > 7) {
@@ -250,20 +237,51 @@ inline char* layOutSingle(char* out, bool negative, Rounded r) {
     std::memcpy(end, kPairs + 2 * (x < 0 ? -x : x), 2);
     return end + 2;
   }
-  if (p <= 0) {
-    out[1] = '.';
-    store(out + 2, kZeroBytes);
-    store(out + 2 - p, text);
-    return out + 2 - p + n;
+  // The plain forms without a jump (whether a number is below 1 is as good
+  // as random in a data file): k zeros after the point when p is 0 or less,
+  // then the point goes in after the digits in front of it, unless there are
+  // no digits behind it. Every one of them fits a word.
+  const int k = p < 0 ? -p : 0;
+  const int front = p > 0 ? p : 0;
+  const std::uint64_t padded = text << (8 * k) | (kZeroBytes & ~(~std::uint64_t{0} << (8 * k)));
+  const std::uint64_t frontBytes = (std::uint64_t{1} << (8 * front)) - 1;
+  const std::uint64_t pointed =
+      (padded & frontBytes) | std::uint64_t{'.'} << (8 * front) | (padded & ~frontBytes) << 8;
+  const bool whole = p >= n;
+  store(out + 1, whole ? text : pointed);  // a whole number's zeros are in the text already
+  return out + 1 + (whole ? p : n + k + 1);
+}
+
+// The singles of data files, 2^-33 <= |x| < 2^23 (biased exponents 94 to
+// 149), in plain 64-bit arithmetic: |x| * 10^j = m * 5^j * 2^(e2 + j) lies in
+// [10^7, 10^9), m * 5^j stays below 2^64 for j <= 17, and the power of two
+// only shifts, so t is its exact floor. Every other single takes the 128-bit
+// road or the full expansion.
+constexpr std::uint32_t kUsualLowest = 127 - 33;
+constexpr std::uint32_t kUsualPast = 127 + 23;
+
+inline char* writeUsualSingle(char* out, std::uint32_t bits) {
+  const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+  const int e2 = static_cast<int>((bits >> 23) & 0xff) - 150;  // -56 to -1
+  const int top = 23 + e2;                                      // floor(log2 |x|)
+  // C++20 defines >> of a negative value as rounding down, as wanted here.
+  // cppcheck-suppress shiftNegativeLHS
+  const int low = (top * 78913) >> 18;  // floor(top * log10 2): the decimal exponent or one below
+  int j = 7 - low;                      // 1 to 17
+  std::uint64_t t = (m * static_cast<std::uint64_t>(kFives[j])) >> (-(e2 + j));
+  // One digit too many half the time; chosen without a jump, which would be
+  // guessed wrong as often.
+  const bool nine = t >= 100000000;
+  t = nine ? t / 10 : t;
+  j -= nine ? 1 : 0;
+  // Eight digits: the eighth alone decides, a 5 rounding away from zero.
+  auto q = static_cast<std::uint32_t>(t / 10 + (t % 10 >= 5 ? 1 : 0));
+  int p = 8 - j;  // digits in front of the point
+  if (q == 10000000) {
+    q = 1000000;
+    ++p;
   }
-  store(out + 1, text);
-  if (p >= n) {
-    store(out + 1 + n, kZeroBytes);
-    return out + 1 + p;
-  }
-  out[1 + p] = '.';
-  store(out + 2 + p, text >> (8 * p));
-  return out + 2 + n;
+  return layOutSingle(out, (bits >> 31) != 0, q, p);
 }
 
 // The same rule for sixteen digits, with "D"; doubles are rare enough for
@@ -325,10 +343,12 @@ char* writeForm(char* out, Binary b, bool exact) {
     return out;
   }
   Rounded r;
-  bool done = false;
-  if (!exact) done = kCount == 7 ? roundSingleFast(b.m, b.e2, r) : roundFast(b.m, b.e2, kCount, r);
-  if (!done) r = roundExact(b.m, b.e2, kCount);
-  return kCount == 7 ? layOutSingle(out, b.negative, r) : layOutDouble(out, b.negative, r);
+  if (exact || !roundFast(b.m, b.e2, kCount, r)) r = roundExact(b.m, b.e2, kCount);
+  if constexpr (kCount == 7) {
+    return layOutSingle(out, b.negative, static_cast<std::uint32_t>(r.digits), r.point);
+  } else {
+    return layOutDouble(out, b.negative, r);
+  }
 }
 
 constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -390,11 +410,13 @@ double radixValue(std::string_view s) {
   return value;
 }
 
-float cutTo(float x, double scale) { return single(std::floor(static_cast<double>(x) * scale) / scale); }
-
 }  // namespace
 
-char* writeStringForm(char* out, float x) { return writeForm<7>(out, split(x), false); }
+char* writeStringForm(char* out, float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  if (((bits >> 23) & 0xff) - kUsualLowest < kUsualPast - kUsualLowest) return writeUsualSingle(out, bits);
+  return writeForm<7>(out, split(x), false);
+}
 
 char* writePrintForm(char* out, float x) {
   out = writeStringForm(out, x);
@@ -504,34 +526,7 @@ double numberValue(std::string_view s) {
   return negative ? -value : value;
 }
 
-float single(double v) {
-  // Past this a double rounds to infinity as a float; checked before the
-  // conversion, which is undefined out of range.
-  if (!(std::fabs(v) < 0x1.ffffffp127)) fault("number too large for a single");
-  return static_cast<float>(v);
-}
-
-double divide(double a, double b) {
-  if (b == 0) fault("division by zero");
-  const double q = a / b;
-  if (std::isinf(q)) fault("quotient too large");
-  return q;
-}
-
-int toWhole(double x) {
-  if (!(x > -32769 && x < 32768)) fault("whole number out of range");
-  double f = std::floor(x);
-  const double rest = x - f;
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(f, 2) != 0)) f += 1;
-  if (f < -32768 || f > 32767) fault("whole number out of range");
-  return static_cast<int>(f);
-}
-
-double floorOf(double x) { return std::floor(x); }
-
-float cutTo3(float x) { return cutTo(x, 1e3); }
-float cutTo4(float x) { return cutTo(x, 1e4); }
-float cutTo5(float x) { return cutTo(x, 1e5); }
+void arithmeticFault(const char* what) { fault(what); }
 
 std::string_view field(std::string_view s, long c, long n) {
   if (c < 1) fault("column below 1");

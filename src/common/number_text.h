@@ -11,6 +11,7 @@
 //
 // Columns are counted from 1. Every function that can fail calls fault().
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -52,20 +53,45 @@ char* writeStringFormDouble(char* out, double x);  // room: kMaxDoubleForm
 // past the double range faults.
 double numberValue(std::string_view s);
 
+// The small rules below sit in every hot loop, so they are inline; their
+// fault is out of line, kept off the path that is taken.
+[[noreturn]] void arithmeticFault(const char* what);
+
 // A double stored as a single: rounded to nearest, faulting when it overflows.
-float single(double v);
-// a / b, faulting on a zero divisor.
-double divide(double a, double b);
+inline float single(double v) {
+  // Past this a double rounds to infinity as a float; checked before the
+  // conversion, which is undefined out of range.
+  if (!(std::fabs(v) < 0x1.ffffffp127)) arithmeticFault("number too large for a single");
+  return static_cast<float>(v);
+}
+
+// a / b, faulting on a zero divisor and on a quotient too large.
+inline double divide(double a, double b) {
+  if (b == 0) arithmeticFault("division by zero");
+  const double q = a / b;
+  if (std::isinf(q)) arithmeticFault("quotient too large");
+  return q;
+}
 
 // Nearest whole number, ties to even, faulting outside -32768..32767.
-int toWhole(double x);
+inline int toWhole(double x) {
+  if (!(x > -32769 && x < 32768)) arithmeticFault("whole number out of range");
+  const double f = std::floor(x);
+  const double rest = x - f;
+  int whole = static_cast<int>(f);
+  if (rest > 0.5 || (rest == 0.5 && whole % 2 != 0)) ++whole;
+  if (whole < -32768 || whole > 32767) arithmeticFault("whole number out of range");
+  return whole;
+}
+
 // Largest whole number not above x.
-double floorOf(double x);
+inline double floorOf(double x) { return std::floor(x); }
+
 // Cut toward minus infinity to 3, 4 or 5 decimals: floor(10^k x) / 10^k in
 // double, stored as a single.
-float cutTo3(float x);
-float cutTo4(float x);
-float cutTo5(float x);
+inline float cutTo3(float x) { return single(std::floor(static_cast<double>(x) * 1e3) / 1e3); }
+inline float cutTo4(float x) { return single(std::floor(static_cast<double>(x) * 1e4) / 1e4); }
+inline float cutTo5(float x) { return single(std::floor(static_cast<double>(x) * 1e5) / 1e5); }
 
 // The characters of s from column c on, at most n of them; empty past the end.
 // c < 1 or n < 0 faults.

@@ -47,6 +47,8 @@ void writeScene(Run& run, const VividView& view) {
   out.line("#define l_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .5 .5 .5");
   out.line("#define t_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .4 .4 .4");
   writeVividLights(out, view.info.fromPoint, ".9 .9 .9", "         type point");
+  out.emptyLine();
+  out.emptyLine();
   out.put("#include ");
   out.line(view.objectFileName);
   out.emptyLine();

@@ -6,14 +6,15 @@
 #include <string_view>
 
 #include "common/number_text.h"
-#include "common/print_form_fast.h"
 
 namespace morwenth {
 
 namespace {
 
+// Room for a print form written in place: the form and the scratch after it.
+constexpr std::size_t kFormRoom = kMaxSingleForm + 1;
 // Room for one patch line: its two texts and six print forms.
-constexpr std::size_t kLineRoom = 64 + 6 * kFastFormRoom;
+constexpr std::size_t kLineRoom = 64 + 6 * kFormRoom;
 
 char* copy(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -24,19 +25,19 @@ char* copy(char* out, std::string_view text) {
 // quotient it is given is never rounded to a single first.
 float cutTo5Decimals(double v) { return single(floorOf(v * 100000.0) / 100000.0); }
 
-// The print form of a corner coordinate at `out` (room for kFastFormRoom).
+// The print form of a corner coordinate at `out` (room for kFormRoom).
 char* putCornerForm(CornerForms& forms, char* out, float x) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   CornerForms::Slot& slot = forms.slots[(bits * 0x9e3779b1u) >> 20];
-  static_assert(CornerForms::kSlots == 1u << 12 && sizeof slot.text >= kMaxSingleForm + 1);
+  static_assert(CornerForms::kSlots == 1u << 12 && sizeof slot.text >= kFormRoom);
   if (slot.size != 0 && slot.bits == bits) {
-    std::memcpy(out, slot.text, kMaxSingleForm + 1);
+    std::memcpy(out, slot.text, kFormRoom);
     return out + slot.size;
   }
-  char* end = writePrintFormFast(out, x);
+  char* end = writePrintForm(out, x);
   slot.bits = bits;
   slot.size = static_cast<std::uint8_t>(end - out);
-  std::memcpy(slot.text, out, kMaxSingleForm + 1);
+  std::memcpy(slot.text, out, kFormRoom);
   return end;
 }
 
@@ -73,11 +74,11 @@ void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
   if (to.map != nullptr) to.out.line(to.map->surfaceText[static_cast<std::size_t>(colourIndex)]);
 
   // The normal's text is the same on all three lines.
-  char normalText[16 + 3 * kFastFormRoom];
+  char normalText[16 + 3 * kFormRoom];
   char* normalEnd = copy(normalText, " normal ");
-  normalEnd = writePrintFormFast(normalEnd, normal->x);
-  normalEnd = writePrintFormFast(normalEnd, normal->y);
-  normalEnd = writePrintFormFast(normalEnd, normal->z);
+  normalEnd = writePrintForm(normalEnd, normal->x);
+  normalEnd = writePrintForm(normalEnd, normal->y);
+  normalEnd = writePrintForm(normalEnd, normal->z);
   const std::string_view normalPiece(normalText, static_cast<std::size_t>(normalEnd - normalText));
 
   static constexpr std::string_view kOpening[3] = {"patch { vertex ", "        vertex ", "        vertex "};

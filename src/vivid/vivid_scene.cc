@@ -88,8 +88,6 @@ void writeVividLights(TextWriter& out, const Point3& from, std::string_view colo
   Point3 raised = from;
   raised.y = single(static_cast<double>(from.y) + static_cast<double>(0.1f) * from.y);
   writeLight(out, secondTypeLine, colour, raised, false);
-  out.emptyLine();
-  out.emptyLine();
 }
 
 }  // namespace morwenth

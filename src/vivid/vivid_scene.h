@@ -21,8 +21,7 @@ void writeVividStudio(TextWriter& out, const VividView& view, std::string_view a
 // The sixteen col_ colours the generator's lines name.
 void writeVividColourDefinitions(TextWriter& out);
 
-// Two empty lines, the first light, two empty lines, the second light, two
-// empty lines. The first light stands above the origin at the camera's
+// Two empty lines, the first light, two empty lines, the second light. The first light stands above the origin at the camera's
 // height and depth, the second at the camera raised by a tenth, so the
 // object is lit from the viewer's side. `colour` follows "color " in both;
 // `secondTypeLine` is the second light's type line, whose indent differs

@@ -116,6 +116,7 @@ TEST(StringForm, Singles) {
       {1048576.5f, " 1048577"},
       {-1048576.5f, "-1048577"},
       {1234.5625f, " 1234.563"},
+      {-1234.5625f, "-1234.563"},
       {8388607.5f, " 8388608"},
       // A carry that adds a digit in front.
       {0.01f, " .01"},
@@ -128,6 +129,10 @@ TEST(StringForm, Singles) {
       {99999992.0f, " 9.999999E+07"},
       {1234567.8f, " 1234568"},
       {123456.7f, " 123456.7"},
+      // A patch normal, uncut and cut, and a scaled up direction.
+      {0.70710677f, " .7071068"},
+      {0.7071f, " .7071"},
+      {57.295f, " 57.295"},
       {2.5e-8f, " 2.5E-08"},
       // Extremes.
       {FLT_MAX, " 3.402823E+38"},
@@ -231,6 +236,27 @@ TEST(StringFormFastPath, MatchesExactOnTypicalValues) {
   // Coordinates as writers produce them: four decimals, 1e-4 to 1e5.
   for (std::int32_t i = -1000000000; i <= 1000000000; i += 173 * static_cast<std::int32_t>(kEffort)) {
     expectFastMatchesExact(static_cast<float>(i / 10000.0));
+  }
+}
+
+TEST(StringFormFastPath, MatchesExactOnTheCutsWritersMake) {
+  // Every value a four-decimal cut gives from -50 to 50, the five-decimal
+  // cuts of a normal component, exact ties at the eighth digit, and bit
+  // patterns from anywhere in and around the range of the 64-bit road.
+  for (std::int32_t k = -500000; k <= 500000; k += static_cast<std::int32_t>(kEffort))
+    expectFastMatchesExact(single(k / 10000.0));
+  for (std::int32_t k = -100000; k <= 100000; k += 3) expectFastMatchesExact(single(k / 100000.0));
+  for (std::int32_t k = 1; k < 200000; k += 7) expectFastMatchesExact(static_cast<float>(k) + 0.5f);
+  std::uint64_t state = 4;
+  const std::uint32_t lowest = bitsOf(0x1p-33f), past = bitsOf(0x1p23f);
+  for (std::uint32_t i = 0; i < 100000 / kEffort; ++i)
+    expectFastMatchesExact(floatOf(lowest + static_cast<std::uint32_t>(nextRandom(state) % (past - lowest))));
+  // Both signs on either side of the ends of that range.
+  for (const std::uint32_t edge : {lowest, past}) {
+    for (std::uint32_t b = edge - 3000; b < edge + 3000; ++b) {
+      expectFastMatchesExact(floatOf(b));
+      expectFastMatchesExact(-floatOf(b));
+    }
   }
 }
 
