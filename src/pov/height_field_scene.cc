@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/converting_lines.h"
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_lights.h"
@@ -13,11 +14,7 @@ namespace {
 // The camera's direction is the viewer's width ratio times this.
 constexpr float kDirectionFactor = 1.9f;
 
-// Light red for file names inside a progress line, yellow around them.
-constexpr int kProgressColour = 14;
-constexpr int kNameColour = 12;
 constexpr int kTagColour = 16 + 13;  // blinking light magenta
-constexpr int kDoneColour = 15;
 
 void putScale(TextWriter& out, std::string_view indent, float sizeX, float heightScale, float sizeZ) {
   out.put(indent);
@@ -96,20 +93,7 @@ void convertInfoToPovScene(Run& run) {
   HeightRange heights = scanPolygonHeights(run, info.dataFileName);
 
   std::string sceneFileName = info.baseName + ".pov";
-  con.put("Converting info.txt (");
-  con.colour(kNameColour);
-  con.put(info.dataFileName);
-  con.colour(kProgressColour);
-  con.put(") to ");
-  con.colour(kNameColour);
-  con.put(sceneFileName);
-  con.colour(kProgressColour);
-  con.put("......");
-  con.endLine();
-  con.colour(kTagColour);
-  con.line("(for POV v2.0)");
-  con.colour(kDoneColour);
-  con.line();
+  writeConvertingLines(con, info.dataFileName, sceneFileName, kTagColour, "(for POV v2.0)", true);
 
   TextWriter out = createOutput(run, sceneFileName);
   writeSceneBanner(out, run, BannerVariant::pov, sceneFileName, info.dataFileName);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/converting_lines.h"
 #include "common/colour_map.h"
 #include "common/number_text.h"
 #include "common/viewer_info.h"
@@ -26,20 +27,7 @@ struct LsystemInput {
 // The readings before leave colour 14 set, which the found-line keeps.
 void showStartMessages(Console& con, std::string_view foundLine, const ViewerInfo& info) {
   con.line(foundLine);
-  con.put("Converting info.txt (");
-  con.colour(12);
-  con.put(info.dataFileName);
-  con.colour(14);
-  con.put(") to ");
-  con.colour(12);
-  con.put(kLsystemSceneName);
-  con.colour(14);
-  con.put("......");
-  con.endLine();
-  con.colour(29);
-  con.line("(for POV v2.0)");
-  con.colour(15);
-  con.line();
+  writeConvertingLines(con, info.dataFileName, kLsystemSceneName, 16 + 13, "(for POV v2.0)", true);
 }
 
 void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& source) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/converting_lines.h"
 #include "common/colour_map.h"
 #include "common/scene_banner.h"
 #include "vivid/cylinder_line.h"
@@ -15,25 +16,6 @@ namespace morwenth {
 namespace {
 
 constexpr char kGeneratorFile[] = "output.inc";
-
-void writeStartLines(Console& con, const VividView& view) {
-  con.put("Converting info.txt (");
-  con.colour(12);
-  con.put(view.info.dataFileName);
-  con.colour(14);
-  con.put(") to ");
-  con.colour(12);
-  con.put(view.sceneFileName);
-  con.put(" + ");
-  con.put(view.objectFileName);
-  con.colour(14);
-  con.put("......");
-  con.endLine();
-  con.colour(25);
-  con.line("(for ViVid)");
-  con.colour(15);
-  con.line();
-}
 
 void writeScene(Run& run, const VividView& view) {
   TextWriter out = createOutput(run, view.sceneFileName);
@@ -77,7 +59,8 @@ void convertLsystemToVivid(Run& run) {
   if (run.options.radialColouring) colours = readColourMap(run);
   VividView view = readVividView(run);
   openInput(run, kGeneratorFile).close();  // only shows that it is there
-  writeStartLines(run.console, view);
+  writeConvertingLines(run.console, view.info.dataFileName, view.sceneFileName + " + " + view.objectFileName,
+                       16 + 9, "(for ViVid)", true);
   writeScene(run, view);
   writeObjects(run, view, run.options.radialColouring ? &colours : nullptr);
   run.console.line("Done!");

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/converting_lines.h"
 #include "common/colour_map.h"
 #include "common/number_text.h"
 #include "common/polygon_data.h"
@@ -51,25 +52,6 @@ bool readTriangle(TextReader& data, PatchSource source, LineBuffers& lines, Tria
   return true;
 }
 
-void writeConvertingLines(Run& run, const VividView& view) {
-  Console& con = run.console;
-  con.put("Converting info.txt (");
-  con.colour(12);
-  con.put(view.info.dataFileName);
-  con.colour(14);
-  con.put(") to ");
-  con.colour(12);
-  con.put(view.sceneFileName);
-  con.put(" + ");
-  con.put(view.objectFileName);
-  con.colour(14);
-  con.put("......");
-  con.endLine();
-  con.colour(25);
-  con.line("(for ViVid.)");
-  con.colour(15);
-}
-
 void writeTotals(Run& run, const PatchOutput& done) {
   Console& con = run.console;
   con.put("Total patches :");
@@ -93,7 +75,8 @@ void convertPatches(Run& run, PatchSource source) {
   run.arm(FailureEnd::infoFile);
   openInput(run, dataFileName).close();  // no file is written for a missing data file
 
-  writeConvertingLines(run, view);
+  writeConvertingLines(run.console, view.info.dataFileName, view.sceneFileName + " + " + view.objectFileName,
+                       16 + 9, "(for ViVid.)", false);
   writePatchScene(run, view, source);
   TextWriter object = createOutput(run, view.objectFileName);
 
