@@ -6,6 +6,7 @@
 // a temporary directory inside a test.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ struct RunOptions {
   bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
 };
 
-// The wall clock as the run started.
+// One reading of the wall clock, to the hundredth of a second.
 struct ClockReading {
   int year = 2000, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -34,12 +35,17 @@ struct ClockReading {
 ClockReading readClock();
 
 struct Run {
-  Run(std::filesystem::path directory, Console& con, const ClockReading& started)
-      : dir(std::move(directory)), console(con), clock(started) {}
+  // The clock is read when start-up reaches that step, after the dialogue
+  // that may wait for the user, so the banner gives the time of the run.
+  Run(std::filesystem::path directory, Console& con, std::function<ClockReading()> clockSource)
+      : dir(std::move(directory)), console(con), clock(std::move(clockSource)) {}
+  // A run whose clock always reads `fixed`, as tests want it.
+  Run(std::filesystem::path directory, Console& con, const ClockReading& fixed)
+      : Run(std::move(directory), con, [fixed] { return fixed; }) {}
 
   std::filesystem::path dir;  // every file of the run is named relative to it
   Console& console;
-  ClockReading clock;
+  std::function<ClockReading()> clock;
   RunOptions options;
   std::string heightFieldDir;  // from morwenth.cfg
   std::string runDate;         // MM-DD-YYYY

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   // not kill the process halfway.
   std::signal(SIGXFSZ, SIG_IGN);
   morwenth::Console console = morwenth::Console::terminal();
-  morwenth::Run run(".", console, morwenth::readClock());
+  morwenth::Run run(".", console, morwenth::readClock);
   std::vector<std::string> args(argv + 1, argv + argc);
   int status = morwenth::runMorWenth(run, args);
   console.finish();

@@ -109,7 +109,7 @@ bool loadConfiguration(Run& run) {
 }
 
 void setRunDateTime(Run& run) {
-  ClockReading c = run.clock;
+  const ClockReading c = run.clock();
   run.runDate = twoDigits(c.month) + "-" + twoDigits(c.day) + "-" + std::to_string(c.year);
   int seconds = c.hour * 3600 + c.minute * 60 + c.second + (c.hundredths >= 50 ? 1 : 0);
   // The last half second of a day stays in that day, like the date beside it.

@@ -77,7 +77,7 @@ TEST(StartUp, TheHelpScreenIsYellowThenWhiteAndClearedOnlyWhenNoTargetWasChosen)
 TEST(StartUp, ATooLongCommandLineIsRefused) {
   ScratchDir dir;
   std::string word(50, 'a');
-  testkit::RunResult ok = runIn(dir, word + " " + std::string(48, 'b') + " -v");  // 102 characters
+  testkit::RunResult ok = runIn(dir, word + " " + std::string(46, 'b') + " -v");  // 100 characters
   EXPECT_EQ(ok.status, 2);
   EXPECT_EQ(ok.err, "Command line too long (more than 99 characters), exiting.\n");
   testkit::RunResult fits = runIn(dir, word + " " + std::string(45, 'b') + " -v");  // 99 characters
@@ -103,6 +103,24 @@ TEST(StartUp, FirstRunAsksForThePictureDirectoryAndWritesTheConfiguration) {
   setup.typed.reset();
   testkit::RunResult again = runIn(dir, "-v", setup);
   EXPECT_EQ(again.out, "MorWenth version 3.0\n");
+}
+
+// The dialogue may wait for the user as long as they like; the banner's time
+// is that of the run after it.
+TEST(StartUp, TheClockIsReadOnceAfterTheDialogue) {
+  ScratchDir dir;
+  Console console = Console::transcript(std::string("/srv/pictures/\n"));
+  int readings = 0;
+  std::string shownBefore;
+  morwenth::Run run(dir.path(), console, [&] {
+    ++readings;
+    shownBefore = console.out();
+    return testkit::testClock();
+  });
+  EXPECT_EQ(runMorWenth(run, {"-v"}), 0);
+  EXPECT_EQ(readings, 1);
+  EXPECT_NE(shownBefore.find("? "), std::string::npos) << shownBefore;
+  EXPECT_EQ(run.runTime, "11:00:00");
 }
 
 TEST(StartUp, TheDialogueTakesALastLineWithoutItsEndAndAnEmptyLine) {
@@ -189,7 +207,8 @@ TEST(StartUp, DataKindIsTakenInFrontOfTheLastParenthesis) {
   for (const char* early : {")", "a)", "ab)"}) {
     EXPECT_THROW(dataKindOf(std::string("Data file    : ") + early), Fault) << early;
   }
-  // Past 35 characters of the field nothing counts.
+  // Past 35 characters of the field nothing counts; the 35th still does.
+  EXPECT_EQ(dataKindOf("Data file    : " + std::string(31, 'x') + "ray)"), "ray");
   EXPECT_EQ(dataKindOf("Data file    : " + std::string(32, 'x') + "ray)"), "");
 }
 
