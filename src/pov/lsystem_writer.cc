@@ -6,8 +6,8 @@
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_lights.h"
-#include "vivid/cylinder_line.h"
-#include "vivid/triangle_line.h"
+#include "lsystem/cylinder_line.h"
+#include "lsystem/triangle_line.h"
 
 namespace morwenth {
 

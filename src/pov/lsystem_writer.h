@@ -10,7 +10,7 @@
 #include "common/run.h"
 #include "common/text_file.h"
 #include "common/viewer_info.h"
-#include "vivid/line_context.h"
+#include "lsystem/line_context.h"
 
 namespace morwenth {
 

@@ -5,9 +5,9 @@
 #include "common/converting_lines.h"
 #include "common/colour_map.h"
 #include "common/scene_banner.h"
-#include "vivid/cylinder_line.h"
-#include "vivid/line_context.h"
-#include "vivid/triangle_line.h"
+#include "lsystem/cylinder_line.h"
+#include "lsystem/line_context.h"
+#include "lsystem/triangle_line.h"
 #include "vivid/vivid_scene.h"
 #include "vivid/vivid_view.h"
 

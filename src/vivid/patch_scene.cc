@@ -37,7 +37,7 @@ void writeMetalSurface(TextWriter& out) {
 
 }  // namespace
 
-void writePatchScene(Run& run, const VividView& view, PatchSource source) {
+void writePatchScene(Run& run, const VividView& view, TriangleSource source) {
   const bool withMap = !run.options.mapFileName.empty();
   TextWriter out = createOutput(run, view.sceneFileName);
   writeSceneBanner(out, run, BannerVariant::vivid, view.sceneFileName, view.info.dataFileName, true);
@@ -45,7 +45,7 @@ void writePatchScene(Run& run, const VividView& view, PatchSource source) {
   if (withMap)
     out.line("#define f_base  specular .1 .1 .1  ambient .1 .1 .1  shine 300 .5 .5 .5 // bij ZiV:(....)");
   writeVividLights(out, view.info.fromPoint, ".6 .6 .6", "        type point");
-  if (source == PatchSource::polygonData) {
+  if (source == TriangleSource::polygonData) {
     lines(out, {"", ""});
     if (!withMap) writePlumSurface(out);
   } else {

@@ -7,13 +7,13 @@
 // metal surface on top.
 
 #include "common/run.h"
-#include "vivid/patch_colour.h"
+#include "surface/triangle_colour.h"
 #include "vivid/vivid_view.h"
 
 namespace morwenth {
 
 // Creates view.sceneFileName and writes the whole scene into it.
-void writePatchScene(Run& run, const VividView& view, PatchSource source);
+void writePatchScene(Run& run, const VividView& view, TriangleSource source);
 
 }  // namespace morwenth
 

@@ -12,17 +12,9 @@
 
 #include "common/colour_map.h"
 #include "common/text_file.h"
+#include "surface/triangle.h"
 
 namespace morwenth {
-
-struct Vertex {
-  float x = 0, y = 0, z = 0;
-};
-
-// The three corners in the order of their lines.
-struct Triangle {
-  std::array<Vertex, 3> v;
-};
 
 // The print forms of the corner coordinates met lately. A corner of a
 // surface is shared by about six triangles, so most of its forms are found
@@ -49,14 +41,6 @@ struct PatchOutput {
   std::uint64_t degenerateCount = 0;
   CornerForms forms;
 };
-
-// Every corner coordinate cut to four decimals, toward minus infinity.
-Triangle cutCorners(const Triangle& t);
-
-// The normal a patch carries, worked out from the cut corners: the cross
-// product (V2 - V1) x (V3 - V1) turned round, divided by its length and cut
-// to five decimals. Nothing for a triangle whose normal has length 0.
-std::optional<Vertex> patchNormal(const Triangle& cut);
 
 // Cuts the triangle and writes it (after its surface line when there is a
 // map) as three patch lines, or counts it as degenerate.

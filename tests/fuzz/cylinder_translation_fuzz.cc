@@ -1,7 +1,7 @@
 // Branch lines of the generator through the cylinder translation.
 
 #include "fuzz/line_translation.h"
-#include "vivid/cylinder_line.h"
+#include "lsystem/cylinder_line.h"
 
 MORWENTH_FUZZ_TARGET(cylinder_translation) {
   return morwenth::fuzz::translateLines(data, size, morwenth::translateCylinderLine);

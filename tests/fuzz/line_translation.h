@@ -13,7 +13,7 @@
 #include "common/colour_map.h"
 #include "fuzz/fuzz_run.h"
 #include "fuzz/fuzz_target.h"
-#include "vivid/line_context.h"
+#include "lsystem/line_context.h"
 
 namespace morwenth::fuzz {
 

@@ -4,7 +4,7 @@
 
 #include "common/failure.h"
 #include "fuzz/fuzz_target.h"
-#include "vivid/triangle_data.h"
+#include "surface/triangle_data.h"
 
 using namespace morwenth;
 

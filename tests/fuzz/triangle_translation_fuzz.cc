@@ -2,7 +2,7 @@
 // name carries from line to line.
 
 #include "fuzz/line_translation.h"
-#include "vivid/triangle_line.h"
+#include "lsystem/triangle_line.h"
 
 MORWENTH_FUZZ_TARGET(triangle_translation) {
   return morwenth::fuzz::translateLines(data, size, morwenth::translateTriangleLine);

@@ -12,7 +12,7 @@
 
 #include "common/colour_map.h"
 #include "common/text_file.h"
-#include "vivid/line_context.h"
+#include "lsystem/line_context.h"
 
 namespace morwenth::testkit {
 

@@ -1,5 +1,5 @@
-#ifndef MORWENTH_VIVID_TRIANGLE_LINE_H_
-#define MORWENTH_VIVID_TRIANGLE_LINE_H_
+#ifndef MORWENTH_LSYSTEM_TRIANGLE_LINE_H_
+#define MORWENTH_LSYSTEM_TRIANGLE_LINE_H_
 
 // One leaf of the generator (a "triangle" with three corners between "<" and
 // ">", a finish and a colour) as a ViVid polygon or a POV-Ray triangle.
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/text_file.h"
-#include "vivid/line_context.h"
+#include "lsystem/line_context.h"
 
 namespace morwenth {
 
@@ -21,4 +21,4 @@ void translateTriangleLine(LineContext& context, std::string_view line, TextWrit
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_VIVID_TRIANGLE_LINE_H_
+#endif  // MORWENTH_LSYSTEM_TRIANGLE_LINE_H_

@@ -1,4 +1,4 @@
-#include "vivid/triangle_data.h"
+#include "surface/triangle_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vivid/patch_colour.h"
+#include "surface/triangle_colour.h"
 
 #include <cmath>
 
@@ -13,22 +13,22 @@ float scaledFloor(double part, double whole) { return single(floorOf(divide(part
 
 }  // namespace
 
-ColourRules colourRulesFor(const Run& run, const VividView& view, const HeightRange& heights,
-                           PatchSource source) {
+ColourRules colourRulesFor(const Run& run, const ViewerInfo& info, const HeightRange& heights,
+                           TriangleSource source) {
   ColourRules rules;
   rules.source = source;
   rules.squareColouring = run.options.squareColouring;
   rules.radialColouring = run.options.radialColouring;
-  rules.cacColouring = run.options.cacColouring && source == PatchSource::triangleData;
+  rules.cacColouring = run.options.cacColouring && source == TriangleSource::triangleData;
   rules.withMap = !run.options.mapFileName.empty();
-  rules.xMax = view.info.extentMax.x;
-  rules.yMax = view.info.extentMax.y;
-  rules.zMin = view.info.extentMin.z;
+  rules.xMax = info.extentMax.x;
+  rules.yMax = info.extentMax.y;
+  rules.zMin = info.extentMin.z;
   rules.heights = heights;
   return rules;
 }
 
-int patchColourIndex(const Triangle& t, const ColourRules& rules) {
+int colourIndexOf(const Triangle& t, const ColourRules& rules) {
   const Vertex& a = t.v[0];
   const Vertex& b = t.v[1];
   const Vertex& c = t.v[2];
@@ -42,7 +42,7 @@ int patchColourIndex(const Triangle& t, const ColourRules& rules) {
   float index = 0;
   if (rules.squareColouring) index = ay > ax ? scaledFloor(ay, yMax) : scaledFloor(ax, xMax);
   if (rules.radialColouring) index = scaledFloor(static_cast<double>(ax) + ay, xMax + yMax);
-  if (rules.source == PatchSource::polygonData) {
+  if (rules.source == TriangleSource::polygonData) {
     if (byHeight) index = static_cast<float>(toWhole(divide(static_cast<double>(mz) - rules.zMin, h.heightStep)));
   } else {
     if (rules.cacColouring)

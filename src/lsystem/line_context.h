@@ -1,5 +1,5 @@
-#ifndef MORWENTH_VIVID_LINE_CONTEXT_H_
-#define MORWENTH_VIVID_LINE_CONTEXT_H_
+#ifndef MORWENTH_LSYSTEM_LINE_CONTEXT_H_
+#define MORWENTH_LSYSTEM_LINE_CONTEXT_H_
 
 // What the translations of the generator's lines share: the run's choices,
 // the extent the colour index measures against, the colour map, and the one
@@ -48,4 +48,4 @@ float numberBetween(std::string_view line, long from, long to);
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_VIVID_LINE_CONTEXT_H_
+#endif  // MORWENTH_LSYSTEM_LINE_CONTEXT_H_

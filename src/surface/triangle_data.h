@@ -1,5 +1,5 @@
-#ifndef MORWENTH_VIVID_TRIANGLE_DATA_H_
-#define MORWENTH_VIVID_TRIANGLE_DATA_H_
+#ifndef MORWENTH_SURFACE_TRIANGLE_DATA_H_
+#define MORWENTH_SURFACE_TRIANGLE_DATA_H_
 
 // The triangle data file: one triangle a line, nine numbers parted by single
 // blanks. A line is cut into three vertex texts that read like the lines of
@@ -35,4 +35,4 @@ HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName);
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_VIVID_TRIANGLE_DATA_H_
+#endif  // MORWENTH_SURFACE_TRIANGLE_DATA_H_

@@ -1,4 +1,4 @@
-#include "vivid/triangle_line.h"
+#include "lsystem/triangle_line.h"
 
 #include <gtest/gtest.h>
 

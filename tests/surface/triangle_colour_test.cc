@@ -1,4 +1,4 @@
-#include "vivid/patch_colour.h"
+#include "surface/triangle_colour.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ Triangle around(float x, float y, float z) { return Triangle{{Vertex{x, y, z}, V
 
 // Extent maximum (10, 20), minimum height 0; heights from the first pass
 // 0 to 64, step .25 (a step the rules meet exactly).
-ColourRules rules(PatchSource source, const char* words) {
+ColourRules rules(TriangleSource source, const char* words) {
   ColourRules r;
   r.source = source;
   const std::string w = words;
@@ -27,12 +27,12 @@ ColourRules rules(PatchSource source, const char* words) {
   return r;
 }
 
-constexpr PatchSource kPolygon = PatchSource::polygonData;
-constexpr PatchSource kTriangle = PatchSource::triangleData;
+constexpr TriangleSource kPolygon = TriangleSource::polygonData;
+constexpr TriangleSource kTriangle = TriangleSource::triangleData;
 
 TEST(PatchColour, RulesInTheirOrder) {
   struct Case {
-    PatchSource source;
+    TriangleSource source;
     const char* words;
     Triangle t;
     int index;
@@ -76,7 +76,7 @@ TEST(PatchColour, RulesInTheirOrder) {
       {kTriangle, "radial cac", around(0, 0, 60), 239},  // -cac 162; height 60 / 64 × 255
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(patchColourIndex(c.t, rules(c.source, c.words)), c.index)
+    EXPECT_EQ(colourIndexOf(c.t, rules(c.source, c.words)), c.index)
         << (c.source == kPolygon ? "polygon " : "triangle ") << "[" << c.words << "] z " << c.t.v[0].z;
   }
 }
@@ -84,34 +84,34 @@ TEST(PatchColour, RulesInTheirOrder) {
 TEST(PatchColour, TheMeansAreWorkedOutFromAllThreeCorners) {
   const Triangle t{{Vertex{1, -2, 3}, Vertex{-4, 5, 6.5f}, Vertex{6, 0.5f, 0}}};
   // x mean 1, y mean 1.1666666 (the larger), height mean 3.1666667.
-  EXPECT_EQ(patchColourIndex(t, rules(kPolygon, "square")), 14);  // 1.1666666 / 20 × 255 = 14.87
-  EXPECT_EQ(patchColourIndex(t, rules(kPolygon, "")), 13);        // 12.67 rounds to 13
+  EXPECT_EQ(colourIndexOf(t, rules(kPolygon, "square")), 14);  // 1.1666666 / 20 × 255 = 14.87
+  EXPECT_EQ(colourIndexOf(t, rules(kPolygon, "")), 13);        // 12.67 rounds to 13
 }
 
 TEST(PatchColour, ADivisionByZeroEndsTheRun) {
   ColourRules flat = rules(kPolygon, "");
   flat.heights = {0, 0, 0};
-  EXPECT_THROW(patchColourIndex(around(1, 1, 0), flat), Fault);  // with or without a map
+  EXPECT_THROW(colourIndexOf(around(1, 1, 0), flat), Fault);  // with or without a map
   ColourRules flatTriangles = flat;
   flatTriangles.source = kTriangle;
-  EXPECT_EQ(patchColourIndex(around(1, 1, 0), flatTriangles), 0);  // no map: never divided by
+  EXPECT_EQ(colourIndexOf(around(1, 1, 0), flatTriangles), 0);  // no map: never divided by
   flatTriangles.withMap = true;
-  EXPECT_THROW(patchColourIndex(around(1, 1, 0), flatTriangles), Fault);
+  EXPECT_THROW(colourIndexOf(around(1, 1, 0), flatTriangles), Fault);
   flatTriangles.withMap = false;
   flatTriangles.radialColouring = true;
-  EXPECT_THROW(patchColourIndex(around(1, 1, 0), flatTriangles), Fault);  // the height share's range is 0
+  EXPECT_THROW(colourIndexOf(around(1, 1, 0), flatTriangles), Fault);  // the height share's range is 0
 
   ColourRules noExtent = rules(kPolygon, "square");
   noExtent.xMax = 0;
-  EXPECT_THROW(patchColourIndex(around(2, 1, 0), noExtent), Fault);
-  EXPECT_EQ(patchColourIndex(around(1, 2, 0), noExtent), 25);  // the y rule does not divide by it
+  EXPECT_THROW(colourIndexOf(around(2, 1, 0), noExtent), Fault);
+  EXPECT_EQ(colourIndexOf(around(1, 2, 0), noExtent), 25);  // the y rule does not divide by it
 }
 
 TEST(PatchColour, AHeightIndexOutsideTheWholeNumberRangeEndsTheRun) {
   ColourRules tiny = rules(kPolygon, "");
   tiny.heights.heightStep = 0.0001f;
-  EXPECT_EQ(patchColourIndex(around(0, 0, 3), tiny), 255);
-  EXPECT_THROW(patchColourIndex(around(0, 0, 4), tiny), Fault);  // 40000
+  EXPECT_EQ(colourIndexOf(around(0, 0, 3), tiny), 255);
+  EXPECT_THROW(colourIndexOf(around(0, 0, 4), tiny), Fault);  // 40000
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "vivid/line_context.h"
+#include "lsystem/line_context.h"
 
 #include "common/number_text.h"
 

@@ -1,5 +1,5 @@
-#ifndef MORWENTH_VIVID_CYLINDER_LINE_H_
-#define MORWENTH_VIVID_CYLINDER_LINE_H_
+#ifndef MORWENTH_LSYSTEM_CYLINDER_LINE_H_
+#define MORWENTH_LSYSTEM_CYLINDER_LINE_H_
 
 // One branch segment of the generator ("l_base" with a finish, a colour, a
 // scale, two rotations and a translation) as a capped ViVid cylinder (a cone
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/text_file.h"
-#include "vivid/line_context.h"
+#include "lsystem/line_context.h"
 
 namespace morwenth {
 
@@ -19,4 +19,4 @@ void translateCylinderLine(LineContext& context, std::string_view line, TextWrit
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_VIVID_CYLINDER_LINE_H_
+#endif  // MORWENTH_LSYSTEM_CYLINDER_LINE_H_

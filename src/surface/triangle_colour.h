@@ -1,5 +1,5 @@
-#ifndef MORWENTH_VIVID_PATCH_COLOUR_H_
-#define MORWENTH_VIVID_PATCH_COLOUR_H_
+#ifndef MORWENTH_SURFACE_TRIANGLE_COLOUR_H_
+#define MORWENTH_SURFACE_TRIANGLE_COLOUR_H_
 
 // Which colour-map entry a patch takes: by its distance from the centre
 // (square or radial), by its height, or on triangle data also by both
@@ -8,20 +8,14 @@
 
 #include "common/polygon_data.h"
 #include "common/run.h"
-#include "vivid/patch_writer.h"
-#include "vivid/vivid_view.h"
+#include "common/viewer_info.h"
+#include "surface/triangle.h"
 
 namespace morwenth {
 
-// The two kinds of data file the patch roads read.
-enum class PatchSource {
-  polygonData,   // three vertex lines a triangle
-  triangleData,  // one triangle a line
-};
-
 // Everything the rules look at besides the triangle itself.
 struct ColourRules {
-  PatchSource source = PatchSource::polygonData;
+  TriangleSource source = TriangleSource::polygonData;
   bool squareColouring = false;
   bool radialColouring = false;
   bool cacColouring = false;  // triangle data only
@@ -31,14 +25,15 @@ struct ColourRules {
   HeightRange heights;
 };
 
-ColourRules colourRulesFor(const Run& run, const VividView& view, const HeightRange& heights,
-                           PatchSource source);
+// `info` as the road reads it (the ViVid roads cut it to three decimals).
+ColourRules colourRulesFor(const Run& run, const ViewerInfo& info, const HeightRange& heights,
+                           TriangleSource source);
 
 // The colour-table index of a triangle as read (before any cut), 0 to 255.
 // It is worked out for every triangle, map or no map, so a rule's division
 // by zero ends the run even when no colour is written.
-int patchColourIndex(const Triangle& t, const ColourRules& rules);
+int colourIndexOf(const Triangle& t, const ColourRules& rules);
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_VIVID_PATCH_COLOUR_H_
+#endif  // MORWENTH_SURFACE_TRIANGLE_COLOUR_H_

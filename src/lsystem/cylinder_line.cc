@@ -1,4 +1,4 @@
-#include "vivid/cylinder_line.h"
+#include "lsystem/cylinder_line.h"
 
 #include <cmath>
 

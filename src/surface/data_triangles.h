@@ -1,0 +1,29 @@
+#ifndef MORWENTH_SURFACE_DATA_TRIANGLES_H_
+#define MORWENTH_SURFACE_DATA_TRIANGLES_H_
+
+// The triangles of either data file, one at a time, as the second pass of
+// every surface road reads them: polygon data in three-line groups (y turned
+// round, heights raised by 1), triangle data one line a triangle as read.
+
+#include <string>
+
+#include "common/text_file.h"
+#include "surface/triangle.h"
+#include "surface/triangle_data.h"
+
+namespace morwenth {
+
+// The lines of the second pass, kept so that reading allocates nothing once
+// the longest line has been seen.
+struct TriangleLines {
+  std::string first, second, third;
+  TriangleTexts texts;
+};
+
+// The next triangle into `t`; false for a line that stands between
+// triangles. Faults as the vertex reader does on a line it cannot read.
+bool readDataTriangle(TextReader& data, TriangleSource source, TriangleLines& lines, Triangle& t);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_SURFACE_DATA_TRIANGLES_H_
