@@ -176,17 +176,22 @@ class Lexer {
     std::string piece(text.substr(i, end - i));
     const bool numberStart = isDigit(c) || c == '.' ||
                              ((c == '+' || c == '-') && i + 1 < text.size() && (isDigit(text[i + 1]) || text[i + 1] == '.'));
+    if (numberStart && isWholeNumber(piece)) {
+      tokens.push_back({Token::number, piece, std::strtod(piece.c_str(), nullptr), file, line});
+      return end;
+    }
+    // One such problem a line says it: the rest of a foreign line would only repeat it.
+    if (std::pair(file, line) == lastBadPiece_) return end;
+    lastBadPiece_ = {file, line};
     if (!numberStart) {
       // ViVid has expressions; the converter writes none, so an operator or
       // any other character is taken as a fault here.
       problem(file, line, "\"" + piece + "\" is no word, number or brace (the converter writes no expressions)");
-    } else if (!isWholeNumber(piece)) {
+    } else {
       std::ostringstream taken;
       taken << std::atof(piece.c_str());
       problem(file, line, "\"" + piece + "\" is not one whole number: ViVid would take " + taken.str() +
                               " and lose the rest");
-    } else {
-      tokens.push_back({Token::number, piece, std::strtod(piece.c_str(), nullptr), file, line});
     }
     return end;
   }
@@ -247,6 +252,7 @@ class Lexer {
   VividReading& reading_;
   std::vector<fs::path> library_;
   std::map<std::string, Define> defines_;
+  std::pair<int, int> lastBadPiece_{-1, 0};  // file and line
 };
 
 // ---- The keyword tables -------------------------------------------------
@@ -619,7 +625,7 @@ class Parser {
       if (!(reading_.angle > 0 && reading_.angle < 180)) problem(*angle, "a view angle not between 0 and 180");
     }
     if (from && at && from->vec() == at->vec()) problem(*at, "the camera looks at the point it stands on");
-    if (from && at && up && isZero(cross(up->vec(), minus(at->vec(), from->vec()))))
+    if (from && at && up && from->vec() != at->vec() && isZero(cross(up->vec(), minus(at->vec(), from->vec()))))
       problem(*up, "the up direction lies along the view");
   }
 
@@ -710,6 +716,13 @@ VividReading readVividScene(const fs::path& scene, const std::vector<fs::path>& 
   Lexer lexer(reading, library);
   lexer.file(scene, scene.filename().string(), 0);
   Parser(reading, std::move(lexer.tokens)).scene();
+  // The preprocessor's problems were found first: put all in reading order.
+  auto order = [&](const VividProblem& p) {
+    auto file = std::find(reading.files.begin(), reading.files.end(), p.file) - reading.files.begin();
+    return std::pair(file, p.line);
+  };
+  std::stable_sort(reading.problems.begin(), reading.problems.end(),
+                   [&](const VividProblem& a, const VividProblem& b) { return order(a) < order(b); });
   return reading;
 }
 
