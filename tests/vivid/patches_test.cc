@@ -285,7 +285,7 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     const std::string name = *c.dataName != 0 ? c.dataName : "tree.ray";
     prepare(dir, name, c.data);
     if (*c.dataName == 0) std::filesystem::remove(dir.path() / name);
-    dir.write("tree.vo", "// an earlier object file\r\n");
+    dir.write("tree.vo", "// an earlier object file\r\n");  // ViVid text, as an earlier run left it
     RunResult r = testkit::runIn(dir, c.words);
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, c.sceneWritten ? "Can not find " + name + "       >> exiting\n" : infoFailure) << c.what;
