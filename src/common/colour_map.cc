@@ -11,6 +11,12 @@ constexpr int kMapLines = 255;
 constexpr std::size_t kLongestLine = 99;
 constexpr float kOneIn255 = 1.0f / 255.0f;
 
+// ViVid takes a number text up to the next blank, so a component that
+// begins with "-" is set apart from the number before it.
+std::string apart(const std::string& component) {
+  return component.starts_with('-') ? " " + component : component;
+}
+
 }  // namespace
 
 std::string collapseBlanks(std::string_view text) {
@@ -61,8 +67,9 @@ ColourMap readColourMap(Run& run) {
     if (pov) {
       map.surfaceText[i] = "pigment { color red" + red + " green" + green + " blue" + blue + "}";
     } else {
-      map.surfaceText[i] = "surface {f_base  diff" + red + green + blue + "}";
-      map.diffuseText[i] = "diff " + red + green + blue + "}";
+      const std::string rgb = red + apart(green) + apart(blue);
+      map.surfaceText[i] = "surface {f_base  diff" + rgb + "}";
+      map.diffuseText[i] = "diff " + rgb + "}";
     }
   }
   if (pov) {

@@ -16,6 +16,7 @@ namespace morwenth {
 struct ColourMap {
   static constexpr int kEntries = 256;
   // ViVid: "surface {f_base  diff R G B}"; POV-Ray: "pigment { color red R green G blue B}".
+  // In the ViVid texts a blank sets a "-" apart from the number before it.
   std::array<std::string, kEntries> surfaceText;
   // ViVid only: "diff R G B}"; empty for POV-Ray.
   std::array<std::string, kEntries> diffuseText;

@@ -55,6 +55,9 @@ void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
 }  // namespace
 
 void convertLsystemToVivid(Run& run) {
+  // A word that chose POV-Ray before "vivid" started this road must not put
+  // POV-Ray text into ViVid files: the translations and map texts are ViVid's.
+  run.options.povTarget = false;
   ColourMap colours;
   if (run.options.radialColouring) colours = readColourMap(run);
   VividView view = readVividView(run);

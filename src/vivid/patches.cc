@@ -35,6 +35,8 @@ void writeTotals(Run& run, const PatchOutput& done) {
 // Both roads: they differ only in how a triangle is read, in the first pass,
 // in two colour rules and in the end of the scene file.
 void convertPatches(Run& run, TriangleSource source) {
+  // The map texts are ViVid's whatever word came before "vivid".
+  run.options.povTarget = false;
   std::optional<ColourMap> map;
   if (!run.options.mapFileName.empty()) map = readColourMap(run);
   const VividView view = readVividView(run);

@@ -89,6 +89,34 @@ TEST(ColourMap, EntriesForBothTargetsComeFromTheFirst255Lines) {
   EXPECT_EQ(vivid.console.out(), std::string(kReading) + "{clear}");
 }
 
+// Numbers outside 0 to 255 are used as they are. ViVid takes a number text
+// up to the next blank, so there a "-" that would follow a number gets a
+// blank in front; POV-Ray reads "red-1" as it should.
+TEST(ColourMap, NegativeComponentsStandApartInViVidTexts) {
+  const std::string text = mapText(255, {"-255 -510 -1", "510 -255 255", "-255 255 0"});
+  MapRun pov(true);
+  pov.dir.write("x.map", text);
+  ColourMap povMap = readColourMap(pov.run);
+  MapRun vivid(false);
+  vivid.dir.write("x.map", text);
+  ColourMap vividMap = readColourMap(vivid.run);
+  struct Case {
+    int entry;
+    const char* pov;
+    const char* surface;
+    const char* diffuse;
+  } cases[] = {
+      {1, "pigment { color red-1 green-2 blue-.004}", "surface {f_base  diff-1 -2 -.004}", "diff -1 -2 -.004}"},
+      {2, "pigment { color red 2 green-1 blue 1}", "surface {f_base  diff 2 -1 1}", "diff  2 -1 1}"},
+      {3, "pigment { color red-1 green 1 blue 0}", "surface {f_base  diff-1 1 0}", "diff -1 1 0}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(povMap.surfaceText[c.entry], c.pov) << c.entry;
+    EXPECT_EQ(vividMap.surfaceText[c.entry], c.surface) << c.entry;
+    EXPECT_EQ(vividMap.diffuseText[c.entry], c.diffuse) << c.entry;
+  }
+}
+
 TEST(ColourMap, FaultsOfTheMapFile) {
   const std::string longest = "1 2 3 " + std::string(93, 'x');  // 99 characters
   struct Case {

@@ -76,6 +76,13 @@ TEST(LsystemRender, ColourFileScenesRender) {
              });
 }
 
+// The bundled ViVid example's bush through the POV-Ray road: its viewer
+// info serves both tracers.
+TEST(LsystemRender, TheViVidExampleRendersInPovRayToo) {
+  MORWENTH_REQUIRE_POVRAY();
+  renderEach("lsystem-vivid", {{"2"}, {"pov-crc leaves.map"}});
+}
+
 TEST(LsystemRender, ObjectFileScenesRender) {
   MORWENTH_REQUIRE_POVRAY();
   renderEach("lsystem-pov-object", {

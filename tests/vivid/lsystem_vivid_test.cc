@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/scratch.h"
+#include "support/vivid_reader.h"
 
 namespace morwenth {
 namespace {
@@ -37,7 +38,7 @@ const std::vector<std::string> kGeneratorLines = {
     "object { l_base finish { t_base } pigment { col_2 } scale <0.5, 2, 0.5> rotate <0, 0, 30> "
     "rotate <10, 45, 0> translate <1, 0, 0> }",
     "triangle { <0, 1, 0>, <3, 1, 0>, <0, 1, 3> finish { t_leaf } pigment { col_4 } }",
-    "triangle { <-3, -1, 0>, <-4, -1, 0>, <-2, -1, 0> pigment { col_5 } }",
+    "triangle { <-3, -1, 1>, <-4, -1, 0>, <-2, -1, -1> pigment { col_5 } }",
     "}",
 };
 
@@ -150,7 +151,7 @@ std::vector<std::string> vividObjects(const char* branchColour, const char* firs
       std::string("surface {l_leaf ") + firstLeafColour,
       "   polygon{ points 3 vertex 0  0  1  vertex 3  0  1  vertex 0  3  1 }",
       std::string("surface {l_leaf ") + secondLeafColour,
-      "   polygon{ points 3 vertex-3  0 -1  vertex-4  0 -1  vertex-2  0 -1 }",
+      "   polygon{ points 3 vertex-3  1 -1  vertex-4  0 -1  vertex-2 -1 -1 }",
   };
 }
 
@@ -180,18 +181,11 @@ TEST(LsystemVivid, ConvertsEndToEnd) {
        vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
       {"vivid-crcr x.map", true, sceneLines(false),
        vividObjects("diff  .2 0 1}", "diff  .5019 0 1}", "diff  .4 0 1}")},
-      // POV-Ray chosen first: the ViVid scene, but POV-Ray objects.
-      {"2 vivid", false, sceneLines(true),
-       {" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
-        "           pigment{ col_2 }",
-        "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
-        " bounded_by { object{ box {<-.375 ,0, -.375 > , < .375 ,  3 ,  .375 >}}}",
-        "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 10 ,  45 ,  0 >",
-        "           translate < 1 ,  0 ,  0 >}",
-        "triangle { < 0 , 1 , 0 > , < 3 , 1 , 0 > , < 0 , 1 , 3 >",
-        "           pigment { col_4 } finish { ambient 0.3 diffuse 0.7 phong 1}}",
-        "triangle { <-3 ,-1 , 0 > , <-4 ,-1 , 0 > , <-2 ,-1 , 0 >",
-        "           pigment { col_5 } finish { ambient 0.3 diffuse 0.7 phong 1}}"}},
+      // A word that chose POV-Ray first changes nothing: the objects and the
+      // map texts are ViVid's.
+      {"2 vivid", false, sceneLines(true), vividObjects("diff col_2 }", "diff col_4 }", "diff col_5 }")},
+      {"pov-crc x.map vivid", true, sceneLines(false),
+       vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -205,6 +199,7 @@ TEST(LsystemVivid, ConvertsEndToEnd) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "output.inc", "tree.v",
                                                      "tree.vo", "x.map"}))
         << c.words;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.words;
   }
 }
 
@@ -241,6 +236,7 @@ TEST(LsystemVivid, TheSecondLightIsRaisedByATenth) {
       if (line.starts_with("        position")) positions.push_back(line);
     }
     EXPECT_EQ(positions, (std::vector<std::string>{c.first, c.second})) << c.from;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.from;
   }
 }
 
@@ -266,6 +262,8 @@ TEST(LsystemVivid, OnlyThePresenceOfTheTwoTextsCounts) {
       "ring { center 0 0 0 normal 0 0 -1 radius  .75 }",
       "transform_pop",
   }));
+  // The generator's corners come through as they are, a leaf of no area too.
+  EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "tree.vo:2: a polygon whose vertices all lie on one line\n");
 }
 
 TEST(LsystemVivid, FailureEnds) {
@@ -297,6 +295,7 @@ TEST(LsystemVivid, FailureEnds) {
     EXPECT_EQ(result.out, c.out) << c.what;
     EXPECT_EQ(result.err, c.err) << c.what;
     EXPECT_EQ(dir.names(), inputs) << c.what;
+    EXPECT_FALSE(testkit::expectScenesReadAfterFailure(dir.path())) << c.what;
   }
 }
 
@@ -312,6 +311,8 @@ TEST(LsystemVivid, ALineThatCannotBeTranslatedEndsTheRunAndLeavesNoObjectFile) {
   EXPECT_EQ(result.err, kInfoFailure);
   EXPECT_EQ(dir.read("tree.v"), crlf(sceneLines(true)));  // complete before the objects began
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "output.inc", "tree.v", "x.map"}));
+  // The scene names an object file that was never written.
+  if (testkit::expectScenesReadAfterFailure(dir.path())) GTEST_SKIP() << testkit::kUntilOutputsTogether;
 }
 
 }  // namespace

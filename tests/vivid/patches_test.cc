@@ -7,6 +7,7 @@
 
 #include "common/colour_map.h"
 #include "support/scratch.h"
+#include "support/vivid_reader.h"
 
 namespace morwenth {
 namespace {
@@ -142,6 +143,7 @@ TEST(PolygonPatches, TheWorkedExampleEndToEnd) {
                                      closing("tree")));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"hills.map", "info.txt", "morwenth.cfg", "tree.ray", "tree.v",
                                                    "tree.vo"}));
+  EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
 TEST(PolygonPatches, ConsoleColours) {
@@ -184,6 +186,7 @@ TEST(PolygonPatches, WithAColourMapEveryPatchHasItsSurfaceLine) {
                                                  ".5 .5 // bij ZiV:(....)"} +
                         kLights + std::vector<std::string>{"", ""} + closing("tree")));
   EXPECT_NE(r.out.find("Reading and converting (hills.map) for use with ViVid v2.0\n"), std::string::npos);
+  EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
 TEST(PolygonPatches, IndexRulesInAWholeRun) {
@@ -200,6 +203,9 @@ TEST(PolygonPatches, IndexRulesInAWholeRun) {
       {"-csc hills.map vivid", 141},       // 1.6666666 / 3 × 255
       {"-csc -crc hills.map vivid", 135},  // radial wins: 2.6666666 / 5 × 255
       {"vivid-crcr hills.map", 135},       // colours as -crc does here, never reversed
+      // A word that chose POV-Ray first: the map texts are still ViVid's.
+      {"2 hills.map vivid", 255},
+      {"pov-csc hills.map vivid", 141},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -207,6 +213,21 @@ TEST(PolygonPatches, IndexRulesInAWholeRun) {
     RunResult r = testkit::runIn(dir, c.words);
     ASSERT_EQ(r.status, 0) << c.words << r.err;
     EXPECT_EQ(linesOf(dir.read("tree.vo"))[0], surfaceOf(c.index)) << c.words;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.words;
+  }
+}
+
+// Map numbers outside 0 to 255 are used as they are; in ViVid a "-" right
+// after a number would run the two together ("2-1" reads as 2).
+TEST(PatchRoads, NegativeMapNumbersStandApart) {
+  for (const char* data : {"tree.ray", "tree.raw"}) {
+    ScratchDir dir;
+    prepare(dir, data, std::string(data) == "tree.ray" ? kWorkedExample : "0 0 0 1 0 0 0 1 1\r\n");
+    dir.write("hills.map", crlf(std::vector<std::string>(255, "510 -255 -1")));
+    RunResult r = testkit::runIn(dir, "hills.map vivid");
+    ASSERT_EQ(r.status, 0) << data << r.err;
+    EXPECT_EQ(linesOf(dir.read("tree.vo"))[0], "surface {f_base  diff 2 -1 -.004}") << data;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << data;
   }
 }
 
@@ -232,6 +253,7 @@ TEST(PolygonPatches, DataFilesWithoutTrianglesAndWithDegenerateOnes) {
     EXPECT_EQ(r.status, 0) << c.data;
     EXPECT_EQ(dir.read("tree.vo"), crlf(c.object)) << c.data;
     EXPECT_EQ(conversionLines(r).substr(conversionLines(r).find("Total")), c.totals) << c.data;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.data;
   }
 }
 
@@ -263,7 +285,7 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     const std::string name = *c.dataName != 0 ? c.dataName : "tree.ray";
     prepare(dir, name, c.data);
     if (*c.dataName == 0) std::filesystem::remove(dir.path() / name);
-    dir.write("tree.vo", "an earlier object file\r\n");
+    dir.write("tree.vo", "// an earlier object file\r\n");  // ViVid text, as an earlier run left it
     RunResult r = testkit::runIn(dir, c.words);
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, c.sceneWritten ? "Can not find " + name + "       >> exiting\n" : infoFailure) << c.what;
@@ -272,8 +294,9 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
       const std::string scene = dir.read("tree.v");
       EXPECT_TRUE(scene.ends_with("//End of tree.v\r\n\r\n")) << c.what << ": the scene is complete";
     }
-    EXPECT_EQ(dir.read("tree.vo"), "an earlier object file\r\n") << c.what << ": the unfinished one is removed";
+    EXPECT_EQ(dir.read("tree.vo"), "// an earlier object file\r\n") << c.what << ": the unfinished one is removed";
     for (const std::string& n : dir.names()) EXPECT_NE(n[0], '.') << c.what << ": left " << n;
+    EXPECT_FALSE(testkit::expectScenesReadAfterFailure(dir.path())) << c.what;
   }
 }
 
@@ -299,6 +322,7 @@ TEST(TrianglePatches, CornersAsReadCutAndTurned) {
             "Total patches : 2 \n"
             "Degenerate triangles (excluded):  1 \n"
             "Done!\n");
+  EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
 TEST(TrianglePatches, AMapAndTheMetalSurface) {
@@ -330,6 +354,7 @@ TEST(TrianglePatches, AMapAndTheMetalSurface) {
                  std::vector<std::string>{"#define f_base  specular .1 .1 .1  ambient .1 .1 .1  shine 300 .5 "
                                           ".5 .5 // bij ZiV:(....)"} +
                  kLights + std::vector<std::string>{""} + metal + closing("tree")));
+  EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
 TEST(PatchRoads, WhatStandsBetweenTheLightsAndTheTransform) {
@@ -366,6 +391,7 @@ TEST(PatchRoads, WhatStandsBetweenTheLightsAndTheTransform) {
       between.erase(metal + 1, between.end());
     }
     EXPECT_EQ(between, c.between) << c.dataName << " " << c.words;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.dataName << " " << c.words;
   }
 }
 
@@ -376,6 +402,7 @@ TEST(TrianglePatches, AFlatFileNeedsNoHeightStepWithoutAMap) {
     RunResult r = testkit::runIn(dir, words);
     EXPECT_EQ(r.status, 0) << words << r.err;
     EXPECT_EQ(linesOf(dir.read("tree.vo")).size(), 4u) << words;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << words;
   }
 }
 
