@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "common/converting_lines.h"
 #include "common/colour_map.h"
+#include "common/converting_lines.h"
+#include "common/idle_colouring.h"
+#include "common/progress.h"
 #include "common/scene_banner.h"
 #include "lsystem/cylinder_line.h"
 #include "lsystem/line_context.h"
@@ -44,10 +46,15 @@ void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
   TextReader in = openInput(run, kGeneratorFile);
   LineContext context{run.options, view.info.extentMin, view.info.extentMax, colours};
   std::string line;
-  while (!in.atEnd()) {
-    in.readLine(line);
-    if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
-    if (line.find("l_base") != std::string::npos) translateCylinderLine(context, line, out);
+  PassProgress progress(run.console, in);
+  try {
+    while (!in.atEnd()) {
+      in.readLine(line);
+      if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
+      if (line.find("l_base") != std::string::npos) translateCylinderLine(context, line, out);
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, in.name(), in.lineNumber());
   }
   out.commit();
 }
@@ -55,6 +62,7 @@ void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
 }  // namespace
 
 void convertLsystemToVivid(Run& run) {
+  noteIdleColouring(run, ColourRoad::lsystemUnion);
   ColourMap colours;
   if (run.options.radialColouring) colours = readColourMap(run);
   VividView view = readVividView(run);

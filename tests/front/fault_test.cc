@@ -223,7 +223,8 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
     ChildResult result = runBinaryIn(dir.path(), {"vivid"}, limits);
     EXPECT_TRUE(fed);
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n");
+    EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n" + c.dataFile +
+                              ": not found\n");
     EXPECT_EQ(dir.read("tree.vo"), earlierText("tree.vo"));
     // The scene was complete before the first pass began, so it stays.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.v", "tree.vo"}));
@@ -251,7 +252,7 @@ TEST(Faults, TheConfigurationFileCannotBeWritten) {
     dir.write("morwenth.cfg", "");
     ::chmod((dir.path() / "morwenth.cfg").c_str(), 0666);
     if (c.readOnly) ::chmod(dir.path().c_str(), 0555);
-    ChildResult result = runBinaryIn(dir.path(), {"-v"}, limits);
+    ChildResult result = runBinaryIn(dir.path(), {"2"}, limits);
     ::chmod(dir.path().c_str(), 0755);
     if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
     EXPECT_EQ(result.status, 1);

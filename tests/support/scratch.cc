@@ -115,7 +115,7 @@ std::vector<std::string> infoLines(const InfoFixture& f) {
   std::vector<std::string> lines = {
       "Data file    : " + f.dataField,
       "Vertices     : 3",
-      "Polygons     : 1",
+      "Polygons     :" + (f.polygons.empty() ? "" : " " + f.polygons),
       "Mode         : shaded",
       "Light        : on",
       "Back faces   : shown",

@@ -65,6 +65,7 @@ RunResult runIn(const ScratchDir& dir, std::string_view commandLine, const RunSe
 // field at the column the reader takes it from.
 struct InfoFixture {
   std::string dataField = "tree.ray)";  // line 1 from column 16
+  std::string polygons;                 // line 3's count (empty: none, so no count is checked)
   std::string line10 = "1";             // line 10 from column 14
   std::string nameField = "tree.ray)";  // line 17 from column 16 (empty: an empty line 17)
   std::string extentMin = "-2 -3 -1)";  // line 19 from column 16
