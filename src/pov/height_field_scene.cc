@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
@@ -40,16 +41,17 @@ void notePictures(Run& run, const std::string& baseName) {
   const fs::path dir = cut == std::string::npos ? run.dir : run.dir / text.substr(0, cut + 1);
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return;
-  std::string missing;
+  std::vector<std::string> missing;
   for (const char* kind : {".pot", ".gif"}) {
     const std::string picture = text + baseName + kind;
-    if (fs::exists(run.dir / picture, ec)) continue;
-    missing += (missing.empty() ? "" : " and ") + std::string(fs::path(picture).filename());
+    if (!fs::exists(run.dir / picture, ec)) missing.push_back(fs::path(picture).filename().string());
   }
   if (missing.empty()) return;
-  const std::string where = cut == std::string::npos ? "the run's directory" : "\"" + text.substr(0, cut + 1) + "\"";
-  addWarning(run.warnings, "the picture directory " + where + " lacks " + missing +
-                               "; POV-Ray will not find the height field's pictures");
+  const std::string where = cut == std::string::npos ? "the run's own directory (morwenth.cfg names no other)"
+                                                     : "\"" + text.substr(0, cut + 1) + "\" (from morwenth.cfg)";
+  addWarning(run.warnings, missing[0] + (missing.size() > 1 ? " and " + missing[1] : "") + " not found in " + where +
+                               "; POV-Ray will not find the height field's " +
+                               (missing.size() > 1 ? "pictures" : "picture"));
 }
 
 }  // namespace

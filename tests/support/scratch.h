@@ -34,6 +34,13 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Copies the files of a bundled example directory (all but its RUN file).
+void copyExample(const ScratchDir& dir, std::string_view example);
+// Keeps the first `count` lines of a CR LF file of the directory.
+void keepLines(const ScratchDir& dir, std::string_view name, std::size_t count);
+// Replaces line `number` (from 1) of a CR LF file of the directory.
+void replaceLine(const ScratchDir& dir, std::string_view name, std::size_t number, const std::string& text);
+
 // Lines each ended by CR LF, as the system writes them.
 std::string crlf(std::initializer_list<std::string_view> lines);
 std::string crlf(const std::vector<std::string>& lines);
