@@ -231,6 +231,35 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
   }
 }
 
+// The screens need no configuration: in a read-only directory that has none
+// they show as anywhere else, ask nothing, write nothing and exit 0.
+TEST(Faults, ScreensInAReadOnlyDirectoryWithoutConfiguration) {
+  struct Case {
+    const char* word;
+    const char* shown;
+  } cases[] = {
+      {"-h", "  I know a few command-line parameters :\n"},
+      {"--help", "  I know a few command-line parameters :\n"},
+      {"-v", "MorWenth version 3.0\n"},
+      {"--version", "MorWenth version 3.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0555);
+    ChildLimits limits;
+    limits.unprivileged = true;
+    ChildResult result = runBinaryIn(dir.path(), {c.word}, limits);
+    ::chmod(dir.path().c_str(), 0755);
+    if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("MORWENTH.CFG"), std::string::npos) << result.out;
+    EXPECT_TRUE(dir.names().empty());
+  }
+}
+
 // The configuration dialogue writes morwenth.cfg the same way: an empty
 // file (no line to read) makes it ask, and that file must stay as it was.
 TEST(Faults, TheConfigurationFileCannotBeWritten) {
