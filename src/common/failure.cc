@@ -1,5 +1,7 @@
 #include "common/failure.h"
 
+#include <exception>
+
 namespace morwenth {
 
 void fault(const std::string& what) { throw Fault(what); }
@@ -17,7 +19,7 @@ void faultAt(std::string_view name, long line, std::string_view cause) {
 }
 
 void rethrowPlaced(const Fault& f, std::string_view name, long line) {
-  if (f.placed) throw;
+  if (f.placed) std::rethrow_exception(std::current_exception());  // as thrown, an output fault too
   faultAt(name, line, f.what());
 }
 

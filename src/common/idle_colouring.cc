@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace morwenth {
 
@@ -18,15 +17,16 @@ struct IdleWords {
 // The rules that pick a patch's map entry, in the words of the warnings. The
 // rules run in a fixed order, a later one replacing what an earlier gave.
 std::string patchDecider(const RunOptions& o, bool triangleData) {
-  std::vector<std::string> rules;
-  if (triangleData && o.cacColouring && (o.radialColouring || o.squareColouring)) rules.push_back("-cac");
-  if (o.radialColouring) rules.push_back("radial");
-  if (o.squareColouring && !o.radialColouring && rules.empty()) rules.push_back("square");
-  if (rules.empty()) rules.push_back("height");
-  std::string text = "the " + rules[0];
-  if (rules.size() > 1) text += " and " + rules[1] + " rules pick";
-  else text += " rule picks";
-  return text + " each patch's colour from " + o.mapFileName;
+  std::string rules;
+  if (triangleData && o.cacColouring && (o.radialColouring || o.squareColouring))
+    rules = o.radialColouring ? "-cac and radial rules pick" : "-cac rule picks";
+  else if (o.radialColouring)
+    rules = "radial rule picks";
+  else if (o.squareColouring)
+    rules = "square rule picks";
+  else
+    rules = "height rule picks";
+  return "the " + rules + " each patch's colour from " + o.mapFileName;
 }
 
 IdleWords idleWordsOn(const RunOptions& o, ColourRoad road) {

@@ -57,8 +57,8 @@ TextReader startHeightScan(Run& run, const std::string& dataFileName);
 template <class Take>
 void scanDataLines(Run& run, TextReader& data, HeightRange& range, Take&& take) {
   PassProgress progress(run.console, data);
-  std::string line;
   try {
+    std::string line;
     while (!data.atEnd()) {
       data.readLine(line);
       if (isPassedOver(line)) continue;

@@ -27,7 +27,7 @@ ClockReading readClock() {
 std::filesystem::path findInput(const Run& run, std::string_view name) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path asWritten = run.path(name);
+  fs::path asWritten = run.path(name);
   if (fs::exists(asWritten, ec)) return asWritten;
   // Only a plain name is looked for in other cases: a directory part is
   // taken as it is written.

@@ -138,8 +138,8 @@ TextWriter beginLsystemUnion(Run& run) {
 }
 
 void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out) {
-  std::string line;
   try {
+    std::string line;
     while (!source.atEnd()) {
       source.readLine(line);
       if (findText(line, "triangle") > 0) translateTriangleLine(context, line, out);

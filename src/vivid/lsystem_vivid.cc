@@ -45,9 +45,9 @@ void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
   TextWriter out = createOutput(run, view.objectFileName);
   TextReader in = openInput(run, kGeneratorFile);
   LineContext context{run.options, view.info.extentMin, view.info.extentMax, colours};
-  std::string line;
   PassProgress progress(run.console, in);
   try {
+    std::string line;
     while (!in.atEnd()) {
       in.readLine(line);
       if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
