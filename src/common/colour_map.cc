@@ -1,5 +1,7 @@
 #include "common/colour_map.h"
 
+#include <algorithm>
+
 #include "common/number_text.h"
 #include "common/text_file.h"
 
@@ -35,6 +37,40 @@ std::string componentText(double mapNumber) {
   return stringForm(cutTo4(readBack));
 }
 
+namespace {
+
+// Entries 1 to 255 from lines 1 to 255.
+void readMapLines(TextReader& file, bool pov, ColourMap& map) {
+  std::string line;
+  for (int i = 1; i <= kMapLines; ++i) {
+    file.readLine(line);
+    if (line.size() > kLongestLine)
+      fault(std::to_string(line.size()) + " characters where a colour line holds at most 99");
+    line.push_back(' ');
+    std::string e = collapseBlanks(line);
+    // A blank ends every number of the collapsed text; a line with numbers
+    // needs three (an empty one stands for black).
+    const long numbers = static_cast<long>(std::count(e.begin(), e.end(), ' '));
+    if (numbers > 0 && numbers < 3)
+      fault(std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + " where a colour needs 3");
+    long p1 = findText(e, " ");
+    long p2 = findText(p1 + 1, e, " ");
+    long p3 = findText(p2 + 1, e, " ");
+    std::string red = componentText(numberValue(leftPart(e, p1)));
+    std::string green = componentText(numberValue(field(e, p1 + 1, p2 - p1)));
+    std::string blue = componentText(numberValue(field(e, p2 + 1, p3 - p2)));
+    if (pov) {
+      map.surfaceText[i] = "pigment { color red" + red + " green" + green + " blue" + blue + "}";
+    } else {
+      const std::string rgb = red + apart(green) + apart(blue);
+      map.surfaceText[i] = "surface {f_base  diff" + rgb + "}";
+      map.diffuseText[i] = "diff " + rgb + "}";
+    }
+  }
+}
+
+}  // namespace
+
 ColourMap readColourMap(Run& run) {
   Console& con = run.console;
   const std::string& name = run.options.mapFileName;
@@ -51,26 +87,12 @@ ColourMap readColourMap(Run& run) {
   con.put(") for use with ViVid v2.0");
   con.endLine();
 
+  file.expectLines(kMapLines);
   ColourMap map;
-  std::string line;
-  for (int i = 1; i <= kMapLines; ++i) {
-    file.readLine(line);
-    if (line.size() > kLongestLine) fault("a colour map line longer than 99 characters");
-    line.push_back(' ');
-    std::string e = collapseBlanks(line);
-    long p1 = findText(e, " ");
-    long p2 = findText(p1 + 1, e, " ");
-    long p3 = findText(p2 + 1, e, " ");
-    std::string red = componentText(numberValue(leftPart(e, p1)));
-    std::string green = componentText(numberValue(field(e, p1 + 1, p2 - p1)));
-    std::string blue = componentText(numberValue(field(e, p2 + 1, p3 - p2)));
-    if (pov) {
-      map.surfaceText[i] = "pigment { color red" + red + " green" + green + " blue" + blue + "}";
-    } else {
-      const std::string rgb = red + apart(green) + apart(blue);
-      map.surfaceText[i] = "surface {f_base  diff" + rgb + "}";
-      map.diffuseText[i] = "diff " + rgb + "}";
-    }
+  try {
+    readMapLines(file, pov, map);
+  } catch (const Fault& f) {
+    rethrowPlaced(f, file.name(), file.lineNumber());
   }
   if (pov) {
     map.surfaceText[0] = "pigment { color red 0 green 0 blue 0 }";

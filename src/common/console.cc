@@ -23,7 +23,11 @@ std::string ansiColour(int c) {
 Console Console::terminal() {
   Console console;
   const char* noColour = std::getenv("NO_COLOR");
-  console.ansi_ = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0');
+  const char* term = std::getenv("TERM");
+  // A dumb terminal shows escapes as text, so it is treated like NO_COLOR.
+  const bool dumb = term != nullptr && std::string_view(term) == "dumb";
+  console.ansi_ = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') && !dumb;
+  console.progress_ = ::isatty(STDERR_FILENO) == 1;
   return console;
 }
 
@@ -77,6 +81,22 @@ void Console::errorLine(std::string_view text) {
   std::fflush(stdout);  // keeps the two streams in the order they were written
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+void Console::showProgress(std::string_view text) {
+  if (transcript_) return;
+  std::fflush(stdout);
+  std::fputc('\r', stderr);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void Console::eraseProgress(std::size_t width) {
+  if (transcript_) return;
+  std::fputc('\r', stderr);
+  for (std::size_t i = 0; i < width; ++i) std::fputc(' ', stderr);
+  std::fputc('\r', stderr);
   std::fflush(stderr);
 }
 

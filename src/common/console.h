@@ -4,8 +4,10 @@
 // The one small layer between a run and the user's screen and keyboard. It
 // knows the sixteen text colours (0 to 15, 16 added makes a colour blink) and
 // clearing, and shows them as ANSI escapes only on a terminal without
-// NO_COLOR. Tests use a transcript console that keeps the plain text.
+// NO_COLOR and other than TERM=dumb. Tests use a transcript console that keeps
+// the plain text.
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -42,6 +44,15 @@ class Console {
   // input ends before anything is typed. A last line without its line end
   // still counts.
   std::optional<std::string> ask(std::string_view prompt);
+  // The progress line of a long pass (see PassProgress): only where standard
+  // error is a terminal, shown once a pass has taken progressDelay().
+  bool showsProgress() const { return progress_; }
+  std::chrono::milliseconds progressDelay() const { return progressDelay_; }
+  void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
+  // Writes `text` over the progress line; eraseProgress blanks `width`
+  // characters of it and leaves the cursor at its start.
+  void showProgress(std::string_view text);
+  void eraseProgress(std::size_t width);
   // Leaves the terminal as it was found (colours reset, output flushed).
   void finish();
 
@@ -57,6 +68,8 @@ class Console {
   bool ansi_ = false;        // escapes on standard output
   bool markColours_ = false;
   bool coloured_ = false;    // an escape has been sent; reset at finish()
+  bool progress_ = false;    // standard error is a terminal
+  std::chrono::milliseconds progressDelay_{1000};
   int colour_ = 7;
   int clears_ = 0;
   std::string out_;

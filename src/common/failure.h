@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace morwenth {
 
@@ -19,19 +20,33 @@ enum class FailureEnd {
 
 // Thrown by any rule that fails: a file not opened, a read past the end, a
 // text position out of range, a division by zero, a value too large. The top
-// level turns it into the lines of the failure end armed at that moment.
+// level turns it into the lines of the failure end armed at that moment and
+// then shows what() as the cause. A rule says only what was wrong; the loop
+// that reads the file puts the file's name and line in front (placeFault), so
+// `placed` tells that the cause already says where.
 struct Fault : std::runtime_error {
-  explicit Fault(const std::string& what) : std::runtime_error(what) {}
+  explicit Fault(const std::string& what, bool where = false) : std::runtime_error(what), placed(where) {}
+  bool placed = false;
 };
 
 [[noreturn]] void fault(const std::string& what);
+
+// "name line N: cause" (or "name: cause" for line 0), as every cause line
+// names its place. Any loop over the lines of a file (also one that counts
+// its lines by itself) uses these, so all causes read alike.
+std::string placeText(std::string_view name, long line, std::string_view cause);
+[[noreturn]] void faultAt(std::string_view name, long line, std::string_view cause);
+// The fault with its place put in front; one that is placed already, or an
+// output fault (whose cause names its file), is thrown again as it is.
+// Call it only inside a catch block.
+[[noreturn]] void rethrowPlaced(const Fault& f, std::string_view name, long line);
 
 // A fault while an output file is created or written. The failure end's lines
 // say what the run was doing; what() names the file and the cause (a full
 // disk, a directory in the way) on one more line, since the failure ends
 // speak of the input files only.
 struct OutputFault : Fault {
-  explicit OutputFault(const std::string& what) : Fault(what) {}
+  explicit OutputFault(const std::string& what) : Fault(what, true) {}
 };
 
 // Thrown to end a run early once its own message has been written (help,

@@ -27,7 +27,8 @@ VertexNumbers parseVertexText(std::string_view text) {
   long s1 = gapEnd(text, 2);
   long s2 = gapEnd(text, s1 + 1);
   long s3 = findText(s2 + 1, text, " ");
-  if (s1 == 0 || s2 == 0 || s3 == 0) fault("not a vertex line: " + std::string(text));
+  if (s1 == 0 || s2 == 0 || s3 == 0)
+    fault("\"" + std::string(text) + "\" where a vertex needs three numbers, each ended by a blank");
   v.a = numberValue(leftPart(text, s1));
   v.b = numberValue(field(text, s1, s2 - s1));
   v.c = numberValue(field(text, s2, s3 - s2));
@@ -60,14 +61,19 @@ TextReader startHeightScan(Run& run, const std::string& dataFileName) {
 HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
   TextReader data = startHeightScan(run, dataFileName);
   HeightRange range;
-  std::string line;
-  while (!data.atEnd()) {
-    data.readLine(line);
-    if (isPassedOver(line)) continue;
+  std::uint64_t vertexLines = 0;
+  scanDataLines(run, data, range, [&](const std::string& line) {
     takeHeight(range, single(parseVertexText(line).c + 1));
-  }
-  setHeightStep(range);
+    ++vertexLines;
+  });
+  range.triangles = vertexLines / 3;
   return range;
+}
+
+void noteTriangleCount(Run& run, const ViewerInfo& info, std::uint64_t triangles) {
+  if (info.polygonCount < 0 || triangles == static_cast<std::uint64_t>(info.polygonCount)) return;
+  addWarning(run.warnings, info.dataFileName + " holds " + std::to_string(triangles) + " triangles; " +
+                               kInfoFileName + " says " + std::to_string(info.polygonCount));
 }
 
 }  // namespace morwenth

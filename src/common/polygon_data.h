@@ -5,10 +5,13 @@
 // patch road: the vertex line grammar and the first pass that measures the
 // heights.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/progress.h"
 #include "common/run.h"
+#include "common/viewer_info.h"
 
 namespace morwenth {
 
@@ -22,11 +25,17 @@ struct VertexNumbers {
 // missing.
 VertexNumbers parseVertexText(std::string_view text);
 
+// True for the lines the data files let stand between triangles.
+inline bool isPassedOver(std::string_view line) {
+  return line.empty() || line.find('{') != std::string_view::npos;
+}
+
 // The height range from the first pass; it always reaches down to 0.
 struct HeightRange {
   float heightMin = 0;
   float heightMax = 0;
   float heightStep = 0;  // (max - min) times the single nearest to 1/255
+  std::uint64_t triangles = 0;  // met by the pass (vertex lines / 3 for polygon data)
 };
 
 // Takes one vertex height into the range.
@@ -42,6 +51,29 @@ void setHeightStep(HeightRange& range);
 // failure end armed (naming this file; it stays armed), the file opened.
 TextReader startHeightScan(Run& run, const std::string& dataFileName);
 
+// The lines of a first pass that are not passed over, each given to
+// `take(line)`; a fault is placed at the file's line. Shows the pass's
+// progress on a terminal, and gives heightStep at the end.
+template <class Take>
+void scanDataLines(Run& run, TextReader& data, HeightRange& range, Take&& take) {
+  PassProgress progress(run.console, data);
+  try {
+    std::string line;
+    while (!data.atEnd()) {
+      data.readLine(line);
+      if (isPassedOver(line)) continue;
+      take(line);
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, data.name(), data.lineNumber());
+  }
+  setHeightStep(range);
+}
+
+// A remark when the data file's triangles are not as many as info.txt's
+// "Polygons" line says (a file cut short, or one of another object).
+void noteTriangleCount(Run& run, const ViewerInfo& info, std::uint64_t triangles);
+
 // The first pass over the polygon data file: its console line, then the
 // heights of every vertex line. Arms the data-file failure end (naming this
 // file), which stays armed.
@@ -50,10 +82,6 @@ HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName);
 // The console line that opens a first pass: "Reading (name).........".
 void writeReadingLine(Run& run, const std::string& dataFileName);
 
-// True for the lines the data files let stand between triangles.
-inline bool isPassedOver(std::string_view line) {
-  return line.empty() || line.find('{') != std::string_view::npos;
-}
 
 }  // namespace morwenth
 

@@ -1,6 +1,10 @@
 #include "common/run.h"
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
+
+#include "common/number_text.h"
 
 namespace morwenth {
 
@@ -20,7 +24,25 @@ ClockReading readClock() {
   return c;
 }
 
-TextReader openInput(const Run& run, std::string_view name) { return TextReader(run.path(name)); }
+std::filesystem::path findInput(const Run& run, std::string_view name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path asWritten = run.path(name);
+  if (fs::exists(asWritten, ec)) return asWritten;
+  // Only a plain name is looked for in other cases: a directory part is
+  // taken as it is written.
+  if (name.empty() || name.find('/') != std::string_view::npos) return asWritten;
+  const std::string lowered = lower(name);
+  if (fs::exists(run.path(lowered), ec)) return run.path(lowered);
+  std::vector<fs::path> matches;
+  for (fs::directory_iterator it(run.dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (lower(it->path().filename().string()) == lowered) matches.push_back(it->path());
+  }
+  if (matches.empty()) return asWritten;
+  return *std::min_element(matches.begin(), matches.end());  // the same one whatever the directory's order
+}
+
+TextReader openInput(const Run& run, std::string_view name) { return TextReader(findInput(run, name)); }
 
 TextWriter createOutput(Run& run, std::string_view name) {
   if (name.find('/') != std::string_view::npos) {

@@ -13,6 +13,7 @@
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/text_file.h"
+#include "common/warnings.h"
 
 namespace morwenth {
 
@@ -25,6 +26,8 @@ struct RunOptions {
   bool squareColouring = false;
   bool cacColouring = false;
   bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
+  // The first word that set each colouring, as a warning names it.
+  std::string radialWord, squareWord, cacWord;
 };
 
 // One reading of the wall clock, to the hundredth of a second.
@@ -53,12 +56,19 @@ struct Run {
   std::string dataKind;        // from line 1 of info.txt
   std::string dataFileName;    // named by the data-file failure message
   FailureEnd armed = FailureEnd::none;
+  Warnings warnings;           // shown after everything else
 
   void arm(FailureEnd end) { armed = end; }
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
 };
 
-// Opens a file of the run's directory for reading; faults when it cannot.
+// Where an input file of the run's directory is: the name as written if such
+// a file exists, else the name in lower case, else the first entry whose name
+// matches it in any case (files copied from old systems come in upper case,
+// and the command line is lower-cased). The name as written when none does.
+std::filesystem::path findInput(const Run& run, std::string_view name);
+// Opens an input file of the run's directory (found by findInput) for
+// reading; faults when it cannot ("name: not found").
 TextReader openInput(const Run& run, std::string_view name);
 // Creates an output file of the run's directory. A name holding "/" would
 // write outside that directory: it is refused with a message (exit 1).

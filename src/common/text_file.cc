@@ -12,6 +12,7 @@
 
 #include "common/failure.h"
 #include "common/number_text.h"
+#include "common/progress.h"
 
 namespace morwenth {
 
@@ -20,8 +21,10 @@ namespace {
 constexpr std::size_t kReadSize = 1 << 18;
 constexpr char kCtrlZ = 26;
 
-std::string describe(const std::string& what, const std::string& name) {
-  return what + " " + name + ": " + std::strerror(errno);
+// What an error number means for a file being read, in a cause line.
+std::string readCause(int error) {
+  if (error == ENOENT) return "not found";
+  return std::string("cannot be read (") + std::strerror(error) + ")";
 }
 
 [[noreturn]] void outputFault(const std::string& name, const std::string& cause) {
@@ -31,7 +34,7 @@ std::string describe(const std::string& what, const std::string& name) {
 }  // namespace
 
 TextReader::TextReader(const std::filesystem::path& path) {
-  if (!tryOpen(path)) fault(describe("cannot open", path.string()));
+  if (!tryOpen(path)) faultAt(path.filename().string(), 0, readCause(errno));
 }
 
 TextReader::TextReader(TextReader&& other) noexcept { *this = std::move(other); }
@@ -42,6 +45,10 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     ended_ = other.ended_;
     name_ = std::move(other.name_);
+    lineNumber_ = other.lineNumber_;
+    expectedLines_ = other.expectedLines_;
+    size_ = other.size_;
+    progress_ = std::exchange(other.progress_, nullptr);
     buffer_ = std::move(other.buffer_);
     pos_ = std::exchange(other.pos_, 0);
     len_ = std::exchange(other.len_, 0);
@@ -62,7 +69,11 @@ bool TextReader::tryOpen(const std::filesystem::path& path) {
     return false;
   }
   fd_ = fd;
-  name_ = path.string();
+  name_ = path.filename().string();
+  lineNumber_ = 0;
+  expectedLines_ = 0;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  progress_ = nullptr;
   ended_ = false;
   buffer_.resize(kReadSize);
   pos_ = len_ = 0;
@@ -82,10 +93,11 @@ bool TextReader::fill() {
     if (n > 0) {
       pos_ = 0;
       len_ = static_cast<std::size_t>(n);
+      if (progress_ != nullptr) progress_->blockRead(len_);
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fault(describe("cannot read", name_));
+    if (n < 0) faultAt(name_, lineNumber_ + 1, readCause(errno));
     ended_ = true;
     return false;
   }
@@ -110,7 +122,12 @@ bool TextReader::atEnd() {
 }
 
 void TextReader::readLine(std::string& line) {
-  if (atEnd()) fault("read past the end of " + name_);
+  if (atEnd()) {
+    std::string cause = lineNumber_ == 0 ? "empty" : "ends after line " + std::to_string(lineNumber_);
+    if (expectedLines_ > 0) cause += " (" + std::to_string(expectedLines_) + " lines expected)";
+    faultAt(name_, 0, cause);
+  }
+  ++lineNumber_;
   line.clear();
   for (;;) {
     if (pos_ >= len_ && !fill()) return;  // the last line needs no line end

@@ -6,6 +6,7 @@
 // big the file, and neither touches iostreams.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,13 +14,15 @@
 
 namespace morwenth {
 
+class PassProgress;
+
 // Reads lines the way files from any system should read alike: CR LF, a bare
 // CR and a bare LF each end a line; NUL bytes are dropped; Ctrl-Z (or the
 // physical end) ends the file, and the last line needs no line end.
 class TextReader {
  public:
   TextReader() = default;
-  // Opens the file; faults when it cannot be opened.
+  // Opens the file; faults when it cannot be opened ("name: not found").
   explicit TextReader(const std::filesystem::path& path);
   TextReader(TextReader&& other) noexcept;
   TextReader& operator=(TextReader&& other) noexcept;
@@ -41,12 +44,28 @@ class TextReader {
   void readLine(std::string& line);
   std::string readLine();
 
+  // The file's own name (no directory), as the causes of faults name it.
+  const std::string& name() const { return name_; }
+  // The number of the line readLine gave last; 0 before the first.
+  long lineNumber() const { return lineNumber_; }
+  // How many lines the file should hold, so a read past its end can say so
+  // ("ends after line 16 (31 lines expected)"); 0: no such count.
+  void expectLines(long count) { expectedLines_ = count; }
+  // The size of the file when it was opened, in bytes.
+  std::uint64_t size() const { return size_; }
+  // Tells `progress` of every block read from now on (nullptr: no one).
+  void watch(PassProgress* progress) { progress_ = progress; }
+
  private:
   bool fill();           // false at the physical end
   bool skipNuls();       // false when nothing but NULs is left
   int fd_ = -1;
   bool ended_ = false;   // Ctrl-Z seen or physical end reached
   std::string name_;
+  long lineNumber_ = 0;
+  long expectedLines_ = 0;
+  std::uint64_t size_ = 0;
+  PassProgress* progress_ = nullptr;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;

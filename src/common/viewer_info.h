@@ -13,6 +13,10 @@
 
 namespace morwenth {
 
+// The viewer's file and how many lines of it are read.
+inline constexpr char kInfoFileName[] = "info.txt";
+constexpr long kInfoLines = 31;
+
 // A point in the viewer's own axis order.
 struct Point3 {
   float x = 0, y = 0, z = 0;
@@ -26,6 +30,7 @@ struct ViewerInfo {
   std::string dataFileName;  // nameField without its last character
   std::string baseName;      // nameField without its last 5 characters
   Point3 extentMin, extentMax, fromPoint, lookAt, upVector;
+  long polygonCount = -1;    // the "Polygons" line of lines 2 to 9; -1: none
 };
 
 // The numbers of the five number lines, numbered on across the lines: a line
@@ -41,6 +46,10 @@ struct RunningNumbers {
 // characters; each blank or ")" ends a piece) onto the running list. A 101st
 // number faults.
 void splitNumberLine(RunningNumbers& numbers, std::string_view line);
+
+// a / b for two values of info.txt, where b was read from line `bLine`: a b
+// of 0 faults naming that line.
+double infoQuotient(double a, double b, long bLine);
 
 // How the echo of the file differs between the roads.
 enum class InfoEcho {

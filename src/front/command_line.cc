@@ -1,5 +1,7 @@
 #include "front/command_line.h"
 
+#include <string_view>
+
 #include "common/number_text.h"
 
 namespace morwenth {
@@ -29,27 +31,137 @@ std::vector<std::string> cutWords(std::string_view commandText) {
   return words;
 }
 
+namespace {
+
+// What a word does once a rule takes it.
+enum class WordEffect {
+  none,       // known, sets nothing: it counts through a search of the text or a later road
+  help,
+  vividNow,
+  mapName,
+  radial,
+  square,
+  cac,
+  version,
+  radialPov,
+  squarePov,
+  refusedPov,
+  pov,
+  pov37,
+};
+
+// How a rule's text is matched against a word.
+enum class Match {
+  equals,
+  contains,
+  containsWithMap,  // holds the text, which is looked for only when a map is named
+};
+
+struct WordRule {
+  std::string_view text;
+  Match match;
+  WordEffect effect;
+};
+
+// Every word the system knows, in the order the words are tested; a new
+// word is one line here. A word may meet several rules (a name holding
+// ".map" and "vivid"); the first one that ends the reading stops it.
+constexpr WordRule kWordRules[] = {
+    {"-h", Match::equals, WordEffect::help},
+    {"--help", Match::equals, WordEffect::help},
+    {"vivid", Match::equals, WordEffect::vividNow},
+    {".map", Match::contains, WordEffect::mapName},
+    {"-crc", Match::equals, WordEffect::radial},
+    {"-csc", Match::equals, WordEffect::square},
+    {"-cac", Match::equals, WordEffect::cac},
+    {"-v", Match::equals, WordEffect::version},
+    {"--version", Match::equals, WordEffect::version},
+    {"vivid-crc", Match::equals, WordEffect::radial},
+    {"vivid-crcr", Match::equals, WordEffect::radial},
+    {"pov-crc", Match::equals, WordEffect::radialPov},
+    {"pov-crcr", Match::equals, WordEffect::radialPov},
+    {"pov-csc", Match::equals, WordEffect::squarePov},
+    {"pov", Match::equals, WordEffect::refusedPov},
+    {"2", Match::equals, WordEffect::pov},
+    {"-pov37", Match::equals, WordEffect::pov37},
+    {"-mesh", Match::equals, WordEffect::none},
+    {"-smooth", Match::equals, WordEffect::none},
+    // Texts the roads look for anywhere in the command line.
+    {"-crcr", Match::contains, WordEffect::none},
+    {"metal", Match::contains, WordEffect::none},
+    {"vivid", Match::containsWithMap, WordEffect::none},
+    {"pov", Match::containsWithMap, WordEffect::none},
+};
+
+bool matches(const WordRule& rule, std::string_view word, bool mapNamed) {
+  switch (rule.match) {
+    case Match::equals:
+      return word == rule.text;
+    case Match::contains:
+      return word.find(rule.text) != std::string_view::npos;
+    case Match::containsWithMap:
+      return mapNamed && word.find(rule.text) != std::string_view::npos;
+  }
+  return false;
+}
+
+void setColouring(bool& flag, std::string& firstWord, std::string_view word) {
+  flag = true;
+  if (firstWord.empty()) firstWord = std::string(word);
+}
+
+}  // namespace
+
 WordsResult testWord(RunOptions& options, std::string_view word) {
-  if (word == "-h") return WordsResult::help;
-  if (word == "vivid") return WordsResult::vividNow;
-  if (word.find(".map") != std::string_view::npos) options.mapFileName = std::string(word);
-  if (word == "-crc") options.radialColouring = true;
-  if (word == "-csc") options.squareColouring = true;
-  if (word == "-cac") options.cacColouring = true;
-  if (word == "-v") return WordsResult::version;
-  if (word == "vivid-crc" || word == "vivid-crcr") options.radialColouring = true;
-  if (word == "pov-crc" || word == "pov-crcr") {
-    options.radialColouring = true;
-    options.povTarget = true;
+  for (const WordRule& rule : kWordRules) {
+    if (rule.match == Match::containsWithMap || !matches(rule, word, false)) continue;
+    switch (rule.effect) {
+      case WordEffect::none:
+        break;
+      case WordEffect::help:
+        return WordsResult::help;
+      case WordEffect::vividNow:
+        return WordsResult::vividNow;
+      case WordEffect::mapName:
+        options.mapFileName = std::string(word);
+        break;
+      case WordEffect::radial:
+        setColouring(options.radialColouring, options.radialWord, word);
+        break;
+      case WordEffect::square:
+        setColouring(options.squareColouring, options.squareWord, word);
+        break;
+      case WordEffect::cac:
+        setColouring(options.cacColouring, options.cacWord, word);
+        break;
+      case WordEffect::version:
+        return WordsResult::version;
+      case WordEffect::radialPov:
+        setColouring(options.radialColouring, options.radialWord, word);
+        options.povTarget = true;
+        break;
+      case WordEffect::squarePov:
+        setColouring(options.squareColouring, options.squareWord, word);
+        options.povTarget = true;
+        break;
+      case WordEffect::refusedPov:
+        return WordsResult::refusedPov;
+      case WordEffect::pov:
+        options.povTarget = true;
+        break;
+      case WordEffect::pov37:
+        options.pov37 = true;
+        break;
+    }
   }
-  if (word == "pov-csc") {
-    options.squareColouring = true;
-    options.povTarget = true;
-  }
-  if (word == "pov") return WordsResult::refusedPov;
-  if (word == "2") options.povTarget = true;
-  if (word == "-pov37") options.pov37 = true;
   return WordsResult::allRead;
+}
+
+bool isKnownWord(std::string_view word, bool mapNamed) {
+  for (const WordRule& rule : kWordRules) {
+    if (matches(rule, word, mapNamed)) return true;
+  }
+  return false;
 }
 
 WordsResult parseCommandLine(RunOptions& options, std::string_view text) {

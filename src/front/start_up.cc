@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "common/number_text.h"
+#include "common/viewer_info.h"
 #include "front/command_line.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
@@ -22,24 +24,62 @@ std::string twoDigits(int n) {
   return text;
 }
 
-// Everything between the configuration file and the end of the road; faults
-// and early ends are turned into statuses by the caller.
-int runWords(Run& run, const std::vector<std::string>& args) {
-  Console& con = run.console;
-  con.clear();
-  setRunDateTime(run);
+// What the command line asks for, worked out before anything is shown, so
+// that a run which ends before any conversion needs no configuration.
+struct Plan {
+  bool tooLong = false;
+  WordsResult words = WordsResult::allRead;
+  std::optional<Target> target;  // the conversion to run, if any
+};
 
+Plan planRun(Run& run, const std::vector<std::string>& args) {
+  Plan plan;
   std::string joined;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i > 0) joined.push_back(' ');
     joined += args[i];
   }
   if (joined.size() > kMaxCommandLine) {
+    plan.tooLong = true;
+    return plan;
+  }
+  plan.words = parseCommandLine(run.options, joined);
+  RunOptions& options = run.options;
+  if (plan.words == WordsResult::vividNow) {
+    plan.target = Target::vivid;
+  } else if (plan.words == WordsResult::allRead) {
+    if (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos) {
+      plan.target = Target::vivid;
+    } else {
+      if (!options.mapFileName.empty() && options.commandText.find("pov") != std::string::npos)
+        options.povTarget = true;
+      if (options.povTarget) plan.target = Target::pov;
+    }
+  }
+  return plan;
+}
+
+// A remark for each word of the command line that nothing takes.
+void warnOfUnknownWords(Run& run) {
+  const bool mapNamed = !run.options.mapFileName.empty();
+  for (const std::string& word : cutWords(run.options.commandText)) {
+    if (!isKnownWord(word, mapNamed))
+      addWarning(run.warnings, "the word \"" + word + "\" means nothing here; passed over");
+  }
+}
+
+// Everything between the configuration file and the end of the road; faults
+// and early ends are turned into statuses by the caller.
+int runWords(Run& run, const Plan& plan) {
+  Console& con = run.console;
+  con.clear();
+  setRunDateTime(run);
+
+  if (plan.tooLong) {
     con.errorLine("Command line too long (more than 99 characters), exiting.");
     return kExitUsage;
   }
-
-  switch (parseCommandLine(run.options, joined)) {
+  switch (plan.words) {
     case WordsResult::help:
       showHelp(con);
       return kExitSuccess;
@@ -51,26 +91,25 @@ int runWords(Run& run, const std::vector<std::string>& args) {
       showHelp(con);
       return kExitUsage;
     case WordsResult::vividNow:
-      dispatch(run, Target::vivid);
-      return kExitSuccess;
     case WordsResult::allRead:
       break;
   }
-
-  const RunOptions& options = run.options;
-  if (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos) {
-    dispatch(run, Target::vivid);
-    return kExitSuccess;
-  }
-  if (!options.mapFileName.empty() && options.commandText.find("pov") != std::string::npos)
-    run.options.povTarget = true;
-  if (run.options.povTarget) {
-    dispatch(run, Target::pov);
+  if (plan.target) {
+    dispatch(run, *plan.target);
     return kExitSuccess;
   }
   con.clear();
   showHelp(con);
   return kExitUsage;
+}
+
+// The cause line after a refused kind, then the end of the run.
+[[noreturn]] void refuseKind(Run& run, std::string_view line1, std::string_view taken) {
+  const std::string dataField(field(line1, 16, 35));
+  std::string cause = run.dataKind.empty() ? "no \")\" ends a kind in the data-file field \"" + dataField + "\""
+                                           : "data of kind \"" + run.dataKind + "\"; " + std::string(taken);
+  run.console.errorLine(placeText(kInfoFileName, 1, cause));
+  endRun(kExitFailure);
 }
 
 }  // namespace
@@ -80,7 +119,7 @@ bool loadConfiguration(Run& run) {
   {
     TextReader config;
     try {
-      if (config.tryOpen(run.path(kConfigName)) && !config.atEnd()) {
+      if (config.tryOpen(findInput(run, kConfigName)) && !config.atEnd()) {
         run.heightFieldDir = config.readLine();
         return true;
       }
@@ -121,7 +160,9 @@ std::string dataKindOf(std::string_view line1) {
   std::string_view dataField = field(line1, 16, 35);
   std::string kind;
   for (std::size_t i = 1; i <= dataField.size(); ++i) {
-    if (dataField[i - 1] == ')') kind = std::string(field(dataField, static_cast<long>(i) - 3, 3));
+    if (dataField[i - 1] != ')') continue;
+    if (i < 4) fault("a \")\" at column " + std::to_string(i) + " of the data-file field, too early for a kind");
+    kind = std::string(field(dataField, static_cast<long>(i) - 3, 3));
   }
   return kind;
 }
@@ -129,9 +170,16 @@ std::string dataKindOf(std::string_view line1) {
 void dispatch(Run& run, Target target) {
   Console& con = run.console;
   run.arm(FailureEnd::infoFile);
+  std::string line1;
   {
-    TextReader info = openInput(run, "info.txt");
-    run.dataKind = dataKindOf(info.readLine());
+    TextReader info = openInput(run, kInfoFileName);
+    info.expectLines(kInfoLines);
+    info.readLine(line1);
+    try {
+      run.dataKind = dataKindOf(line1);
+    } catch (const Fault& f) {
+      rethrowPlaced(f, info.name(), 1);
+    }
   }
   const std::string& kind = run.dataKind;
   if (target == Target::pov) {
@@ -139,29 +187,28 @@ void dispatch(Run& run, Target target) {
     if (kind == "vol") return convertLsystemToPov(run);
     con.errorLine();
     con.errorLine("INFO.TXT was not made with a .ray or .vol file!  -> Exit.");
-    endRun(kExitFailure);
+    refuseKind(run, line1, "POV-Ray takes \"ray\" or \"vol\"");
   }
   if (kind == "vol") return convertLsystemToVivid(run);
   if (kind == "ray") return convertPolygonData(run);
   if (kind == "raw") return convertTriangleData(run);
   con.errorLine();
   con.errorLine("INFO.TXT was not made with a .ray or .vol file....>> exiting.");
-  endRun(kExitFailure);
+  refuseKind(run, line1, "ViVid takes \"ray\", \"raw\" or \"vol\"");
 }
 
 int runMorWenth(Run& run, const std::vector<std::string>& args) {
   int status = kExitFailure;
   try {
-    if (!loadConfiguration(run)) return kExitFailure;
-    status = runWords(run, args);
+    const Plan plan = planRun(run, args);
+    if (!plan.tooLong) warnOfUnknownWords(run);
+    status = plan.target && !loadConfiguration(run) ? kExitFailure : runWords(run, plan);
   } catch (const RunEnded& ended) {
     status = ended.status;
-  } catch (const OutputFault& f) {
+  } catch (const Fault& f) {
+    // The end's own lines, then the cause: what was wrong and where.
     writeFailureEnd(run);
     run.console.errorLine(f.what());
-    status = kExitFailure;
-  } catch (const Fault&) {
-    writeFailureEnd(run);
     status = kExitFailure;
   } catch (const std::exception& e) {
     // Anything else the system did not foresee (memory, the file system)
@@ -170,6 +217,7 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     run.console.errorLine(std::string("morwenth: ") + e.what());
     status = kExitFailure;
   }
+  writeWarnings(run.warnings, run.console);
   return status;
 }
 

@@ -1,8 +1,11 @@
 #include "pov/height_field_scene.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/converting_lines.h"
+#include "common/idle_colouring.h"
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_lights.h"
@@ -25,6 +28,30 @@ void putScale(TextWriter& out, std::string_view indent, float sizeX, float heigh
   out.put(',');
   out.putPrint(sizeZ);
   out.line(">");
+}
+
+// A remark when the pictures' directory is on this machine but lacks a
+// picture the scene names, which POV-Ray would then fail to find. The
+// directory is the configured text up to its last "/" (or "\\"), relative
+// to the run's directory; a text without one names the run's directory.
+void notePictures(Run& run, const std::string& baseName) {
+  namespace fs = std::filesystem;
+  const std::string& text = run.heightFieldDir;
+  const std::size_t cut = text.find_last_of("/\\");
+  const fs::path dir = cut == std::string::npos ? run.dir : run.dir / text.substr(0, cut + 1);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return;
+  std::vector<std::string> missing;
+  for (const char* kind : {".pot", ".gif"}) {
+    const std::string picture = text + baseName + kind;
+    if (!fs::exists(run.dir / picture, ec)) missing.push_back(fs::path(picture).filename().string());
+  }
+  if (missing.empty()) return;
+  const std::string where = cut == std::string::npos ? "the run's own directory (morwenth.cfg names no other)"
+                                                     : "\"" + text.substr(0, cut + 1) + "\" (from morwenth.cfg)";
+  addWarning(run.warnings, missing[0] + (missing.size() > 1 ? " and " + missing[1] : "") + " not found in " + where +
+                               "; POV-Ray will not find the height field's " +
+                               (missing.size() > 1 ? "pictures" : "picture"));
 }
 
 }  // namespace
@@ -79,18 +106,21 @@ void writeHeightFieldBlock(TextWriter& out, const Run& run, const ViewerInfo& in
 
 void convertInfoToPovScene(Run& run) {
   Console& con = run.console;
+  noteIdleColouring(run, ColourRoad::heightField);
 
   // Worked out as soon as line 26 is read, so a zero line10Value ends the run
   // under the info file's failure end before the rest of the file is echoed.
   float directionLength = 0;
   ViewerInfo info = readViewerInfo(run, InfoEcho::standard, [&](const ViewerInfo& partial) {
-    directionLength = single(divide(partial.line26Value, partial.line10Value) *
+    directionLength = single(infoQuotient(partial.line26Value, partial.line10Value, 10) *
                              static_cast<double>(kDirectionFactor));
     if (directionLength == 0) directionLength = kDirectionFactor;
   });
 
   // From here on every failure names the data file.
   HeightRange heights = scanPolygonHeights(run, info.dataFileName);
+  noteTriangleCount(run, info, heights.triangles);
+  notePictures(run, info.baseName);
 
   std::string sceneFileName = info.baseName + ".pov";
   writeConvertingLines(con, info.dataFileName, sceneFileName, kTagColour, "(for POV v2.0)", true);

@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/converting_lines.h"
 #include "common/colour_map.h"
+#include "common/converting_lines.h"
+#include "common/idle_colouring.h"
 #include "common/number_text.h"
+#include "common/progress.h"
 #include "common/viewer_info.h"
 #include "pov/lsystem_writer.h"
 
@@ -30,12 +32,21 @@ void showStartMessages(Console& con, std::string_view foundLine, const ViewerInf
   writeConvertingLines(con, info.dataFileName, kLsystemSceneName, 16 + 13, "(for POV v2.0)", true);
 }
 
+void writeWatchedBlob(Console& con, int colour, TextReader& source, TextWriter& out) {
+  PassProgress progress(con, source);
+  writeColourBlob(colour, source, out);
+}
+
 void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& source) {
+  noteIdleColouring(run, ColourRoad::lsystemUnion);
   showStartMessages(run.console, "found output.inc", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::singleInclude);
   TextWriter out = beginLsystemUnion(run);
   LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
-  writeSingleIncludeUnion(context, source, out);
+  {
+    PassProgress progress(run.console, source);
+    writeSingleIncludeUnion(context, source, out);
+  }
   out.commit();
   run.console.line("Done!");
 }
@@ -45,15 +56,16 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
 // run warns that the picture may be incomplete.
 void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& source) {
   Console& con = run.console;
+  noteIdleColouring(run, ColourRoad::lsystemColourFiles);
   showStartMessages(con, "found multiple .inc output files", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::colourIncludes);
   TextWriter out = beginLsystemUnion(run);
-  writeColourBlob(0, source, out);
+  writeWatchedBlob(con, 0, source, out);
   std::string missingList;
   bool lastMissing = false;
   for (int colour = 1; colour < kBlobColours; ++colour) {
-    if (source.tryOpen(run.path(colourFileName(colour)))) {
-      writeColourBlob(colour, source, out);
+    if (source.tryOpen(findInput(run, colourFileName(colour)))) {
+      writeWatchedBlob(con, colour, source, out);
       continue;
     }
     missingList += "(" + std::to_string(colour) + ")";
@@ -78,10 +90,14 @@ void convertObjectFile(Run& run, const LsystemInput& input) {
     endRun(kExitFailure);
   }
   source = openInput(run, "output.pov");  // from the start: the first line is copied too
+  noteIdleColouring(run, ColourRoad::lsystemObjectFile);
   showStartMessages(con, "found output.pov file", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::povObjectFile);
   TextWriter out = beginLsystemUnion(run);
-  writeObjectFileUnion(source, out);
+  {
+    PassProgress progress(con, source);
+    writeObjectFileUnion(source, out);
+  }
   out.commit();
   con.line("Done!");
 }
@@ -91,7 +107,7 @@ void convertObjectFile(Run& run, const LsystemInput& input) {
 void convertLsystemToPov(Run& run) {
   float direction = 0;
   ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) {
-    direction = single(divide(read.line26Value, read.line10Value) * static_cast<double>(kDirectionFactor));
+    direction = single(infoQuotient(read.line26Value, read.line10Value, 10) * static_cast<double>(kDirectionFactor));
   });
   // The map is read whenever one is named, with or without a colouring word.
   ColourMap colours;
@@ -102,8 +118,8 @@ void convertLsystemToPov(Run& run) {
   // other fault from here on ends with the generator's failure end.
   run.arm(FailureEnd::generator);
   TextReader source;
-  if (source.tryOpen(run.path("output.inc"))) return convertSingleInclude(run, input, source);
-  if (source.tryOpen(run.path(colourFileName(0)))) return convertColourIncludes(run, input, source);
+  if (source.tryOpen(findInput(run, "output.inc"))) return convertSingleInclude(run, input, source);
+  if (source.tryOpen(findInput(run, colourFileName(0)))) return convertColourIncludes(run, input, source);
   convertObjectFile(run, input);
 }
 

@@ -138,11 +138,15 @@ TextWriter beginLsystemUnion(Run& run) {
 }
 
 void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out) {
-  std::string line;
-  while (!source.atEnd()) {
-    source.readLine(line);
-    if (findText(line, "triangle") > 0) translateTriangleLine(context, line, out);
-    if (findText(line, "l_base") > 0) translateCylinderLine(context, line, out);
+  try {
+    std::string line;
+    while (!source.atEnd()) {
+      source.readLine(line);
+      if (findText(line, "triangle") > 0) translateTriangleLine(context, line, out);
+      if (findText(line, "l_base") > 0) translateCylinderLine(context, line, out);
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, source.name(), source.lineNumber());
   }
   source.close();
   out.line("}");

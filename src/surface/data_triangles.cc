@@ -14,6 +14,15 @@ Vertex polygonVertex(const std::string& line) {
   return {single(n.a), single(-n.b), single(n.c + 1)};
 }
 
+// The second or third line of a group.
+const std::string& readGroupLine(TextReader& data, std::string& line) {
+  if (data.atEnd())
+    faultAt(data.name(), 0, "ends after line " + std::to_string(data.lineNumber()) +
+                                ", inside a triangle (three vertex lines each)");
+  data.readLine(line);
+  return line;
+}
+
 Vertex asRead(const VertexNumbers& n) { return {single(n.a), single(n.b), single(n.c)}; }
 
 }  // namespace
@@ -22,11 +31,12 @@ bool readDataTriangle(TextReader& data, TriangleSource source, TriangleLines& li
   if (source == TriangleSource::polygonData) {
     // Only the first line of a group may be passed over; the other two are
     // vertex lines whatever they hold.
+    // Each line is read as it comes, so a fault names the line that holds it.
     data.readLine(lines.first);
     if (isPassedOver(lines.first)) return false;
-    data.readLine(lines.second);
-    data.readLine(lines.third);
-    t.v = {polygonVertex(lines.first), polygonVertex(lines.second), polygonVertex(lines.third)};
+    t.v[0] = polygonVertex(lines.first);
+    t.v[1] = polygonVertex(readGroupLine(data, lines.second));
+    t.v[2] = polygonVertex(readGroupLine(data, lines.third));
     return true;
   }
   data.readLine(lines.first);

@@ -10,6 +10,15 @@ namespace morwenth {
 
 namespace {
 
+// The blank-parted pieces of a line that are not empty.
+long numbersIn(std::string_view line) {
+  long count = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ' ' && (i == 0 || line[i - 1] == ' ')) ++count;
+  }
+  return count;
+}
+
 void takeText(std::string& text, std::string_view piece) {
   text.assign(piece);
   text.push_back(' ');
@@ -29,7 +38,10 @@ void splitTriangleLine(std::string& line, TriangleTexts& texts) {
   for (std::size_t i = 0; i < line.size() && found < 9; ++i) {
     if (line[i] == ' ') blanks[++found] = static_cast<long>(i) + 1;
   }
-  if (found < 9) fault("a triangle line without nine numbers: " + line);
+  if (found < 9) {
+    line.pop_back();
+    fault(std::to_string(numbersIn(line)) + " numbers where a triangle needs 9");
+  }
   const std::string_view l(line);
   const long p3 = blanks[3], p6 = blanks[6], p9 = blanks[9];
   takeText(texts.t1, leftPart(l, p3));
@@ -52,14 +64,11 @@ std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleText
 HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName) {
   TextReader data = startHeightScan(run, dataFileName);
   HeightRange range;
-  std::string line;
   TriangleTexts texts;
-  while (!data.atEnd()) {
-    data.readLine(line);
-    if (isPassedOver(line)) continue;
+  scanDataLines(run, data, range, [&](std::string& line) {
     for (const VertexNumbers& corner : triangleLineNumbers(line, texts)) takeHeight(range, single(corner.c + 1));
-  }
-  setHeightStep(range);
+    ++range.triangles;
+  });
   return range;
 }
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "common/converting_lines.h"
 #include "common/colour_map.h"
+#include "common/converting_lines.h"
+#include "common/idle_colouring.h"
+#include "common/progress.h"
 #include "common/scene_banner.h"
 #include "lsystem/cylinder_line.h"
 #include "lsystem/line_context.h"
@@ -43,11 +45,16 @@ void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
   TextWriter out = createOutput(run, view.objectFileName);
   TextReader in = openInput(run, kGeneratorFile);
   LineContext context{run.options, view.info.extentMin, view.info.extentMax, colours};
-  std::string line;
-  while (!in.atEnd()) {
-    in.readLine(line);
-    if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
-    if (line.find("l_base") != std::string::npos) translateCylinderLine(context, line, out);
+  PassProgress progress(run.console, in);
+  try {
+    std::string line;
+    while (!in.atEnd()) {
+      in.readLine(line);
+      if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
+      if (line.find("l_base") != std::string::npos) translateCylinderLine(context, line, out);
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, in.name(), in.lineNumber());
   }
   out.commit();
 }
@@ -58,6 +65,7 @@ void convertLsystemToVivid(Run& run) {
   // A word that chose POV-Ray before "vivid" started this road must not put
   // POV-Ray text into ViVid files: the translations and map texts are ViVid's.
   run.options.povTarget = false;
+  noteIdleColouring(run, ColourRoad::lsystemUnion);
   ColourMap colours;
   if (run.options.radialColouring) colours = readColourMap(run);
   VividView view = readVividView(run);

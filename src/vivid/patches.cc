@@ -3,10 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "common/converting_lines.h"
 #include "common/colour_map.h"
+#include "common/converting_lines.h"
+#include "common/idle_colouring.h"
 #include "common/number_text.h"
 #include "common/polygon_data.h"
+#include "common/progress.h"
 #include "common/text_file.h"
 #include "surface/triangle_colour.h"
 #include "vivid/patch_scene.h"
@@ -37,6 +39,8 @@ void writeTotals(Run& run, const PatchOutput& done) {
 void convertPatches(Run& run, TriangleSource source) {
   // The map texts are ViVid's whatever word came before "vivid".
   run.options.povTarget = false;
+  noteIdleColouring(run, source == TriangleSource::polygonData ? ColourRoad::polygonPatches
+                                                              : ColourRoad::trianglePatches);
   std::optional<ColourMap> map;
   if (!run.options.mapFileName.empty()) map = readColourMap(run);
   const VividView view = readVividView(run);
@@ -51,14 +55,22 @@ void convertPatches(Run& run, TriangleSource source) {
 
   const HeightRange heights = source == TriangleSource::polygonData ? scanPolygonHeights(run, dataFileName)
                                                                  : scanTriangleHeights(run, dataFileName);
+  noteTriangleCount(run, view.info, heights.triangles);
   TextReader data = openInput(run, dataFileName);
   run.console.line("Smoothing......");
   const ColourRules rules = colourRulesFor(run, view.info, heights, source);
   PatchOutput to{object, map ? &*map : nullptr};
   TriangleLines lines;
   Triangle t;
-  while (!data.atEnd()) {
-    if (readDataTriangle(data, source, lines, t)) writePatch(to, t, colourIndexOf(t, rules));
+  {
+    PassProgress progress(run.console, data);
+    try {
+      while (!data.atEnd()) {
+        if (readDataTriangle(data, source, lines, t)) writePatch(to, t, colourIndexOf(t, rules));
+      }
+    } catch (const Fault& f) {
+      rethrowPlaced(f, data.name(), data.lineNumber());
+    }
   }
   writePatchCountLine(to);
   object.commit();

@@ -23,7 +23,12 @@ VividView readVividView(Run& run) {
   info.fromPoint = cut(info.fromPoint);
   info.lookAt = cut(info.lookAt);
   info.upVector = {degrees(info.upVector.x), degrees(info.upVector.y), degrees(info.upVector.z)};
-  view.viewAngle = single(divide(info.line10Value, info.line26Value) * 50.0);
+  view.viewAngle = single(infoQuotient(info.line10Value, info.line26Value, 26) * 50.0);
+  // ViVid takes the tangent of half the angle.
+  if (view.viewAngle <= 0 || view.viewAngle >= 180)
+    addWarning(run.warnings, "the ViVid view angle is " + std::string(trimLeading(stringForm(view.viewAngle))) +
+                                 " degrees (50 times line 10 over line 26 of info.txt); outside 0 to 180 "
+                                 "the scene comes out mirrored or empty");
   view.sceneFileName = info.baseName + ".v";
   view.objectFileName = info.baseName + ".vo";
   return view;

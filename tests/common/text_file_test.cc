@@ -44,6 +44,61 @@ TEST(TextReader, LineEndsOfEverySystemReadAlike) {
   }
 }
 
+// The causes a reader gives name the file as the run calls it (no
+// directory) and count its lines as they were read, NULs and Ctrl-Z aside.
+TEST(TextReader, CausesNameTheFileAndItsLastLine) {
+  auto causeOf = [](auto&& step) {
+    try {
+      step();
+    } catch (const Fault& f) {
+      EXPECT_TRUE(f.placed);
+      return std::string(f.what());
+    }
+    return std::string("no fault");
+  };
+  ScratchDir dir;
+  dir.write("info.txt", std::string("a\r\n\0b\rc\n\x1a" "d\r\n", 11));
+  TextReader reader(dir.path() / "info.txt");
+  EXPECT_EQ(reader.lineNumber(), 0);
+  reader.readLine();
+  reader.readLine();
+  EXPECT_EQ(reader.lineNumber(), 2);
+  reader.readLine();
+  EXPECT_EQ(causeOf([&] { reader.readLine(); }), "info.txt: ends after line 3");
+  reader.expectLines(31);
+  EXPECT_EQ(causeOf([&] { reader.readLine(); }), "info.txt: ends after line 3 (31 lines expected)");
+
+  dir.write("empty.map", "");
+  TextReader empty(dir.path() / "empty.map");
+  empty.expectLines(255);
+  EXPECT_EQ(causeOf([&] { empty.readLine(); }), "empty.map: empty (255 lines expected)");
+  EXPECT_EQ(causeOf([&] { TextReader(dir.path() / "gone.raw"); }), "gone.raw: not found");
+  EXPECT_EQ(causeOf([&] { TextReader{dir.path()}; }).find(": cannot be read (Is a directory)") != std::string::npos,
+            true);
+}
+
+// A loop over a file puts the reader's place in front of a rule's cause,
+// once; an output fault keeps its own text.
+TEST(TextReader, ACauseIsPlacedOnce) {
+  auto rethrown = [](const Fault& thrown) {
+    try {
+      try {
+        throw thrown;
+      } catch (const Fault& f) {
+        rethrowPlaced(f, "hills.raw", 4);
+      }
+    } catch (const Fault& f) {
+      return std::string(f.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(rethrown(Fault("8 numbers where a triangle needs 9")), "hills.raw line 4: 8 numbers where a triangle needs 9");
+  EXPECT_EQ(rethrown(Fault("x.map: not found", true)), "x.map: not found");
+  EXPECT_EQ(rethrown(OutputFault("Can not write a.v: No space left on device")),
+            "Can not write a.v: No space left on device");
+  EXPECT_EQ(placeText("info.txt", 0, "not found"), "info.txt: not found");
+}
+
 TEST(TextReader, LongLinesCrossTheBuffer) {
   ScratchDir dir;
   std::string longLine(700000, 'x');

@@ -25,7 +25,7 @@ struct Reading {
   int status = -1;  // of an early end
   ViewerInfo info;
   std::string out;  // with colour changes marked
-  std::string err;
+  std::string err;  // with the cause of a fault after it, as the top level shows it
   FailureEnd armed = FailureEnd::none;
 };
 
@@ -33,16 +33,18 @@ Reading readIn(const ScratchDir& dir, const std::function<void(const ViewerInfo&
   Console console = Console::transcript(std::nullopt, /*markColours=*/true);
   morwenth::Run run(dir.path(), console, testkit::testClock());
   Reading r;
+  std::string cause;
   try {
     r.info = readViewerInfo(run, InfoEcho::standard, afterLine26);
-  } catch (const Fault&) {
+  } catch (const Fault& f) {
     r.outcome = Reading::faulted;
+    cause = std::string(f.what()) + "\n";
   } catch (const RunEnded& ended) {
     r.outcome = Reading::ended;
     r.status = ended.status;
   }
   r.out = console.out();
-  r.err = console.err();
+  r.err = console.err() + cause;
   r.armed = run.armed;
   return r;
 }
@@ -213,16 +215,22 @@ TEST(ViewerInfo, FailureEnds) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"missing file", nullptr, "", Reading::faulted, "", ""},
-      {"file of 16 lines", &sixteenLines, "", Reading::faulted, "", ""},
+      {"missing file", nullptr, "", Reading::faulted, "", "info.txt: not found\n"},
+      {"file of 16 lines", &sixteenLines, "", Reading::faulted, "",
+       "info.txt: ends after line 16 (31 lines expected)\n"},
       // Stops on reading line 31, after the echo of lines 18 to 30.
-      {"file of 30 lines", &thirtyLines, "", Reading::faulted, echoOf(thirtyLines, 18, 30), ""},
+      {"file of 30 lines", &thirtyLines, "", Reading::faulted, echoOf(thirtyLines, 18, 30),
+       "info.txt: ends after line 30 (31 lines expected)\n"},
       // Only the message, on standard error; nothing echoed, no colour set.
-      {"empty line 17", &emptyLine17, "", Reading::ended, "", secondPart},
-      {"101 running numbers", &tooManyNumbers, "", Reading::faulted, echoOf(tooManyNumbers, 18, 28), ""},
+      {"empty line 17", &emptyLine17, "", Reading::ended, "",
+       secondPart + "info.txt line 17: empty, where the object's name line is expected\n"},
+      {"101 running numbers", &tooManyNumbers, "", Reading::faulted, echoOf(tooManyNumbers, 18, 28),
+       "info.txt line 28: more than 100 numbers in the number lines\n"},
       // The names are derived once the whole file is echoed.
-      {"name field of 4 characters", &shortName, "", Reading::faulted, echoOf(shortName, 18, 31) + "\n\n", ""},
-      {"no name field", &noNameField, "Object", Reading::faulted, echoOf(noNameField, 18, 31) + "\n\n", ""},
+      {"name field of 4 characters", &shortName, "", Reading::faulted, echoOf(shortName, 18, 31) + "\n\n",
+       "info.txt line 17: the name field \"a.r)\" is too short to give a base name\n"},
+      {"no name field", &noNameField, "Object", Reading::faulted, echoOf(noNameField, 18, 31) + "\n\n",
+       "info.txt line 17: the name field \"\" is too short to give a base name\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -47,6 +47,8 @@ TEST(CommandLine, WordsInTheirOrder) {
       {"-h -v", WordsResult::help, "", false, false, false, false},
       {"2 pov", WordsResult::refusedPov, "", true, false, false, false},
       {"-crc.map", WordsResult::allRead, "-crc.map", false, false, false, false},
+      {"--help -v", WordsResult::help, "", false, false, false, false},
+      {"x.map --version", WordsResult::version, "x.map", false, false, false, false},
   };
   for (const Case& c : cases) {
     RunOptions options;
@@ -57,6 +59,37 @@ TEST(CommandLine, WordsInTheirOrder) {
     EXPECT_EQ(options.squareColouring, c.square) << c.line;
     EXPECT_EQ(options.cacColouring, c.cac) << c.line;
   }
+}
+
+TEST(CommandLine, KnownWordsAndThoseThatCountByHoldingAText) {
+  struct Case {
+    const char* word;
+    bool withoutMap, withMap;
+  } cases[] = {
+      {"2", true, true},
+      {"--help", true, true},
+      {"-mesh", true, true},
+      {"-smooth", true, true},
+      {"x.map", true, true},
+      {"heavymetal", true, true},
+      {"a-crcrb", true, true},
+      {"-pov73", false, true},   // holds "pov", looked for only with a map
+      {"myvivid", false, true},  // the same for "vivid"
+      {"-crx", false, false},
+      {"-H", false, false},      // words arrive lower-cased
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isKnownWord(c.word, false), c.withoutMap) << c.word;
+    EXPECT_EQ(isKnownWord(c.word, true), c.withMap) << c.word;
+  }
+}
+
+TEST(CommandLine, TheFirstWordOfEachColouringIsKept) {
+  RunOptions options;
+  parseCommandLine(options, "vivid-crcr -crc pov-csc -csc -cac x.map");
+  EXPECT_EQ(options.radialWord, "vivid-crcr");
+  EXPECT_EQ(options.squareWord, "pov-csc");
+  EXPECT_EQ(options.cacWord, "-cac");
 }
 
 TEST(CommandLine, WordsThatSetNothingStillCountInTheText) {

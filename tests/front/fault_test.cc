@@ -232,11 +232,41 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
     ChildResult result = runBinaryIn(dir.path(), {"vivid"}, limits);
     EXPECT_TRUE(fed);
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n");
+    EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n" + c.dataFile +
+                              ": not found\n");
     EXPECT_EQ(dir.read("tree.vo"), earlierText("tree.vo"));
     // The scene was complete before the first pass began, so it stays.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.v", "tree.vo"}));
     EXPECT_FALSE(testkit::expectScenesReadAfterFailure(dir.path()));
+  }
+}
+
+// The screens need no configuration: in a read-only directory that has none
+// they show as anywhere else, ask nothing, write nothing and exit 0.
+TEST(Faults, ScreensInAReadOnlyDirectoryWithoutConfiguration) {
+  struct Case {
+    const char* word;
+    const char* shown;
+  } cases[] = {
+      {"-h", "  I know a few command-line parameters :\n"},
+      {"--help", "  I know a few command-line parameters :\n"},
+      {"-v", "MorWenth version 3.0\n"},
+      {"--version", "MorWenth version 3.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0555);
+    ChildLimits limits;
+    limits.unprivileged = true;
+    ChildResult result = runBinaryIn(dir.path(), {c.word}, limits);
+    ::chmod(dir.path().c_str(), 0755);
+    if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("MORWENTH.CFG"), std::string::npos) << result.out;
+    EXPECT_TRUE(dir.names().empty());
   }
 }
 
@@ -261,7 +291,7 @@ TEST(Faults, TheConfigurationFileCannotBeWritten) {
     dir.write("morwenth.cfg", "");
     ::chmod((dir.path() / "morwenth.cfg").c_str(), 0666);
     if (c.readOnly) ::chmod(dir.path().c_str(), 0555);
-    ChildResult result = runBinaryIn(dir.path(), {"-v"}, limits);
+    ChildResult result = runBinaryIn(dir.path(), {"2"}, limits);
     ::chmod(dir.path().c_str(), 0755);
     if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
     EXPECT_EQ(result.status, 1);

@@ -31,6 +31,7 @@ const std::string kHelp =
 
 const std::string kInfoFailure =
     "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
+const std::string kNoInfo = kInfoFailure + "info.txt: not found\n";
 
 TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
   struct Case {
@@ -40,7 +41,9 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
     std::string err;
   } cases[] = {
       {"-v", 0, "MorWenth version 3.0\n", ""},
+      {"--version", 0, "MorWenth version 3.0\n", ""},
       {"-h", 0, kHelp, ""},
+      {"--help", 0, kHelp, ""},
       {"-h -v", 0, kHelp, ""},
       {"x.map -v", 0, "MorWenth version 3.0\n", ""},
       {"", 2, kHelp, ""},
@@ -49,10 +52,10 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
       {"pov", 2, kHelp, "Don't know what you mean, exciting \n"},
       {"POV -v", 2, kHelp, "Don't know what you mean, exciting \n"},
       // No info.txt: the roads that were chosen fail on it.
-      {"2", 1, "", kInfoFailure},
-      {"povray.map", 1, "", kInfoFailure},
-      {"vivid.map", 1, "", kInfoFailure},
-      {"vivid", 1, "", kInfoFailure},
+      {"2", 1, "", kNoInfo},
+      {"povray.map", 1, "", kNoInfo},
+      {"vivid.map", 1, "", kNoInfo},
+      {"vivid", 1, "", kNoInfo},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -85,24 +88,55 @@ TEST(StartUp, ATooLongCommandLineIsRefused) {
   EXPECT_EQ(fits.out, "MorWenth version 3.0\n");
 }
 
-TEST(StartUp, FirstRunAsksForThePictureDirectoryAndWritesTheConfiguration) {
+// A run that converts needs the picture directory; the first one asks.
+TEST(StartUp, FirstConvertingRunAsksForThePictureDirectoryAndWritesTheConfiguration) {
   ScratchDir dir;
   RunSetup setup;
   setup.writeConfig = false;
   setup.typed = "d:\\pictures\\\n";
-  testkit::RunResult result = runIn(dir, "", setup);
-  EXPECT_EQ(result.status, 2);
+  testkit::RunResult result = runIn(dir, "2", setup);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
             "MORWENTH.CFG not found \n"
             "Give the full path where to find the .POT or .GIF files.\n"
             "like: c:\\graphics\\fractint\\\n"
-            "? " + kHelp);
+            "? ");
+  EXPECT_EQ(result.err, kNoInfo);
   EXPECT_EQ(dir.read("morwenth.cfg"), "d:\\pictures\\\r\n");
 
   // The second run finds it and asks nothing.
   setup.typed.reset();
-  testkit::RunResult again = runIn(dir, "-v", setup);
-  EXPECT_EQ(again.out, "MorWenth version 3.0\n");
+  testkit::RunResult again = runIn(dir, "vivid", setup);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, kNoInfo);
+}
+
+// A run that ends before any conversion (a screen, a refusal, no tracer
+// chosen, a command line too long) neither asks nor reads nor writes the
+// configuration; its screens are those of a configured run.
+TEST(StartUp, RunsThatEndBeforeAConversionNeedNoConfiguration) {
+  const char* lines[] = {"-h", "--help", "-v", "--version", "", "x.map", "-crc", "pov", "-h 2", "2 -v",
+                         "vivid.map -h"};
+  for (const char* line : lines) {
+    ScratchDir configured;
+    testkit::RunResult expected = runIn(configured, line);
+    ScratchDir empty;
+    RunSetup setup;
+    setup.writeConfig = false;
+    setup.typed = "typed/\n";  // would be taken if anything asked
+    testkit::RunResult result = runIn(empty, line, setup);
+    EXPECT_EQ(result.status, expected.status) << line;
+    EXPECT_EQ(result.out, expected.out) << line;
+    EXPECT_EQ(result.err, expected.err) << line;
+    EXPECT_TRUE(empty.names().empty()) << line;
+  }
+  ScratchDir empty;
+  RunSetup setup;
+  setup.writeConfig = false;
+  testkit::RunResult tooLong = runIn(empty, std::string(100, 'a'), setup);
+  EXPECT_EQ(tooLong.status, 2);
+  EXPECT_EQ(tooLong.out, "");
+  EXPECT_TRUE(empty.names().empty());
 }
 
 // The dialogue may wait for the user as long as they like; the banner's time
@@ -117,7 +151,7 @@ TEST(StartUp, TheClockIsReadOnceAfterTheDialogue) {
     shownBefore = console.out();
     return testkit::testClock();
   });
-  EXPECT_EQ(runMorWenth(run, {"-v"}), 0);
+  EXPECT_EQ(runMorWenth(run, {"2"}), 1);
   EXPECT_EQ(readings, 1);
   EXPECT_NE(shownBefore.find("? "), std::string::npos) << shownBefore;
   EXPECT_EQ(run.runTime, "11:00:00");
@@ -129,7 +163,7 @@ TEST(StartUp, TheDialogueTakesALastLineWithoutItsEndAndAnEmptyLine) {
     RunSetup setup;
     setup.writeConfig = false;
     setup.typed = typed;
-    EXPECT_EQ(runIn(dir, "-v", setup).status, 0);
+    EXPECT_EQ(runIn(dir, "2", setup).err, kNoInfo);
     std::string expected = typed[0] == '\n' ? "\r\n" : std::string(typed) + "\r\n";
     EXPECT_EQ(dir.read("morwenth.cfg"), expected);
   }
@@ -141,7 +175,7 @@ TEST(StartUp, AnEmptyConfigurationFileAsksAgain) {
   RunSetup setup;
   setup.writeConfig = false;
   setup.typed = "x/\n";
-  EXPECT_EQ(runIn(dir, "-v", setup).status, 0);
+  EXPECT_EQ(runIn(dir, "2", setup).err, kNoInfo);
   EXPECT_EQ(dir.read("morwenth.cfg"), "x/\r\n");
 }
 
@@ -149,14 +183,14 @@ TEST(StartUp, TheDialogueEndsCleanlyWhenInputEndsOrTheFileCannotBeWritten) {
   ScratchDir dir;
   RunSetup setup;
   setup.writeConfig = false;
-  testkit::RunResult closed = runIn(dir, "-v", setup);
+  testkit::RunResult closed = runIn(dir, "2", setup);
   EXPECT_EQ(closed.status, 1);
   EXPECT_EQ(closed.err, "No picture directory given (input ended); morwenth.cfg not written, exiting.\n");
   EXPECT_FALSE(dir.exists("morwenth.cfg"));
 
   std::filesystem::create_directory(dir.path() / "morwenth.cfg");
   setup.typed = "x/\n";
-  testkit::RunResult blocked = runIn(dir, "-v", setup);
+  testkit::RunResult blocked = runIn(dir, "2", setup);
   EXPECT_EQ(blocked.status, 1);
   EXPECT_EQ(blocked.err, "Can not write morwenth.cfg, exiting.\n");
 }
@@ -216,12 +250,18 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
   struct Case {
     const char* line;
     const char* field;
-    const char* err;
+    std::string err;
   } cases[] = {
-      {"2", "tree.raw)", "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"},
-      {"2", "tree.dat", "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"},
-      {"vivid", "tree.RAY)", "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n"},
-      {"2", "ab)", kInfoFailure.c_str()},
+      {"2", "tree.raw)",
+       "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
+       "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"\n"},
+      {"2", "tree.dat",
+       "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\"\n"},
+      {"vivid", "tree.RAY)",
+       "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n"
+       "info.txt line 1: data of kind \"RAY\"; ViVid takes \"ray\", \"raw\" or \"vol\"\n"},
+      {"2", "ab)", kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -213,10 +213,12 @@ TEST(HeightFieldScene, FailuresEndWithTheirMessagesAndWriteNoScene) {
     std::string err;
   } cases[] = {
       // The direction is worked out right after line 26, before the rest is echoed.
-      {"zero line10Value", zeroLine10, kTreeRay.c_str(), readingText(zeroLine10, 26), kInfoFailure},
-      {"missing data file", handChecked(), nullptr, readingText(handChecked()), kDataFailure},
+      {"zero line10Value", zeroLine10, kTreeRay.c_str(), readingText(zeroLine10, 26),
+       kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it\n"},
+      {"missing data file", handChecked(), nullptr, readingText(handChecked()), kDataFailure + "tree.ray: not found\n"},
       {"a data line without its third blank", handChecked(), "0 0 1 \r\n0 0 2\r\n1 1 1 \r\n",
-       readingText(handChecked()), kDataFailure},
+       readingText(handChecked()),
+       kDataFailure + "tree.ray line 2: \"0 0 2\" where a vertex needs three numbers, each ended by a blank\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -257,7 +259,7 @@ TEST(HeightFieldScene, AFailureWhileWritingLeavesTheEarlierSceneAndNoTemporaryFi
   f.extentMax = "3E+38 1 1)";  // twice that is too large for a single
   testkit::RunResult result = convert(dir, f);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, kDataFailure);
+  EXPECT_EQ(result.err, kDataFailure + "number too large for a single\n");
   EXPECT_EQ(result.out, readingText(f) + kConverting);  // no "Done!"
   EXPECT_EQ(dir.read("tree.pov"), "an earlier scene\r\n");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.pov", "tree.ray"}));

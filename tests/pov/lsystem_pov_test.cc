@@ -518,17 +518,17 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
     std::string err;
     Lines leftBehind;  // the files besides info.txt and morwenth.cfg
   } cases[] = {
-      {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure, {}},
-      {"an empty output.pov", "2", [](ScratchDir& d) { d.write("output.pov", ""); }, kGeneratorFailure,
-       {"output.pov"}},
+      {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure + "output.pov: not found\n", {}},
+      {"an empty output.pov", "2", [](ScratchDir& d) { d.write("output.pov", ""); },
+       kGeneratorFailure + "output.pov: empty\n", {"output.pov"}},
       // A line that cannot be taken apart: the complete scene stays, the
       // unfinished include file goes.
       {"a branch without its parts", "2",
        [](ScratchDir& d) { d.write("output.inc", crlf({kSingleInclude[1], "object { l_base finish { t_base } }"})); },
-       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure + "output.inc line 2: column below 1\n", {"nodewick.pov", "output.inc"}},
       {"a leaf with two corners", "2",
        [](ScratchDir& d) { d.write("output.inc", crlf({"triangle { <0, 0, 0>, <1, 1, 1> finish { t_leaf } col_4 }"})); },
-       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure + "output.inc line 1: a triangle corner without its < or >\n", {"nodewick.pov", "output.inc"}},
       {"a division by zero in the colour index", "pov-crc",
        [](ScratchDir& d) {
          InfoFixture info = volInfo();
@@ -536,14 +536,15 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          withInfo(d, info);
          d.write("output.inc", crlf({kSingleInclude[0]}));
        },
-       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
-      {"no map", "2 x.map", [](ScratchDir& d) { writeColourFiles(d, {0}); }, mapFailure, {"output0.inc"}},
+       kGeneratorFailure + "output.inc line 1: division by zero\n", {"nodewick.pov", "output.inc"}},
+      {"no map", "2 x.map", [](ScratchDir& d) { writeColourFiles(d, {0}); }, mapFailure + "x.map: not found\n",
+       {"output0.inc"}},
       {"a map of 254 lines", "pov-crc x.map",
        [](ScratchDir& d) {
          d.write("x.map", mapText(254));
          writeColourFiles(d, {0});
        },
-       mapFailure, {"output0.inc", "x.map"}},
+       mapFailure + "x.map: ends after line 254 (255 lines expected)\n", {"output0.inc", "x.map"}},
       {"a line 10 of 0", "2",
        [](ScratchDir& d) {
          InfoFixture info = volInfo();
@@ -551,7 +552,8 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          withInfo(d, info);
          writeColourFiles(d, {0});
        },
-       kInfoFailure, {"output0.inc"}},
+       kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it\n",
+       {"output0.inc"}},
       // The scene is complete before the include file is created: it stays.
       {"an include name taken by a directory", "2",
        [](ScratchDir& d) {

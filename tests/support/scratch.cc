@@ -54,6 +54,24 @@ std::vector<std::string> ScratchDir::names() const {
   return result;
 }
 
+void copyExample(const ScratchDir& dir, std::string_view example) {
+  for (const auto& entry : fs::directory_iterator(fs::path(MORWENTH_SOURCE_DIR) / "examples" / std::string(example))) {
+    if (entry.path().filename() != "RUN") fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+  }
+}
+
+void keepLines(const ScratchDir& dir, std::string_view name, std::size_t count) {
+  std::vector<std::string> lines = linesOf(dir.read(name));
+  lines.resize(count);
+  dir.write(name, crlf(lines));
+}
+
+void replaceLine(const ScratchDir& dir, std::string_view name, std::size_t number, const std::string& text) {
+  std::vector<std::string> lines = linesOf(dir.read(name));
+  lines.at(number - 1) = text;
+  dir.write(name, crlf(lines));
+}
+
 std::string crlf(std::initializer_list<std::string_view> lines) {
   std::string text;
   for (std::string_view line : lines) {
@@ -115,7 +133,7 @@ std::vector<std::string> infoLines(const InfoFixture& f) {
   std::vector<std::string> lines = {
       "Data file    : " + f.dataField,
       "Vertices     : 3",
-      "Polygons     : 1",
+      "Polygons     :" + (f.polygons.empty() ? "" : " " + f.polygons),
       "Mode         : shaded",
       "Light        : on",
       "Back faces   : shown",

@@ -34,6 +34,13 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Copies the files of a bundled example directory (all but its RUN file).
+void copyExample(const ScratchDir& dir, std::string_view example);
+// Keeps the first `count` lines of a CR LF file of the directory.
+void keepLines(const ScratchDir& dir, std::string_view name, std::size_t count);
+// Replaces line `number` (from 1) of a CR LF file of the directory.
+void replaceLine(const ScratchDir& dir, std::string_view name, std::size_t number, const std::string& text);
+
 // Lines each ended by CR LF, as the system writes them.
 std::string crlf(std::initializer_list<std::string_view> lines);
 std::string crlf(const std::vector<std::string>& lines);
@@ -65,6 +72,7 @@ RunResult runIn(const ScratchDir& dir, std::string_view commandLine, const RunSe
 // field at the column the reader takes it from.
 struct InfoFixture {
   std::string dataField = "tree.ray)";  // line 1 from column 16
+  std::string polygons;                 // line 3's count (empty: none, so no count is checked)
   std::string line10 = "1";             // line 10 from column 14
   std::string nameField = "tree.ray)";  // line 17 from column 16 (empty: an empty line 17)
   std::string extentMin = "-2 -3 -1)";  // line 19 from column 16

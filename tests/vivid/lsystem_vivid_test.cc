@@ -278,9 +278,11 @@ TEST(LsystemVivid, FailureEnds) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"no output.inc", "vivid", treeInfo(), false, true, echoOf(treeInfo()), kInfoFailure},
-      {"a zero view width", "vivid", flat, true, true, echoOf(flat), kInfoFailure},
-      {"no colour map", "-crc x.map vivid", treeInfo(), true, false, "", "x.map not found, or incomplete ...>> exiting\n"},
+      {"no output.inc", "vivid", treeInfo(), false, true, echoOf(treeInfo()), kInfoFailure + "output.inc: not found\n"},
+      {"a zero view width", "vivid", flat, true, true, echoOf(flat),
+       kInfoFailure + "info.txt line 26: the value is 0, and the camera is worked out by dividing by it\n"},
+      {"no colour map", "-crc x.map vivid", treeInfo(), true, false, "",
+       "x.map not found, or incomplete ...>> exiting\nx.map: not found\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -308,7 +310,7 @@ TEST(LsystemVivid, ALineThatCannotBeTranslatedEndsTheRunAndLeavesNoObjectFile) {
   RunResult result = runIn(dir, "vivid");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, echoOf(treeInfo()) + kStartLines);
-  EXPECT_EQ(result.err, kInfoFailure);
+  EXPECT_EQ(result.err, kInfoFailure + "output.inc line 4: column below 1\n");
   EXPECT_EQ(dir.read("tree.v"), crlf(sceneLines(true)));  // complete before the objects began
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "output.inc", "tree.v", "x.map"}));
   // The scene names an object file that was never written.

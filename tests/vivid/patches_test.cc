@@ -265,20 +265,28 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     const char* data;
     const char* words;
     bool sceneWritten;
+    const char* cause;  // the line after the end's own
   } cases[] = {
-      {"no data file", "", "", "vivid", false},
-      {"object { in the second place", "tree.ray", "0 0 0 \r\nobject {\r\n0 1 1 \r\n", "vivid", true},
-      {"the file ends inside a group", "tree.ray", "0 0 0 \r\n1 0 0 \r\n", "vivid", true},
-      {"a third number that ends its line", "tree.ray", "0 0 0 \r\n1 0 0\r\n0 1 1 \r\n", "vivid", true},
-      {"all heights 0, by height", "tree.ray", "0 0 -1 \r\n1 0 -1 \r\n0 1 -1 \r\n", "vivid", true},
+      {"no data file", "", "", "vivid", false, "tree.ray: not found"},
+      {"object { in the second place", "tree.ray", "0 0 0 \r\nobject {\r\n0 1 1 \r\n", "vivid", true,
+       "tree.ray line 2: \"object {\" where a vertex needs three numbers, each ended by a blank"},
+      {"the file ends inside a group", "tree.ray", "0 0 0 \r\n1 0 0 \r\n", "vivid", true,
+       "tree.ray: ends after line 2, inside a triangle (three vertex lines each)"},
+      {"a third number that ends its line", "tree.ray", "0 0 0 \r\n1 0 0\r\n0 1 1 \r\n", "vivid", true,
+       "tree.ray line 2: \"1 0 0\" where a vertex needs three numbers, each ended by a blank"},
+      {"all heights 0, by height", "tree.ray", "0 0 -1 \r\n1 0 -1 \r\n0 1 -1 \r\n", "vivid", true,
+       "tree.ray line 3: division by zero"},
       {"all heights 0, by height, with a map", "tree.ray", "0 0 -1 \r\n1 0 -1 \r\n0 1 -1 \r\n",
-       "hills.map vivid", true},
+       "hills.map vivid", true, "tree.ray line 3: division by zero"},
       {"all heights 0 on triangle data, with a map", "tree.raw", "0 0 -1 1 0 -1 0 1 -1\r\n", "hills.map vivid",
-       true},
-      {"eight numbers", "tree.raw", "0 0 0 1 0 0 0 1\r\n", "vivid", true},
-      {"a blank in front", "tree.raw", " 0 0 0 1 0 0 0 1 1\r\n", "vivid", true},
+       true, "tree.raw line 1: division by zero"},
+      {"eight numbers", "tree.raw", "0 0 0 1 0 0 0 1\r\n", "vivid", true,
+       "tree.raw line 1: 8 numbers where a triangle needs 9"},
+      {"a blank in front", "tree.raw", " 0 0 0 1 0 0 0 1 1\r\n", "vivid", true,
+       "tree.raw line 1: \" 0 0  \" where a vertex needs three numbers, each ended by a blank"},
       // Passed over by the first pass, split by the second.
-      {"object { on triangle data", "tree.raw", "object {\r\n0 0 0 1 0 0 0 1 1\r\n", "vivid", true},
+      {"object { on triangle data", "tree.raw", "object {\r\n0 0 0 1 0 0 0 1 1\r\n", "vivid", true,
+       "tree.raw line 1: 2 numbers where a triangle needs 9"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -288,7 +296,8 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     dir.write("tree.vo", "// an earlier object file\r\n");  // ViVid text, as an earlier run left it
     RunResult r = testkit::runIn(dir, c.words);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.err, c.sceneWritten ? "Can not find " + name + "       >> exiting\n" : infoFailure) << c.what;
+    EXPECT_EQ(r.err, (c.sceneWritten ? "Can not find " + name + "       >> exiting\n" : infoFailure) + c.cause + "\n")
+        << c.what;
     EXPECT_EQ(dir.exists("tree.v"), c.sceneWritten) << c.what;
     if (c.sceneWritten) {
       const std::string scene = dir.read("tree.v");

@@ -1,0 +1,204 @@
+// Whole runs on copies of the bundled examples: a warning on standard error,
+// after everything else, wherever a run passes over what it was given, and
+// nothing more: the outputs and standard output stay as they were.
+
+#include "common/warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::RunResult;
+using testkit::ScratchDir;
+
+struct Case {
+  const char* what;
+  const char* example;
+  const char* words;
+  std::function<void(const ScratchDir&)> change;  // null: the example as it is
+  std::vector<std::string> warnings;              // without the "warning: " in front
+};
+
+std::string warningLines(const std::vector<std::string>& warnings) {
+  std::string text;
+  for (const std::string& w : warnings) text += "warning: " + w + "\n";
+  return text;
+}
+
+void expectWarnings(const Case& c, int status = 0) {
+  ScratchDir dir;
+  testkit::copyExample(dir, c.example);
+  if (c.change) c.change(dir);
+  RunResult result = testkit::runIn(dir, c.words);
+  EXPECT_EQ(result.status, status) << c.what;
+  EXPECT_EQ(result.err, warningLines(c.warnings)) << c.what;
+}
+
+TEST(Warnings, AWordNothingTakes) {
+  const Case cases[] = {
+      {"a typo", "tree", "2 -pov73", {}, {"the word \"-pov73\" means nothing here; passed over"}},
+      {"after vivid, unread", "surface-raw", "vivid -crx", {}, {"the word \"-crx\" means nothing here; passed over"}},
+      {"each word once", "tree", "2 ab ab cd", {},
+       {"the word \"ab\" means nothing here; passed over", "the word \"cd\" means nothing here; passed over"}},
+      // Words that count by holding a text.
+      {"metal in a name", "surface-raw", "vivid heavymetal", {}, {}},
+      {"-crcr in a name", "lsystem-vivid", "-crc leaves.map vivid x-crcr", {}, {}},
+      {"the words of the mesh road", "tree", "2 -mesh -smooth", {}, {}},
+      {"a map with pov in a word", "lsystem-pov-inc", "leaves.map mypov", {}, {}},
+      {"a map with vivid in a word", "lsystem-vivid", "leaves.map myvivid", {}, {}},
+  };
+  for (const Case& c : cases) expectWarnings(c);
+  // The text "pov" is looked for only when a map is named.
+  expectWarnings({"pov in a word, no map", "tree", "mypov", {}, {"the word \"mypov\" means nothing here; passed over"}},
+                 2);
+}
+
+TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
+  const std::string map = " each patch's colour from hills.map";
+  const Case cases[] = {
+      {"-cac alone with a map", "surface-raw", "-cac hills.map vivid", {},
+       {"the word \"-cac\" has no effect here: the height rule picks" + map}},
+      {"-cac after -csc", "surface-raw", "-csc -cac hills.map vivid", {},
+       {"the word \"-csc\" has no effect here: the -cac rule picks" + map}},
+      {"-cac with -crc", "surface-raw", "-crc -cac hills.map vivid", {}, {}},
+      {"-csc under -crc", "surface-ray", "-csc -crc hills.map vivid", {},
+       {"the word \"-csc\" has no effect here: the radial rule picks" + map}},
+      {"-cac on polygon data", "surface-ray", "-cac hills.map vivid", {},
+       {"the word \"-cac\" has no effect here: -cac is a rule of triangle data; the height rule picks" + map}},
+      {"a colouring without a map", "surface-ray", "-crc vivid", {},
+       {"the word \"-crc\" has no effect here: without a colour map every patch is plum"}},
+      {"metal with a map", "surface-raw", "hills.map vivid metal", {},
+       {"the word \"metal\" has no effect here: with a colour map every patch takes its own surface from hills.map"}},
+      {"metal on polygon data", "surface-ray", "vivid metal", {},
+       {"the word \"metal\" has no effect here: the metal surface is made for triangle data only"}},
+      {"metal alone", "surface-raw", "vivid metal", {}, {}},
+      {"pov-csc on an L-system", "lsystem-pov-inc", "pov-csc", {},
+       {"the word \"pov-csc\" has no effect here: the generator's own colours (col_0 to col_15) colour the objects"}},
+      {"-csc on the ViVid L-system", "lsystem-vivid", "-csc -crc leaves.map vivid", {},
+       {"the word \"-csc\" has no effect here: each object takes the map colour of its distance from the centre"}},
+      {"radial colouring on the eight files", "lsystem-pov-blobs", "pov-crc leaves.map", {},
+       {"the word \"pov-crc\" has no effect here: each output?.inc file gives its objects a colour of its own"}},
+      {"radial colouring on the object file", "lsystem-pov-object", "pov-crcr", {},
+       {"the word \"pov-crcr\" has no effect here: the objects of output.pov keep the colours written there"}},
+      {"colouring the height field", "tree", "pov-csc", {},
+       {"the word \"pov-csc\" has no effect here: the height field takes its colours from its .gif picture"}},
+  };
+  for (const Case& c : cases) expectWarnings(c);
+}
+
+TEST(Warnings, ATriangleCountOtherThanInfoSays) {
+  const Case cases[] = {
+      {"triangle data cut short", "surface-raw", "vivid", [](const ScratchDir& d) { testkit::keepLines(d, "hills.raw", 70); },
+       {"hills.raw holds 70 triangles; info.txt says 128"}},
+      {"polygon data, height field", "surface-ray", "2", [](const ScratchDir& d) { testkit::keepLines(d, "hills.ray", 211); },
+       {"hills.ray holds 70 triangles; info.txt says 128"}},
+      {"more than it says", "surface-raw", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 3, "Polygons     : 100"); },
+       {"hills.raw holds 128 triangles; info.txt says 100"}},
+      {"no count in info.txt", "surface-raw", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 3, "Faces        : 100"); }, {}},
+  };
+  for (const Case& c : cases) expectWarnings(c);
+}
+
+TEST(Warnings, AViVidViewAngleOutsideZeroTo180) {
+  const std::string after = " degrees (50 times line 10 over line 26 of info.txt); outside 0 to 180 the scene comes "
+                            "out mirrored or empty";
+  const Case cases[] = {
+      {"a zoom of 4", "surface-raw", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 10, "Zoom factor: 4"); },
+       {"the ViVid view angle is 200" + after}},
+      {"exactly 180", "surface-ray", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 10, "Zoom factor: 3.6"); },
+       {"the ViVid view angle is 180" + after}},
+      {"a zoom of 0", "lsystem-vivid", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 10, "Zoom factor: 0"); },
+       {"the ViVid view angle is 0" + after}},
+  };
+  for (const Case& c : cases) expectWarnings(c);
+}
+
+TEST(Warnings, APictureTheHeightFieldNamesIsMissing) {
+  struct PictureCase {
+    const char* what;
+    std::string pictureDir;
+    std::vector<std::string> present;  // of tree.pot, tree.gif in that directory
+    std::string warning;               // empty: none
+  } cases[] = {
+      {"both there", "pics/", {"tree.pot", "tree.gif"}, ""},
+      {"no .gif", "pics/", {"tree.pot"},
+       "tree.gif not found in \"pics/\" (from morwenth.cfg); POV-Ray will not find the height field's picture"},
+      {"neither", "pics/", {},
+       "tree.pot and tree.gif not found in \"pics/\" (from morwenth.cfg); POV-Ray will not find the height field's "
+       "pictures"},
+      {"a directory not on this machine", "/no/such/pictures/", {}, ""},
+      {"an old system's directory", "c:\\graphics\\", {}, ""},
+  };
+  for (const PictureCase& c : cases) {
+    ScratchDir dir;
+    testkit::copyExample(dir, "tree");
+    fs::create_directory(dir.path() / "pics");
+    for (const std::string& name : c.present) fs::rename(dir.path() / name, dir.path() / "pics" / name);
+    testkit::RunSetup setup;
+    setup.pictureDir = c.pictureDir;
+    RunResult result = testkit::runIn(dir, "2", setup);
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.err, c.warning.empty() ? "" : "warning: " + c.warning + "\n") << c.what;
+  }
+  // No directory text: the pictures are looked for beside the run's files.
+  ScratchDir dir;
+  testkit::copyExample(dir, "tree");
+  testkit::RunSetup setup;
+  setup.pictureDir = "";
+  EXPECT_EQ(testkit::runIn(dir, "2", setup).err, "");
+  fs::remove(dir.path() / "tree.pot");
+  EXPECT_EQ(testkit::runIn(dir, "2", setup).err,
+            "warning: tree.pot not found in the run's own directory (morwenth.cfg names no other); POV-Ray will not "
+            "find the height field's picture\n");
+}
+
+// Every command line of the bundled examples, as scripts/run-example runs
+// it: the examples show words that do something, so none of them warns.
+TEST(Warnings, TheBundledExamplesRunWithoutAWarning) {
+  int runs = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(MORWENTH_SOURCE_DIR) / "examples")) {
+    if (!fs::exists(entry.path() / "RUN")) continue;
+    const std::string example = entry.path().filename().string();
+    std::ifstream lines(entry.path() / "RUN");
+    for (std::string words; std::getline(lines, words);) {
+      if (words.empty() || words[0] == '#') continue;
+      ScratchDir dir;
+      testkit::copyExample(dir, example);
+      testkit::RunSetup setup;
+      setup.pictureDir = "";  // the example's own pictures, as the scripts name them
+      RunResult result = testkit::runIn(dir, words, setup);
+      const std::string key = example + ": " + words;
+      EXPECT_EQ(result.status, 0) << key;
+      EXPECT_EQ(result.err, "") << key;
+      ++runs;
+    }
+  }
+  EXPECT_GT(runs, 20);
+}
+
+TEST(Warnings, EachRemarkOnceInTheOrderMet) {
+  Warnings warnings;
+  addWarning(warnings, "b");
+  addWarning(warnings, "a");
+  addWarning(warnings, "b");
+  EXPECT_EQ(warnings.lines, (std::vector<std::string>{"b", "a"}));
+}
+
+}  // namespace
+}  // namespace morwenth

@@ -1,0 +1,91 @@
+// Whole runs on broken copies of the bundled examples: each failure end is
+// followed by one line that says what was wrong and where, and the run
+// exits 1.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::ScratchDir;
+
+using testkit::keepLines;
+using testkit::replaceLine;
+
+const std::string kInfoEnd = "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
+const std::string kGeneratorEnd = "\n  >> File output?.* not found, exciting.... <<\n\n";
+
+TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
+  struct Case {
+    const char* what;
+    const char* example;
+    const char* words;
+    std::function<void(const ScratchDir&)> breakIt;
+    std::string end;    // the failure end's own lines
+    std::string cause;  // the one line after them
+    std::string warnings = {};  // what the run passed over, shown last
+  } cases[] = {
+      {"no info.txt", "surface-raw", "vivid", [](const ScratchDir& d) { fs::remove(d.path() / "info.txt"); },
+       kInfoEnd, "info.txt: not found"},
+      {"an empty info.txt", "surface-raw", "vivid", [](const ScratchDir& d) { d.write("info.txt", ""); },
+       kInfoEnd, "info.txt: empty (31 lines expected)"},
+      {"info.txt cut after line 16", "surface-raw", "vivid",
+       [](const ScratchDir& d) { keepLines(d, "info.txt", 16); }, kInfoEnd,
+       "info.txt: ends after line 16 (31 lines expected)"},
+      {"info.txt cut after line 30", "tree", "2", [](const ScratchDir& d) { keepLines(d, "info.txt", 30); },
+       kInfoEnd, "info.txt: ends after line 30 (31 lines expected)"},
+      {"a data-file field without \")\"", "surface-raw", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 1, "Data file    : hills.raw"); },
+       "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n",
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"hills.raw\""},
+      {"a number too large on line 10", "surface-ray", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 10, "Zoom factor: 1E+999"); }, kInfoEnd,
+       "info.txt line 10: number too large"},
+      {"no data file", "surface-raw", "vivid", [](const ScratchDir& d) { fs::remove(d.path() / "hills.raw"); },
+       kInfoEnd, "hills.raw: not found"},
+      {"a short triangle line", "surface-raw", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1 -2 -0.088 -0.5 -2 -0.0204 -0.5 -1.5"); },
+       "Can not find hills.raw       >> exiting\n", "hills.raw line 4: 8 numbers where a triangle needs 9"},
+      {"a vertex line without its last blank", "tree", "2",
+       [](const ScratchDir& d) { replaceLine(d, "tree.ray", 3, "3 3 -1"); },
+       "Can not find tree.ray       >> exiting\n",
+       "tree.ray line 3: \"3 3 -1\" where a vertex needs three numbers, each ended by a blank"},
+      {"a polygon file ending inside a group", "surface-ray", "vivid",
+       [](const ScratchDir& d) { keepLines(d, "hills.ray", 384); }, "Can not find hills.ray       >> exiting\n",
+       "hills.ray: ends after line 384, inside a triangle (three vertex lines each)",
+       "warning: hills.ray holds 127 triangles; info.txt says 128\n"},
+      {"a map with too few lines", "surface-ray", "hills.map vivid",
+       [](const ScratchDir& d) { keepLines(d, "hills.map", 200); },
+       "hills.map not found, or incomplete ...>> exiting\n", "hills.map: ends after line 200 (255 lines expected)"},
+      {"a map line with two numbers", "lsystem-vivid", "-crc leaves.map vivid",
+       [](const ScratchDir& d) { replaceLine(d, "leaves.map", 12, "  118   73 "); },
+       "leaves.map not found, or incomplete ...>> exiting\n", "leaves.map line 12: 2 numbers where a colour needs 3"},
+      {"no map", "surface-raw", "-crc x.map vivid", [](const ScratchDir&) {},
+       "x.map not found, or incomplete ...>> exiting\n", "x.map: not found"},
+      {"no output.inc", "lsystem-vivid", "vivid", [](const ScratchDir& d) { fs::remove(d.path() / "output.inc"); },
+       kInfoEnd, "output.inc: not found"},
+      {"a generator line that cannot be read", "lsystem-pov-inc", "2",
+       [](const ScratchDir& d) { replaceLine(d, "output.inc", 2, "triangle { <0, 0, 0> <1, 1, 1> }"); },
+       kGeneratorEnd, "output.inc line 2: a triangle corner without its < or >"},
+      {"no generator file at all", "lsystem-pov-object", "2",
+       [](const ScratchDir& d) { fs::remove(d.path() / "output.pov"); }, kGeneratorEnd, "output.pov: not found"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    testkit::copyExample(dir, c.example);
+    c.breakIt(dir);
+    testkit::RunResult result = testkit::runIn(dir, c.words);
+    EXPECT_EQ(result.status, 1) << c.what;
+    EXPECT_EQ(result.err, c.end + c.cause + "\n" + c.warnings) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace morwenth
