@@ -25,6 +25,8 @@ struct RunOptions {
   bool squareColouring = false;
   bool cacColouring = false;
   bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
+  bool mesh = false;        // POV-Ray: the data file's triangles as a mesh
+  bool smooth = false;      // surface roads: shared corners take the mean of their normals
 };
 
 // One reading of the wall clock, to the hundredth of a second.

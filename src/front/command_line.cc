@@ -49,6 +49,8 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
   if (word == "pov") return WordsResult::refusedPov;
   if (word == "2") options.povTarget = true;
   if (word == "-pov37") options.pov37 = true;
+  if (word == "-mesh") options.mesh = true;
+  if (word == "-smooth") options.smooth = true;
   return WordsResult::allRead;
 }
 
