@@ -128,13 +128,14 @@ TEST(MeshScene, TheFinishAndTheTextureByTheWords) {
       {"2 -mesh metal", "metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };",
        {"#declare Surface_texture = texture { pigment { color Plum } finish { Surface_finish } };"}},
       // Radial: (1/3 + 1/3) / 5 × 255 = 34.
-      {"-crc hills.map 2 -mesh metal.map",
+      {"-crc metal.map 2 -mesh",  // the word inside a file name
        "metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };",
        {"#declare Colour_34 = texture { pigment { color red .1333 green 0 blue 1} finish { Surface_finish } };"}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     prepare(dir, "tree.ray", kWorkedExample);
+    dir.write("metal.map", markedMap());
     RunResult r = testkit::runIn(dir, c.words);
     ASSERT_EQ(r.status, 0) << c.words << r.err;
     const Lines declarations = linesBetween(dir.read("tree.pov"), "#declare Surface_finish", "# include \"tree.inc");
