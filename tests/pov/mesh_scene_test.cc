@@ -381,6 +381,22 @@ TEST(MeshScene, FailureEndsWriteNeitherFile) {
   }
 }
 
+// Both files are created before the data file is read, as the patch roads
+// create theirs: a name taken by a directory ends under the info file's end.
+TEST(MeshScene, AnOutputNameTakenByADirectoryEndsBeforeTheDataFileIsRead) {
+  for (const char* taken : {"tree.pov", "tree.inc"}) {
+    ScratchDir dir;
+    prepare(dir, "tree.ray", kWorkedExample);
+    std::filesystem::create_directory(dir.path() / taken);
+    RunResult r = testkit::runIn(dir, "2 -mesh");
+    EXPECT_EQ(r.status, 1) << taken;
+    EXPECT_EQ(r.err, kInfoFailure + "Can not write " + taken + ": that name is taken by a directory or other non-file\n")
+        << taken;
+    EXPECT_EQ(r.out.find("Reading (tree.ray)"), std::string::npos) << taken;
+    EXPECT_EQ(dir.names(), (Lines{"hills.map", "info.txt", "morwenth.cfg", taken, "tree.ray"})) << taken;
+  }
+}
+
 TEST(MeshScene, Pov37ChangesNothingAndTriangleDataNeedsTheWord) {
   ScratchDir plain, pov37;
   for (const ScratchDir* d : {&plain, &pov37}) testkit::copyExample(*d, "surface-raw");
