@@ -31,6 +31,9 @@ std::size_t hashOf(const Key& k) {
   return static_cast<std::size_t>(h);
 }
 
+// The chunks' pointers are const in a const table while their entries are
+// not, so the checker takes the table for one that could be const here.
+// cppcheck-suppress constParameter
 CornerNormals::Entry& entryAt(CornerNormals& n, std::size_t i) {
   return n.chunks[i >> CornerNormals::kChunkBits][i & (kChunkSize - 1)];
 }

@@ -27,8 +27,8 @@ void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
   // Without smoothing the normal's text is the same on all three lines.
   char normalText[3][16 + 3 * kFormRoom];
   std::string_view normalPiece[3];
-  const int distinctNormals = to.smooth != nullptr ? 3 : 1;
-  for (int i = 0; i < distinctNormals; ++i) {
+  const std::size_t distinctNormals = to.smooth != nullptr ? 3 : 1;
+  for (std::size_t i = 0; i < distinctNormals; ++i) {
     const Vertex n = to.smooth != nullptr ? cornerNormal(*to.smooth, cut.v[i], *normal) : *normal;
     char* normalEnd = putText(normalText[i], " normal ");
     normalEnd = writePrintForm(normalEnd, n.x);
