@@ -65,48 +65,37 @@ void grow(CornerNormals& n) {
   }
 }
 
+// A unit normal component (at most 1 in size) in whole steps of 2^-30: the
+// product is exact in double, and its rounding to the nearest step is the
+// one rounding, the same wherever it is done.
+constexpr double kSteps = 0x1p30;
+std::int64_t steps(float component) { return std::llrint(static_cast<double>(component) * kSteps); }
+
 void addCorner(CornerNormals& n, const Vertex& corner, const Vertex& unit) {
   // At most half the slots full, so a search ends soon.
   if ((n.entries + 1) * 2 > n.slots.size()) grow(n);
   const Key k = keyOf(corner);
   const std::size_t s = slotOf(n, k);
-  if (n.slots[s] != 0) {
-    CornerNormals::Entry& e = entryAt(n, n.slots[s] - 1);
-    e.nx += unit.x;
-    e.ny += unit.y;
-    e.nz += unit.z;
-    ++e.count;
-    return;
+  if (n.slots[s] == 0) {
+    if (n.entries >= 0xffffffffu - 1) fault("too many distinct corners to smooth");
+    if ((n.entries & (kChunkSize - 1)) == 0)
+      n.chunks.push_back(std::make_unique<CornerNormals::Entry[]>(kChunkSize));
+    CornerNormals::Entry& e = entryAt(n, n.entries);
+    e = {k.x, k.y, k.z, 0, 0, 0, 0};
+    n.slots[s] = static_cast<std::uint32_t>(++n.entries);
   }
-  if (n.entries >= 0xffffffffu - 1) fault("too many distinct corners to smooth");
-  if ((n.entries & (kChunkSize - 1)) == 0) n.chunks.push_back(std::make_unique<CornerNormals::Entry[]>(kChunkSize));
-  entryAt(n, n.entries) = {k.x, k.y, k.z, unit.x, unit.y, unit.z, 1};
-  n.slots[s] = static_cast<std::uint32_t>(++n.entries);
+  CornerNormals::Entry& e = entryAt(n, n.slots[s] - 1);
+  if (e.count == 0xffffffffu) fault("too many triangles at one corner to smooth");
+  ++e.count;
+  e.sx += steps(unit.x);
+  e.sy += steps(unit.y);
+  e.sz += steps(unit.z);
 }
 
 }  // namespace
 
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit) {
   for (const Vertex& corner : cut.v) addCorner(normals, corner, unit);
-}
-
-void finishCornerNormals(CornerNormals& normals) {
-  for (std::size_t i = 0; i < normals.entries; ++i) {
-    CornerNormals::Entry& e = entryAt(normals, i);
-    if (e.count < 2) {
-      e.count = 0;
-      continue;
-    }
-    const double x = e.nx, y = e.ny, z = e.nz;
-    const float length = single(std::sqrt(x * x + y * y + z * z));
-    if (length == 0) {
-      e.count = 0;
-      continue;
-    }
-    e.nx = cutNormalComponent(x / length);
-    e.ny = cutNormalComponent(y / length);
-    e.nz = cutNormalComponent(z / length);
-  }
 }
 
 Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Vertex& ownNormal) {
@@ -116,8 +105,14 @@ Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Ve
   // passes) keeps the triangle's own normal.
   if (held == 0) return ownNormal;
   const CornerNormals::Entry& e = entryAt(normals, held - 1);
-  if (e.count == 0) return ownNormal;
-  return {e.nx, e.ny, e.nz};
+  if (e.count < 2) return ownNormal;
+  // Exact in double while a sum stays below 2^53 steps (2^23 triangles).
+  const double x = static_cast<double>(e.sx) / kSteps;
+  const double y = static_cast<double>(e.sy) / kSteps;
+  const double z = static_cast<double>(e.sz) / kSteps;
+  const float length = single(std::sqrt(x * x + y * y + z * z));
+  if (length == 0) return ownNormal;
+  return {cutNormalComponent(x / length), cutNormalComponent(y / length), cutNormalComponent(z / length)};
 }
 
 std::size_t cornerNormalsBytes(const CornerNormals& normals) {
@@ -134,7 +129,6 @@ CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source) {
     const Triangle cut = cutCorners(t);
     if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(normals, cut, *unit);
   }
-  finishCornerNormals(normals);
   return normals;
 }
 

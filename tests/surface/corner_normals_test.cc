@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/text_file.h"
 #include "support/scratch.h"
@@ -48,6 +49,29 @@ TEST(CornerNormals, DegenerateTrianglesAddNothingAndOppositeNormalsCancel) {
   expectNormal(cornerNormal(cancelled, {1, 0, 0}, kOwn), 9, 9, 9);
   // A corner no triangle had keeps the triangle's own normal.
   expectNormal(cornerNormal(cancelled, {7, 7, 7}, kOwn), 9, 9, 9);
+}
+
+// A fan of slanted triangles around (0, 0, 0), in file order and turned
+// round: the sums are exact, so the order they are added in changes nothing.
+TEST(CornerNormals, TheOrderOfTheTrianglesChangesNothing) {
+  const std::vector<std::string> fan = {
+      "0 0 0 1 0 0.3 0.7 0.7 0.11\r\n", "0 0 0 0.7 0.7 0.11 0 1 -0.25\r\n", "0 0 0 0 1 -0.25 -0.6 0.8 0.9\r\n",
+      "0 0 0 -0.6 0.8 0.9 -1 0 0.05\r\n", "0 0 0 -1 0 0.05 0.2 -1 0.4\r\n",  "0 0 0 0.2 -1 0.4 1 0 0.3\r\n",
+  };
+  std::string forward, backward;
+  for (std::size_t i = 0; i < fan.size(); ++i) {
+    forward += fan[i];
+    backward += fan[fan.size() - 1 - i];
+  }
+  const CornerNormals a = gathered(forward), b = gathered(backward);
+  for (const Vertex& corner : {Vertex{0, 0, 0}, Vertex{1, 0, 0.3f}, Vertex{-0.6f, 0.8f, 0.9f}}) {
+    const Vertex na = cornerNormal(a, cutCorners({{corner, corner, corner}}).v[0], kOwn);
+    const Vertex nb = cornerNormal(b, cutCorners({{corner, corner, corner}}).v[0], kOwn);
+    EXPECT_NE(na.x, 9);
+    EXPECT_EQ(na.x, nb.x);
+    EXPECT_EQ(na.y, nb.y);
+    EXPECT_EQ(na.z, nb.z);
+  }
 }
 
 // Many corners, so the table grows several times; each keeps its own sum.
