@@ -16,7 +16,7 @@ struct IdleWords {
 
 // The rules that pick a patch's map entry, in the words of the warnings. The
 // rules run in a fixed order, a later one replacing what an earlier gave.
-std::string patchDecider(const RunOptions& o, bool triangleData) {
+std::string patchDecider(const RunOptions& o, bool triangleData, std::string_view piece) {
   std::string rules;
   if (triangleData && o.cacColouring && (o.radialColouring || o.squareColouring))
     rules = o.radialColouring ? "-cac and radial rules pick" : "-cac rule picks";
@@ -26,7 +26,7 @@ std::string patchDecider(const RunOptions& o, bool triangleData) {
     rules = "square rule picks";
   else
     rules = "height rule picks";
-  return "the " + rules + " each patch's colour from " + o.mapFileName;
+  return "the " + rules + " each " + std::string(piece) + "'s colour from " + o.mapFileName;
 }
 
 IdleWords idleWordsOn(const RunOptions& o, ColourRoad road) {
@@ -53,23 +53,28 @@ IdleWords idleWordsOn(const RunOptions& o, ColourRoad road) {
       idle.metalReason = idle.reason;
       break;
     case ColourRoad::polygonPatches:
-    case ColourRoad::trianglePatches: {
-      const bool triangleData = road == ColourRoad::trianglePatches;
+    case ColourRoad::trianglePatches:
+    case ColourRoad::polygonMesh:
+    case ColourRoad::triangleMesh: {
+      const bool triangleData = road == ColourRoad::trianglePatches || road == ColourRoad::triangleMesh;
+      const bool mesh = road == ColourRoad::polygonMesh || road == ColourRoad::triangleMesh;
+      const std::string_view piece = mesh ? "triangle" : "patch";
       const bool metal = o.commandText.find("metal") != std::string::npos;
       if (!withMap) {
         idle = {true, true, true, !triangleData,
-                std::string("without a colour map every patch is ") + (triangleData && metal ? "metal" : "plum"),
+                "without a colour map every " + std::string(piece) + " is " + (triangleData && metal && !mesh ? "metal" : "plum"),
                 {}};
       } else {
         idle.radial = false;
         idle.square = o.radialColouring || (triangleData && o.cacColouring);
         idle.cac = !triangleData || (!o.radialColouring && !o.squareColouring);
         idle.metal = true;
-        idle.reason = patchDecider(o, triangleData);
+        idle.reason = patchDecider(o, triangleData, piece);
       }
       if (!triangleData) idle.metalReason = "the metal surface is made for triangle data only";
       else if (withMap) idle.metalReason = "with a colour map every patch takes its own surface from " + o.mapFileName;
       if (!triangleData && withMap && o.cacColouring) idle.reason = "-cac is a rule of triangle data; " + idle.reason;
+      if (mesh) idle.metal = false;  // the mesh's finish is metal, map or no map
       break;
     }
   }

@@ -18,6 +18,8 @@ enum class ColourRoad {
   lsystemObjectFile,   // output.pov
   polygonPatches,      // ViVid patches of polygon data
   trianglePatches,     // ViVid patches of triangle data
+  polygonMesh,         // POV-Ray mesh of polygon data: the patch rules, metal as a finish
+  triangleMesh,        // POV-Ray mesh of triangle data
 };
 
 // A warning for each colouring word of the run (-crc and its kin, -csc and

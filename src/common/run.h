@@ -28,6 +28,8 @@ struct RunOptions {
   bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
   // The first word that set each colouring, as a warning names it.
   std::string radialWord, squareWord, cacWord;
+  bool mesh = false;        // POV-Ray: the data file's triangles as a mesh
+  bool smooth = false;      // surface roads: shared corners take the mean of their normals
 };
 
 // One reading of the wall clock, to the hundredth of a second.

@@ -10,6 +10,7 @@ void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
   out.line("/*");
   switch (variant) {
     case BannerVariant::pov:
+    case BannerVariant::povMesh:
       out.put("                   __");
       out.put(sceneFileName);
       out.line("__ ");
@@ -29,7 +30,8 @@ void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
     out.line("       This ViVid file was made by MORWENTH v3.0");
     out.line("       Lviewer-info.txt to scene file converter.");
   } else {
-    out.line("                (written for POV v2.0)");
+    out.line(variant == BannerVariant::povMesh ? "                (written for POV v3.7)"
+                                               : "                (written for POV v2.0)");
     out.emptyLine();
     out.line("        This POV file was made by MORWENTH v3.0");
     out.line("     Lviewer-info.txt to POV-scene file converter.");

@@ -13,6 +13,7 @@ namespace morwenth {
 
 enum class BannerVariant {
   pov,         // the height-field scene
+  povMesh,     // the mesh scene, written for POV-Ray 3.7
   povInclude,  // the L-system scene (nodewick)
   vivid,
 };

@@ -5,6 +5,8 @@
 
 namespace morwenth {
 
+Point3 cutPointTo3(const Point3& p) { return {cutTo3(p.x), cutTo3(p.y), cutTo3(p.z)}; }
+
 void splitNumberLine(RunningNumbers& numbers, std::string_view line) {
   std::string_view numberField = field(line, 16, 35);
   std::size_t start = 1;

@@ -22,6 +22,10 @@ struct Point3 {
   float x = 0, y = 0, z = 0;
 };
 
+// Every component cut to three decimals, as the ViVid roads and the colour
+// rules of the surface roads read the viewer's points.
+Point3 cutPointTo3(const Point3& p);
+
 struct ViewerInfo {
   float line10Value = 0;
   float line26Value = 0;

@@ -48,6 +48,8 @@ enum class WordEffect {
   refusedPov,
   pov,
   pov37,
+  mesh,
+  smooth,
 };
 
 // How a rule's text is matched against a word.
@@ -84,8 +86,8 @@ constexpr WordRule kWordRules[] = {
     {"pov", Match::equals, WordEffect::refusedPov},
     {"2", Match::equals, WordEffect::pov},
     {"-pov37", Match::equals, WordEffect::pov37},
-    {"-mesh", Match::equals, WordEffect::none},
-    {"-smooth", Match::equals, WordEffect::none},
+    {"-mesh", Match::equals, WordEffect::mesh},
+    {"-smooth", Match::equals, WordEffect::smooth},
     // Texts the roads look for anywhere in the command line.
     {"-crcr", Match::contains, WordEffect::none},
     {"metal", Match::contains, WordEffect::none},
@@ -151,6 +153,12 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
         break;
       case WordEffect::pov37:
         options.pov37 = true;
+        break;
+      case WordEffect::mesh:
+        options.mesh = true;
+        break;
+      case WordEffect::smooth:
+        options.smooth = true;
         break;
     }
   }

@@ -7,8 +7,10 @@
 #include "common/number_text.h"
 #include "common/viewer_info.h"
 #include "front/command_line.h"
+#include "front/passed_over.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
+#include "pov/mesh_scene.h"
 #include "vivid/lsystem_vivid.h"
 #include "vivid/patches.h"
 
@@ -182,7 +184,10 @@ void dispatch(Run& run, Target target) {
     }
   }
   const std::string& kind = run.dataKind;
+  warnWordsPassedOver(run, target == Target::pov, kind);
   if (target == Target::pov) {
+    if (run.options.mesh && kind == "ray") return convertMesh(run, TriangleSource::polygonData);
+    if (run.options.mesh && kind == "raw") return convertMesh(run, TriangleSource::triangleData);
     if (kind == "ray") return convertInfoToPovScene(run);
     if (kind == "vol") return convertLsystemToPov(run);
     con.errorLine();

@@ -92,6 +92,20 @@ void putPov(TextWriter& out, Point3 v) {
   out.putPrint(v.z);
 }
 
+void putBoundingBox(TextWriter& out, float radius, float length) {
+  out.put(" bounded_by { object{ box {<");
+  out.putPrint(-radius);
+  out.put(",0, ");
+  out.putPrint(-radius);
+  out.put("> , <");
+  out.putPrint(radius);
+  out.put(", ");
+  out.putPrint(length);
+  out.put(", ");
+  out.putPrint(radius);
+  out.line(">}}}");
+}
+
 Point3 negated(Point3 p) { return {-p.x, -p.y, -p.z}; }
 
 }  // namespace
@@ -152,17 +166,9 @@ void translateCylinderLine(LineContext& context, std::string_view line, TextWrit
     out.line("}");
   }
   out.line("           finish { ambient 0.3 diffuse 0.7 phong 1 }");
-  out.put(" bounded_by { object{ box {<");
-  out.putPrint(-radius);
-  out.put(",0, ");
-  out.putPrint(-radius);
-  out.put("> , <");
-  out.putPrint(radius);
-  out.put(", ");
-  out.putPrint(length);
-  out.put(", ");
-  out.putPrint(radius);
-  out.line(">}}}");
+  // POV-Ray 3.x bounds every cylinder itself: it drops such a box with a
+  // warning, so the files for it leave the box out.
+  if (!options.pov37) putBoundingBox(out, radius, length);
   out.put("           translate <0, 0, 0> rotate <");
   putPov(out, c.rotation1);
   out.put("> rotate <");

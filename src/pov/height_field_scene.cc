@@ -9,13 +9,11 @@
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_lights.h"
+#include "pov/language_version.h"
 
 namespace morwenth {
 
 namespace {
-
-// The camera's direction is the viewer's width ratio times this.
-constexpr float kDirectionFactor = 1.9f;
 
 constexpr int kTagColour = 16 + 13;  // blinking light magenta
 
@@ -111,11 +109,8 @@ void convertInfoToPovScene(Run& run) {
   // Worked out as soon as line 26 is read, so a zero line10Value ends the run
   // under the info file's failure end before the rest of the file is echoed.
   float directionLength = 0;
-  ViewerInfo info = readViewerInfo(run, InfoEcho::standard, [&](const ViewerInfo& partial) {
-    directionLength = single(infoQuotient(partial.line26Value, partial.line10Value, 10) *
-                             static_cast<double>(kDirectionFactor));
-    if (directionLength == 0) directionLength = kDirectionFactor;
-  });
+  ViewerInfo info = readViewerInfo(run, InfoEcho::standard,
+                                   [&](const ViewerInfo& partial) { directionLength = dataFileDirection(partial); });
 
   // From here on every failure names the data file.
   HeightRange heights = scanPolygonHeights(run, info.dataFileName);
@@ -127,6 +122,7 @@ void convertInfoToPovScene(Run& run) {
 
   TextWriter out = createOutput(run, sceneFileName);
   writeSceneBanner(out, run, BannerVariant::pov, sceneFileName, info.dataFileName);
+  if (run.options.pov37) writeLanguageVersion(out);
   out.line("# include \"colors.inc\"");
   out.line("# include \"textures.inc\"");
   writeCameraBlock(out, info, directionLength);

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_lights.h"
+#include "pov/language_version.h"
 #include "lsystem/cylinder_line.h"
 #include "lsystem/triangle_line.h"
 
@@ -84,6 +85,7 @@ void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, Lsyste
   const bool pov37 = options.pov37;
   TextWriter out = createOutput(run, kLsystemSceneName);
   writeSceneBanner(out, run, BannerVariant::povInclude, kLsystemSceneName, info.dataFileName);
+  if (pov37) writeLanguageVersion(out);
   putIncludeLine(out, "colors.inc");
   putIncludeLine(out, "textures.inc");
   putIncludeLine(out, "shapes.inc");

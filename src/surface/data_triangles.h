@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/polygon_data.h"
+#include "common/run.h"
 #include "common/text_file.h"
 #include "surface/triangle.h"
 #include "surface/triangle_data.h"
@@ -19,6 +21,10 @@ struct TriangleLines {
   std::string first, second, third;
   TriangleTexts texts;
 };
+
+// The first pass over either data file: its console line, the heights, the
+// data-file failure end armed (it stays armed).
+HeightRange scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
 
 // The next triangle into `t`; false for a line that stands between
 // triangles. Faults as the vertex reader does on a line it cannot read.

@@ -34,6 +34,15 @@ Triangle cutCorners(const Triangle& t);
 // to five decimals. Nothing for a triangle whose normal has length 0.
 std::optional<Vertex> patchNormal(const Triangle& cut);
 
+// The same unit normal, not cut: each component the single nearest to it.
+// Smoothing sums these, so the cut is made once, on the mean.
+std::optional<Vertex> unitNormal(const Triangle& cut);
+
+// A normal component as the patches write it: cut to five decimals toward
+// minus infinity, worked out in double and only then stored, so the value it
+// is given is never rounded to a single first.
+float cutNormalComponent(double v);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_SURFACE_TRIANGLE_H_

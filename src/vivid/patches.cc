@@ -10,6 +10,8 @@
 #include "common/polygon_data.h"
 #include "common/progress.h"
 #include "common/text_file.h"
+#include "surface/corner_normals.h"
+#include "surface/surface_totals.h"
 #include "surface/triangle_colour.h"
 #include "vivid/patch_scene.h"
 #include "vivid/patch_writer.h"
@@ -20,19 +22,6 @@
 namespace morwenth {
 
 namespace {
-
-void writeTotals(Run& run, const PatchOutput& done) {
-  Console& con = run.console;
-  con.put("Total patches :");
-  con.put(printForm(countValue(done.patchCount)));
-  con.endLine();
-  if (done.degenerateCount > 0) {
-    con.put("Degenerate triangles (excluded): ");
-    con.put(printForm(countValue(done.degenerateCount)));
-    con.endLine();
-  }
-  con.line("Done!");
-}
 
 // Both roads: they differ only in how a triangle is read, in the first pass,
 // in two colour rules and in the end of the scene file.
@@ -53,13 +42,18 @@ void convertPatches(Run& run, TriangleSource source) {
   writePatchScene(run, view, source);
   TextWriter object = createOutput(run, view.objectFileName);
 
-  const HeightRange heights = source == TriangleSource::polygonData ? scanPolygonHeights(run, dataFileName)
-                                                                 : scanTriangleHeights(run, dataFileName);
+  const HeightRange heights = scanDataHeights(run, dataFileName, source);
   noteTriangleCount(run, view.info, heights.triangles);
   TextReader data = openInput(run, dataFileName);
   run.console.line("Smoothing......");
   const ColourRules rules = colourRulesFor(run, view.info, heights, source);
   PatchOutput to{object, map ? &*map : nullptr};
+  CornerNormals smooth;
+  if (run.options.smooth) {
+    smooth = gatherCornerNormals(data, source);
+    data = openInput(run, dataFileName);
+    to.smooth = &smooth;
+  }
   TriangleLines lines;
   Triangle t;
   {
@@ -75,7 +69,7 @@ void convertPatches(Run& run, TriangleSource source) {
   writePatchCountLine(to);
   object.commit();
   data.close();
-  writeTotals(run, to);
+  writeSurfaceTotals(run.console, "Total patches :", to.patchCount, to.degenerateCount);
 }
 
 }  // namespace

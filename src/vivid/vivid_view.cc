@@ -8,8 +8,6 @@ namespace {
 
 constexpr float kPi = 3.141592f;
 
-Point3 cut(Point3 p) { return {cutTo3(p.x), cutTo3(p.y), cutTo3(p.z)}; }
-
 float degrees(float radians) { return cutTo3(single(static_cast<double>(radians) / kPi * 180.0)); }
 
 }  // namespace
@@ -18,10 +16,10 @@ VividView readVividView(Run& run) {
   VividView view;
   view.info = readViewerInfo(run, InfoEcho::vivid);
   ViewerInfo& info = view.info;
-  info.extentMin = cut(info.extentMin);
-  info.extentMax = cut(info.extentMax);
-  info.fromPoint = cut(info.fromPoint);
-  info.lookAt = cut(info.lookAt);
+  info.extentMin = cutPointTo3(info.extentMin);
+  info.extentMax = cutPointTo3(info.extentMax);
+  info.fromPoint = cutPointTo3(info.fromPoint);
+  info.lookAt = cutPointTo3(info.lookAt);
   info.upVector = {degrees(info.upVector.x), degrees(info.upVector.y), degrees(info.upVector.z)};
   view.viewAngle = single(infoQuotient(info.line10Value, info.line26Value, 26) * 50.0);
   // ViVid takes the tangent of half the angle.

@@ -93,6 +93,11 @@ TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
        {"the word \"pov-crcr\" has no effect here: the objects of output.pov keep the colours written there"}},
       {"colouring the height field", "tree", "pov-csc", {},
        {"the word \"pov-csc\" has no effect here: the height field takes its colours from its .gif picture"}},
+      // The mesh follows the patch rules, but its finish is metal, map or no map.
+      {"-cac alone with a map on the mesh", "surface-raw", "-cac hills.map 2 -mesh metal", {},
+       {"the word \"-cac\" has no effect here: the height rule picks each triangle's colour from hills.map"}},
+      {"a colouring on the mesh without a map", "surface-ray", "pov-crc -mesh", {},
+       {"the word \"pov-crc\" has no effect here: without a colour map every triangle is plum"}},
   };
   for (const Case& c : cases) expectWarnings(c);
 }

@@ -51,6 +51,17 @@ TEST_F(CylinderTest, PovRayBoundedCylinderWithHalfTheRadius) {
                   "           translate < 1.2345 , -2.5 ,  3 >}"}));
 }
 
+TEST_F(CylinderTest, PovRay37CylinderHasNoBoundingBox) {
+  options.povTarget = true;
+  options.pov37 = true;
+  EXPECT_EQ(translate(kBranch),
+            crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
+                  "           pigment{ col_2 }",
+                  "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
+                  "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 10 ,  45 ,  0 >",
+                  "           translate < 1.2345 , -2.5 ,  3 >}"}));
+}
+
 TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
   // -0 read, 0 negated and -1.23456 cut to -1.2346 before it is negated.
   std::string line =

@@ -71,7 +71,7 @@ TEST(HeightFieldRender, PovRay37RendersTheExampleWithTheWaterLevelMoved) {
   EXPECT_TRUE(moved.imageWritten) << moved.output;
 }
 
-TEST(HeightFieldRender, PovRay37RendersThePov37SceneAsItIs) {
+TEST(HeightFieldRender, PovRay37RendersThePov37SceneAsItIsWithoutAWarning) {
   MORWENTH_REQUIRE_POVRAY();
   ScratchDir dir;
   testkit::RunResult run = convertExample(dir, "2 -pov37");
@@ -79,6 +79,7 @@ TEST(HeightFieldRender, PovRay37RendersThePov37SceneAsItIs) {
   testkit::RenderResult rendered = testkit::renderScene(dir.path(), "tree.pov");
   EXPECT_EQ(rendered.status, 0) << rendered.output;
   EXPECT_TRUE(rendered.imageWritten) << rendered.output;
+  EXPECT_FALSE(testkit::hasParseWarning(rendered.output)) << rendered.output;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pov/height_field_scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -144,7 +145,7 @@ TEST(HeightFieldScene, WritesTheSceneOfTheTypicalRequest) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.pov", "tree.ray"}));
 }
 
-TEST(HeightFieldScene, Pov37MovesTheWaterLevelAboveTheScaleAndNothingElse) {
+TEST(HeightFieldScene, Pov37StatesTheVersionAndMovesTheWaterLevelAboveTheScale) {
   ScratchDir dir;
   dir.write("tree.ray", kTreeRay);
   testkit::RunResult result = convert(dir, handChecked(), "2 -pov37");
@@ -153,6 +154,8 @@ TEST(HeightFieldScene, Pov37MovesTheWaterLevelAboveTheScaleAndNothingElse) {
   std::vector<std::string> expected = kTreePov;
   std::swap(expected[kScaleLine], expected[kScaleLine + 1]);
   EXPECT_EQ(expected[kScaleLine], "        water_level 0.0");
+  const auto bannerEnd = std::find(expected.begin(), expected.end(), "*/") + 3;
+  expected.insert(bannerEnd, {"#version 3.7;", "global_settings { assumed_gamma 2.2 }"});
   EXPECT_EQ(dir.read("tree.pov"), crlf(expected));
 }
 

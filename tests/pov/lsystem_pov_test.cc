@@ -386,9 +386,11 @@ TEST(LsystemPov, ObjectFileIsCopiedWithTheNamesItUsesDeclaredFirst) {
   EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 ") + body + Lines{"}"}));
 }
 
-// With -pov37 exactly the declarations of colours, finishes and the branch
-// object end with ";"; the union's own declaration spans lines and stays.
-TEST(LsystemPov, Pov37EndsEachDeclarationWithASemicolonAndChangesNothingElse) {
+// With -pov37 the scene states its language version and gamma first,
+// exactly the declarations of colours, finishes and the branch object end
+// with ";" (the union's own declaration spans lines and stays), and the
+// branches lose the bounding boxes POV-Ray 3.7 would drop with a warning.
+TEST(LsystemPov, Pov37StatesTheVersionEndsEachDeclarationAndDropsTheBoxes) {
   struct Form {
     const char* name;
     std::function<void(const ScratchDir&)> write;
@@ -415,9 +417,12 @@ TEST(LsystemPov, Pov37EndsEachDeclarationWithASemicolonAndChangesNothingElse) {
       }
     }
     EXPECT_EQ(declarations, form.declarations) << form.name;
+    const auto bannerEnd = std::find(expected.begin(), expected.end(), "*/") + 3;
+    expected.insert(bannerEnd, {"#version 3.7;", "global_settings { assumed_gamma 2.2 }"});
     EXPECT_EQ(pov37.read("nodewick.pov"), crlf(expected)) << form.name;
     Lines include = linesOf(plain.read("Nodewick.inc"));
     include[1] = "// v3 options used: MORWENTH 2 -POV37 ";
+    std::erase_if(include, [](const std::string& line) { return line.starts_with(" bounded_by {"); });
     EXPECT_EQ(pov37.read("Nodewick.inc"), crlf(include)) << form.name;
   }
 }

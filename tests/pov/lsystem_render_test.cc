@@ -1,7 +1,8 @@
 // The L-system scenes through a real POV-Ray: each form the generator leaves,
 // with and without a colour map and radial colouring, and with colour files
 // missing or empty. POV-Ray 2.0 scenes need the tracer's 2.0 mode (their
-// declarations have no ";"); -pov37 scenes must render without it.
+// declarations have no ";"); -pov37 scenes must render without it, and
+// without a single parse warning.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/povray.h"
 #include "support/scratch.h"
+#include "support/povray.h"
 
 namespace morwenth {
 namespace {
@@ -26,13 +27,10 @@ struct RenderCase {
 // Converts a copy of the bundled example `example` for each case and renders
 // the scene it wrote.
 void renderEach(const char* example, const std::vector<RenderCase>& cases) {
-  const std::filesystem::path source = std::filesystem::path(MORWENTH_SOURCE_DIR) / "examples" / example;
   for (const RenderCase& c : cases) {
     SCOPED_TRACE(std::string(example) + ": morwenth " + c.words);
     ScratchDir dir;
-    for (const auto& entry : std::filesystem::directory_iterator(source)) {
-      if (entry.path().filename() != "RUN") std::filesystem::copy(entry.path(), dir.path());
-    }
+    testkit::copyExample(dir, example);
     for (const std::string& name : c.removed) std::filesystem::remove(dir.path() / name);
     for (const std::string& name : c.emptied) dir.write(name, "");
     testkit::RunResult run = testkit::runIn(dir, c.words);
@@ -42,6 +40,9 @@ void renderEach(const char* example, const std::vector<RenderCase>& cases) {
         testkit::renderScene(dir.path(), "nodewick.pov", pov37 ? std::vector<std::string>{} : std::vector<std::string>{"+MV2.0"});
     EXPECT_EQ(render.status, 0) << render.output;
     EXPECT_TRUE(render.imageWritten) << render.output;
+    if (pov37) {
+      EXPECT_FALSE(testkit::hasParseWarning(render.output)) << render.output;
+    }
   }
 }
 

@@ -13,10 +13,17 @@ namespace morwenth::testkit {
 // The povray command, or empty when it is not installed.
 std::string findPovray();
 
+// A rendered picture, 8 bits a channel, rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // width × height × 3
+};
+
 struct RenderResult {
   int status = -1;         // povray's exit status
   std::string output;      // what it printed (both streams)
   bool imageWritten = false;
+  Picture picture;         // renderPicture only
 };
 
 // Renders `scene` (a file in `dir`, which must lie under the system's
@@ -25,6 +32,14 @@ struct RenderResult {
 // (for example "+MV2.0").
 RenderResult renderScene(const std::filesystem::path& dir, const std::string& scene,
                          const std::vector<std::string>& options = {});
+
+// The same, as a PPM file read back into `picture`.
+RenderResult renderPicture(const std::filesystem::path& dir, const std::string& scene,
+                           const std::vector<std::string>& options = {});
+
+// True when POV-Ray's output holds a parse warning or a possible parse
+// error, which a scene for POV-Ray 3.7 must never cause.
+bool hasParseWarning(const std::string& output);
 
 }  // namespace morwenth::testkit
 

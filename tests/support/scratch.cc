@@ -56,7 +56,8 @@ std::vector<std::string> ScratchDir::names() const {
 
 void copyExample(const ScratchDir& dir, std::string_view example) {
   for (const auto& entry : fs::directory_iterator(fs::path(MORWENTH_SOURCE_DIR) / "examples" / std::string(example))) {
-    if (entry.path().filename() != "RUN") fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+    if (entry.path().filename() != "RUN")
+      fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
 }
 

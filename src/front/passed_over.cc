@@ -1,0 +1,28 @@
+#include "front/passed_over.h"
+
+#include <string>
+
+namespace morwenth {
+
+void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind) {
+  const RunOptions& options = run.options;
+  const bool lsystem = dataKind == "vol";
+  const bool surface = dataKind == "ray" || dataKind == "raw";
+  constexpr std::string_view kNoDataTriangles = "an L-system has no data-file triangles";
+  if (options.mesh) {
+    if (lsystem) warnPassedOver(run, "-mesh", kNoDataTriangles);
+    if (surface && !pov) warnPassedOver(run, "-mesh", "ViVid is given the triangles as patches");
+  }
+  if (options.smooth) {
+    if (lsystem) warnPassedOver(run, "-smooth", kNoDataTriangles);
+    if (dataKind == "ray" && pov && !options.mesh)
+      warnPassedOver(run, "-smooth", "the height field has no triangles of its own (-mesh writes them)");
+  }
+}
+
+void warnPassedOver(Run& run, std::string_view word, std::string_view why) {
+  addWarning(run.warnings,
+             "the word \"" + std::string(word) + "\" has no effect here: " + std::string(why) + "; passed over");
+}
+
+}  // namespace morwenth

@@ -1,0 +1,24 @@
+#ifndef MORWENTH_FRONT_PASSED_OVER_H_
+#define MORWENTH_FRONT_PASSED_OVER_H_
+
+// Words the run took in but the road it takes has no use for. A user who
+// asked for a mesh or for smoothing and gets neither is told why, among the
+// run's warnings, so standard output and the files stay as they are.
+
+#include <string_view>
+
+#include "common/run.h"
+
+namespace morwenth {
+
+// Warns of -mesh and -smooth where the road chosen by the target (POV-Ray
+// when `pov`) and the data kind makes no use of them.
+void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind);
+
+// The one line of such a warning: the word, why it has no effect, "passed
+// over".
+void warnPassedOver(Run& run, std::string_view word, std::string_view why);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_FRONT_PASSED_OVER_H_

@@ -1,0 +1,144 @@
+#include "pov/mesh_scene.h"
+
+#include <optional>
+#include <string>
+
+#include "common/colour_map.h"
+#include "common/converting_lines.h"
+#include "common/idle_colouring.h"
+#include "common/polygon_data.h"
+#include "common/progress.h"
+#include "common/scene_banner.h"
+#include "common/text_file.h"
+#include "common/viewer_info.h"
+#include "pov/camera_lights.h"
+#include "pov/language_version.h"
+#include "pov/mesh_writer.h"
+#include "surface/corner_normals.h"
+#include "surface/data_triangles.h"
+#include "surface/surface_totals.h"
+#include "surface/triangle_colour.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr char kFinishName[] = "Surface_finish";
+constexpr char kPlainTextureName[] = "Surface_texture";
+
+void putIncludeLine(TextWriter& out, std::string_view name) {
+  out.put("# include \"");
+  out.put(name);
+  out.line("\"");
+}
+
+// The finish every texture shares: a plain one, or with "metal" anywhere in
+// the command line a polished metal.
+void writeFinish(TextWriter& out, const Run& run) {
+  out.put("#declare ");
+  out.put(kFinishName);
+  if (run.options.commandText.find("metal") != std::string::npos)
+    out.line(" = finish { metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };");
+  else
+    out.line(" = finish { ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };");
+}
+
+void writeTexture(TextWriter& out, std::string_view name, std::string_view pigment) {
+  out.put("#declare ");
+  out.put(name);
+  out.put(" = texture { ");
+  out.put(pigment);
+  out.put(" finish { ");
+  out.put(kFinishName);
+  out.line(" } };");
+}
+
+// Written once the mesh is complete: only then is it known which colours its
+// triangles name, and each of them must be declared before the include.
+void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, float direction,
+                    const ColourMap* map, const MeshOutput& mesh, std::string_view includeName) {
+  writeSceneBanner(out, run, BannerVariant::povMesh, out.name(), info.dataFileName, true);
+  writeLanguageVersion(out);
+  putIncludeLine(out, "colors.inc");
+  writeCameraBlock(out, info, direction);
+  out.emptyLine();
+  writeLightLines(out, info.fromPoint, ",");
+  out.emptyLine();
+  writeFinish(out, run);
+  if (map == nullptr) {
+    writeTexture(out, kPlainTextureName, "pigment { color Plum }");
+  } else {
+    for (std::size_t i = 0; i < mesh.used.size(); ++i) {
+      if (mesh.used[i]) writeTexture(out, colourTextureName(static_cast<int>(i)), map->surfaceText[i]);
+    }
+  }
+  out.emptyLine();
+  putIncludeLine(out, includeName);
+  out.emptyLine();
+  if (mesh.opened) {
+    out.put("object { ");
+    out.put(kMeshName);
+    out.line(" }");
+  } else {
+    out.line("// " + info.dataFileName + " holds no triangle to show");
+  }
+  out.emptyLine();
+}
+
+}  // namespace
+
+void convertMesh(Run& run, TriangleSource source) {
+  noteIdleColouring(run, source == TriangleSource::polygonData ? ColourRoad::polygonMesh : ColourRoad::triangleMesh);
+  std::optional<ColourMap> map;
+  if (!run.options.mapFileName.empty()) map = readColourMap(run);
+  float direction = 0;
+  const ViewerInfo info = readViewerInfo(run, InfoEcho::standard,
+                                         [&](const ViewerInfo& partial) { direction = dataFileDirection(partial); });
+  const std::string& dataFileName = info.dataFileName;
+  run.arm(FailureEnd::infoFile);
+  openInput(run, dataFileName).close();  // no file is written for a missing data file
+
+  const std::string sceneName = info.baseName + ".pov";
+  const std::string includeName = info.baseName + ".inc";
+  writeConvertingLines(run.console, dataFileName, sceneName + " + " + includeName, 16 + 13, "(for POV v3.7)", false);
+  TextWriter scene = createOutput(run, sceneName);
+  TextWriter include = createOutput(run, includeName);
+  include.line("// ___" + includeName + "___");
+
+  const HeightRange heights = scanDataHeights(run, dataFileName, source);
+  noteTriangleCount(run, info, heights.triangles);
+  TextReader data = openInput(run, dataFileName);
+  // The colour rules measure against the extent as the patch roads read it.
+  ViewerInfo colourInfo = info;
+  colourInfo.extentMin = cutPointTo3(info.extentMin);
+  colourInfo.extentMax = cutPointTo3(info.extentMax);
+  const ColourRules rules = colourRulesFor(run, colourInfo, heights, source);
+  MeshOutput to{include, map.has_value()};
+  CornerNormals smooth;
+  if (run.options.smooth) {
+    run.console.line("Smoothing......");
+    smooth = gatherCornerNormals(data, source);
+    data = openInput(run, dataFileName);
+    to.smooth = &smooth;
+  }
+  TriangleLines lines;
+  Triangle t;
+  {
+    PassProgress progress(run.console, data);
+    try {
+      while (!data.atEnd()) {
+        if (readDataTriangle(data, source, lines, t)) writeMeshTriangle(to, t, colourIndexOf(t, rules));
+      }
+    } catch (const Fault& f) {
+      rethrowPlaced(f, data.name(), data.lineNumber());
+    }
+  }
+  data.close();
+  closeMesh(to, map ? "" : kPlainTextureName);
+  include.commit();
+  writeMeshScene(scene, run, info, direction, map ? &*map : nullptr, to, includeName);
+  scene.commit();
+  writeSurfaceTotals(run.console, "Total triangles :", to.triangleCount, to.degenerateCount);
+}
+
+}  // namespace morwenth

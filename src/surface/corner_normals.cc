@@ -1,0 +1,135 @@
+#include "surface/corner_normals.h"
+
+#include <bit>
+#include <cmath>
+
+#include "common/failure.h"
+#include "common/number_text.h"
+#include "surface/data_triangles.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr std::size_t kChunkSize = std::size_t{1} << CornerNormals::kChunkBits;
+constexpr std::size_t kFirstSlots = std::size_t{1} << 12;
+
+// A zero of either sign is one coordinate: both print as 0.
+std::uint32_t keyBits(float v) { return std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v); }
+
+struct Key {
+  std::uint32_t x, y, z;
+};
+
+Key keyOf(const Vertex& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
+
+std::size_t hashOf(const Key& k) {
+  std::uint64_t h = k.x * 0x9e3779b97f4a7c15ull ^ k.y * 0xc2b2ae3d27d4eb4full ^ k.z * 0x165667b19e3779f9ull;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 32;
+  return static_cast<std::size_t>(h);
+}
+
+// The chunks' pointers are const in a const table while their entries are
+// not, so the checker takes the table for one that could be const here.
+// cppcheck-suppress constParameter
+CornerNormals::Entry& entryAt(CornerNormals& n, std::size_t i) {
+  return n.chunks[i >> CornerNormals::kChunkBits][i & (kChunkSize - 1)];
+}
+const CornerNormals::Entry& entryAt(const CornerNormals& n, std::size_t i) {
+  return n.chunks[i >> CornerNormals::kChunkBits][i & (kChunkSize - 1)];
+}
+
+bool sameKey(const CornerNormals::Entry& e, const Key& k) { return e.x == k.x && e.y == k.y && e.z == k.z; }
+
+// The slot that holds `k`, or the empty slot where it belongs.
+std::size_t slotOf(const CornerNormals& n, const Key& k) {
+  const std::size_t mask = n.slots.size() - 1;
+  for (std::size_t s = hashOf(k) & mask;; s = (s + 1) & mask) {
+    const std::uint32_t held = n.slots[s];
+    if (held == 0 || sameKey(entryAt(n, held - 1), k)) return s;
+  }
+}
+
+void grow(CornerNormals& n) {
+  std::vector<std::uint32_t> old = std::move(n.slots);
+  n.slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
+  const std::size_t mask = n.slots.size() - 1;
+  for (const std::uint32_t held : old) {
+    if (held == 0) continue;
+    const CornerNormals::Entry& e = entryAt(n, held - 1);
+    std::size_t s = hashOf({e.x, e.y, e.z}) & mask;
+    while (n.slots[s] != 0) s = (s + 1) & mask;
+    n.slots[s] = held;
+  }
+}
+
+// A unit normal component (at most 1 in size) in whole steps of 2^-30: the
+// product is exact in double, and its rounding to the nearest step is the
+// one rounding, the same wherever it is done.
+constexpr double kSteps = 0x1p30;
+std::int64_t steps(float component) { return std::llrint(static_cast<double>(component) * kSteps); }
+
+void addCorner(CornerNormals& n, const Vertex& corner, const Vertex& unit) {
+  // At most half the slots full, so a search ends soon.
+  if ((n.entries + 1) * 2 > n.slots.size()) grow(n);
+  const Key k = keyOf(corner);
+  const std::size_t s = slotOf(n, k);
+  if (n.slots[s] == 0) {
+    if (n.entries >= 0xffffffffu - 1) fault("too many distinct corners to smooth");
+    if ((n.entries & (kChunkSize - 1)) == 0)
+      n.chunks.push_back(std::make_unique<CornerNormals::Entry[]>(kChunkSize));
+    CornerNormals::Entry& e = entryAt(n, n.entries);
+    e = {k.x, k.y, k.z, 0, 0, 0, 0};
+    n.slots[s] = static_cast<std::uint32_t>(++n.entries);
+  }
+  CornerNormals::Entry& e = entryAt(n, n.slots[s] - 1);
+  if (e.count == 0xffffffffu) fault("too many triangles at one corner to smooth");
+  ++e.count;
+  e.sx += steps(unit.x);
+  e.sy += steps(unit.y);
+  e.sz += steps(unit.z);
+}
+
+}  // namespace
+
+void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit) {
+  for (const Vertex& corner : cut.v) addCorner(normals, corner, unit);
+}
+
+Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Vertex& ownNormal) {
+  if (normals.slots.empty()) return ownNormal;
+  const std::uint32_t held = normals.slots[slotOf(normals, keyOf(corner))];
+  // A corner not met by the smoothing pass (the file changed between the
+  // passes) keeps the triangle's own normal.
+  if (held == 0) return ownNormal;
+  const CornerNormals::Entry& e = entryAt(normals, held - 1);
+  if (e.count < 2) return ownNormal;
+  // Exact in double while a sum stays below 2^53 steps (2^23 triangles).
+  const double x = static_cast<double>(e.sx) / kSteps;
+  const double y = static_cast<double>(e.sy) / kSteps;
+  const double z = static_cast<double>(e.sz) / kSteps;
+  const float length = single(std::sqrt(x * x + y * y + z * z));
+  if (length == 0) return ownNormal;
+  return {cutNormalComponent(x / length), cutNormalComponent(y / length), cutNormalComponent(z / length)};
+}
+
+std::size_t cornerNormalsBytes(const CornerNormals& normals) {
+  return normals.chunks.size() * kChunkSize * sizeof(CornerNormals::Entry) +
+         normals.slots.size() * sizeof(std::uint32_t);
+}
+
+CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source) {
+  CornerNormals normals;
+  TriangleLines lines;
+  Triangle t;
+  while (!data.atEnd()) {
+    if (!readDataTriangle(data, source, lines, t)) continue;
+    const Triangle cut = cutCorners(t);
+    if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(normals, cut, *unit);
+  }
+  return normals;
+}
+
+}  // namespace morwenth

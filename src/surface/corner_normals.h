@@ -1,0 +1,57 @@
+#ifndef MORWENTH_SURFACE_CORNER_NORMALS_H_
+#define MORWENTH_SURFACE_CORNER_NORMALS_H_
+
+// Smooth shading: a corner that several triangles share (the same
+// coordinates after the cuts) takes the normalised mean of their unit
+// normals, so the tracer shades the surface as one curved piece. The sums
+// are kept for every distinct corner of the file, so memory grows with
+// their number; nothing else of the file is held. Each unit normal is added
+// as whole numbers (its components in steps of 2^-30), so a sum is exact and
+// the same in whatever order its triangles are added: a pass split over
+// several workers gives the very same normals.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/text_file.h"
+#include "surface/triangle.h"
+
+namespace morwenth {
+
+struct CornerNormals {
+  // One distinct corner: the bit patterns of its coordinates, how many
+  // triangles met there, and the sum of their unit normals in steps of
+  // 2^-30.
+  struct Entry {
+    std::uint32_t x, y, z;
+    std::uint32_t count;
+    std::int64_t sx, sy, sz;
+  };
+  static constexpr std::size_t kChunkBits = 16;  // entries in chunks, so growing copies none
+  std::vector<std::unique_ptr<Entry[]>> chunks;
+  std::size_t entries = 0;
+  // Open addressing over the entries: 0 empty, else entry number + 1.
+  std::vector<std::uint32_t> slots;
+};
+
+// Adds the unit normal of a triangle to each of its cut corners.
+void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit);
+
+// The normal written at `corner` of a triangle whose own normal is
+// `ownNormal`: the corner's sum divided by its length (a single) and cut to
+// five decimals, as a patch's normal is; the triangle's own normal where
+// the corner is its alone or the normals there cancel.
+Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Vertex& ownNormal);
+
+// The bytes the table holds, for the benchmark and the tests.
+std::size_t cornerNormalsBytes(const CornerNormals& normals);
+
+// The smoothing pass: every triangle of the open data file read and cut as
+// the writing pass reads it, degenerate ones left out.
+CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_SURFACE_CORNER_NORMALS_H_
