@@ -44,6 +44,9 @@ class Console {
   std::optional<std::string> ask(std::string_view prompt);
   // Leaves the terminal as it was found (colours reset, output flushed).
   void finish();
+  // Writes out what standard output holds; true when its reader has gone
+  // (a broken pipe). A transcript never breaks.
+  bool outputBroken();
 
   // Transcript only.
   const std::string& out() const { return out_; }

@@ -12,6 +12,7 @@
 
 #include "common/console.h"
 #include "common/failure.h"
+#include "common/pending_outputs.h"
 #include "common/text_file.h"
 
 namespace morwenth {
@@ -53,6 +54,10 @@ struct Run {
   std::string dataKind;        // from line 1 of info.txt
   std::string dataFileName;    // named by the data-file failure message
   FailureEnd armed = FailureEnd::none;
+  TemporaryFiles temporaries = TemporaryFiles::unnamed;
+  // The run's complete outputs, put in place by the top level only once the
+  // road has ended well.
+  PendingOutputs pending;
 
   void arm(FailureEnd end) { armed = end; }
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
@@ -60,8 +65,9 @@ struct Run {
 
 // Opens a file of the run's directory for reading; faults when it cannot.
 TextReader openInput(const Run& run, std::string_view name);
-// Creates an output file of the run's directory. A name holding "/" would
-// write outside that directory: it is refused with a message (exit 1).
+// Creates an output file of the run's directory, handed to run.pending when
+// committed. A name holding "/" would write outside that directory: it is
+// refused with a message (exit 1).
 TextWriter createOutput(Run& run, std::string_view name);
 
 // The lines of the failure end armed at the moment of a fault, on standard

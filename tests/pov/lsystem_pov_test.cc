@@ -521,14 +521,14 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
       {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure, {}},
       {"an empty output.pov", "2", [](ScratchDir& d) { d.write("output.pov", ""); }, kGeneratorFailure,
        {"output.pov"}},
-      // A line that cannot be taken apart: the complete scene stays, the
-      // unfinished include file goes.
+      // A line that cannot be taken apart: the scene, complete by then, goes
+      // with the unfinished include file.
       {"a branch without its parts", "2",
        [](ScratchDir& d) { d.write("output.inc", crlf({kSingleInclude[1], "object { l_base finish { t_base } }"})); },
-       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure, {"output.inc"}},
       {"a leaf with two corners", "2",
        [](ScratchDir& d) { d.write("output.inc", crlf({"triangle { <0, 0, 0>, <1, 1, 1> finish { t_leaf } col_4 }"})); },
-       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure, {"output.inc"}},
       {"a division by zero in the colour index", "pov-crc",
        [](ScratchDir& d) {
          InfoFixture info = volInfo();
@@ -536,7 +536,7 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          withInfo(d, info);
          d.write("output.inc", crlf({kSingleInclude[0]}));
        },
-       kGeneratorFailure, {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure, {"output.inc"}},
       {"no map", "2 x.map", [](ScratchDir& d) { writeColourFiles(d, {0}); }, mapFailure, {"output0.inc"}},
       {"a map of 254 lines", "pov-crc x.map",
        [](ScratchDir& d) {
@@ -552,14 +552,14 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          writeColourFiles(d, {0});
        },
        kInfoFailure, {"output0.inc"}},
-      // The scene is complete before the include file is created: it stays.
+      // The scene is complete before the include file is created; it goes too.
       {"an include name taken by a directory", "2",
        [](ScratchDir& d) {
          writeColourFiles(d, {0});
          std::filesystem::create_directory(d.path() / "Nodewick.inc");
        },
        kGeneratorFailure + "Can not write Nodewick.inc: that name is taken by a directory or other non-file\n",
-       {"Nodewick.inc", "nodewick.pov", "output0.inc"}},
+       {"Nodewick.inc", "output0.inc"}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -306,11 +306,13 @@ TEST(LsystemVivid, ALineThatCannotBeTranslatedEndsTheRunAndLeavesNoObjectFile) {
   std::vector<std::string> lines = kGeneratorLines;
   lines.insert(lines.begin() + 3, "object { l_base pigment { col_2 } scale <1, 1, 1> rotate <0, 0, 0> }");
   dir.write("output.inc", crlf(lines));
+  dir.write("tree.v", "an earlier scene\r\n");
   RunResult result = runIn(dir, "vivid");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, echoOf(treeInfo()) + kStartLines);
   EXPECT_EQ(result.err, kInfoFailure);
-  EXPECT_EQ(dir.read("tree.v"), crlf(sceneLines(true)));  // complete before the objects began
+  // Complete before the objects began, yet never put in place without them.
+  EXPECT_EQ(dir.read("tree.v"), "an earlier scene\r\n");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "output.inc", "tree.v", "x.map"}));
 }
 

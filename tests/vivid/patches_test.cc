@@ -242,7 +242,7 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     const char* dataName;  // empty: no data file at all
     const char* data;
     const char* words;
-    bool sceneWritten;
+    bool dataFileEnd;  // the failure comes once the data file is being read
   } cases[] = {
       {"no data file", "", "", "vivid", false},
       {"object { in the second place", "tree.ray", "0 0 0 \r\nobject {\r\n0 1 1 \r\n", "vivid", true},
@@ -263,15 +263,14 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     const std::string name = *c.dataName != 0 ? c.dataName : "tree.ray";
     prepare(dir, name, c.data);
     if (*c.dataName == 0) std::filesystem::remove(dir.path() / name);
+    dir.write("tree.v", "an earlier scene\r\n");
     dir.write("tree.vo", "an earlier object file\r\n");
     RunResult r = testkit::runIn(dir, c.words);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.err, c.sceneWritten ? "Can not find " + name + "       >> exiting\n" : infoFailure) << c.what;
-    EXPECT_EQ(dir.exists("tree.v"), c.sceneWritten) << c.what;
-    if (c.sceneWritten) {
-      const std::string scene = dir.read("tree.v");
-      EXPECT_TRUE(scene.ends_with("//End of tree.v\r\n\r\n")) << c.what << ": the scene is complete";
-    }
+    EXPECT_EQ(r.err, c.dataFileEnd ? "Can not find " + name + "       >> exiting\n" : infoFailure) << c.what;
+    // The scene is complete before the passes begin, yet it stays with the
+    // object file it names.
+    EXPECT_EQ(dir.read("tree.v"), "an earlier scene\r\n") << c.what;
     EXPECT_EQ(dir.read("tree.vo"), "an earlier object file\r\n") << c.what << ": the unfinished one is removed";
     for (const std::string& n : dir.names()) EXPECT_NE(n[0], '.') << c.what << ": left " << n;
   }
