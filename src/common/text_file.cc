@@ -49,6 +49,7 @@ TextReader::~TextReader() { close(); }
 
 bool TextReader::tryOpen(const std::filesystem::path& path) {
   close();
+  checkInterruption();  // an interrupted run opens nothing more (a FIFO could wait for good)
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -161,6 +162,7 @@ bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR |
 TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
                        PendingOutputs* pending)
     : pending_(pending), name_(name), finalPath_(dir / std::string(name)) {
+  checkInterruption();
   checkReplaceable(finalPath_, name_);
   if (temporaries == TemporaryFiles::unnamed) {
     fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

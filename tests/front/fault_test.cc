@@ -1,17 +1,23 @@
 // Every conversion where its output cannot be made: a read-only directory, a
-// name taken by a directory, writes cut short by a file-size limit. Each must
-// end with a clear message and exit 1, leave the earlier files of its output
-// names byte for byte as they were, and leave no temporary file behind. The
-// runs are of the real binary in a child process, since the limits (and the
-// dropping of root, under which permission bits mean nothing) must not touch
-// the test process.
+// name taken by a directory, writes cut short by a file-size limit, a signal,
+// a reader of standard output gone. Each must end with a clear message and
+// exit 1 (or die of its signal), leave the earlier files of its output names
+// byte for byte as they were, a missing name missing, and no temporary file
+// behind, even where one output was complete before the fault. The runs are
+// of the real binary in a child process, since the limits, the signals (and
+// the dropping of root, under which permission bits mean nothing) must not
+// touch the test process.
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,26 +41,31 @@ using testkit::runBinaryIn;
 using testkit::ScratchDir;
 
 // One conversion: the bundled example it starts from (every file of that
-// directory is copied), its words and the files it writes.
+// directory is copied), its words and the files it writes, in the order it
+// makes them. `streamed` is the input read while the last output is under
+// way (the generator file, or the data file of the passes); a road that
+// reads its first line alone before the scene is written says so.
 struct Road {
   const char* example;
   std::vector<std::string> words;
   std::vector<std::string> outputs;
+  const char* streamed;
+  bool firstLineAlone = false;
 };
 
 std::vector<Road> roads() {
   return {
-      {"tree", {"2"}, {"tree.pov"}},
-      {"tree", {"-pov37", "2"}, {"tree.pov"}},
-      {"lsystem-pov-inc", {"pov-crc", "leaves.map"}, {"nodewick.pov", "Nodewick.inc"}},
-      {"lsystem-pov-blobs", {"2", "-pov37"}, {"nodewick.pov", "Nodewick.inc"}},
-      {"lsystem-pov-object", {"2"}, {"nodewick.pov", "Nodewick.inc"}},
-      {"lsystem-vivid", {"vivid"}, {"bush.v", "bush.vo"}},
-      {"lsystem-vivid", {"-crc", "leaves.map", "vivid"}, {"bush.v", "bush.vo"}},
-      {"surface-ray", {"vivid"}, {"hills.v", "hills.vo"}},
-      {"surface-ray", {"-csc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}},
-      {"surface-raw", {"vivid", "metal"}, {"hills.v", "hills.vo"}},
-      {"surface-raw", {"-cac", "hills.map", "vivid"}, {"hills.v", "hills.vo"}},
+      {"tree", {"2"}, {"tree.pov"}, "tree.ray"},
+      {"tree", {"-pov37", "2"}, {"tree.pov"}, "tree.ray"},
+      {"lsystem-pov-inc", {"pov-crc", "leaves.map"}, {"nodewick.pov", "Nodewick.inc"}, "output.inc"},
+      {"lsystem-pov-blobs", {"2", "-pov37"}, {"nodewick.pov", "Nodewick.inc"}, "output0.inc"},
+      {"lsystem-pov-object", {"2"}, {"nodewick.pov", "Nodewick.inc"}, "output.pov", true},
+      {"lsystem-vivid", {"vivid"}, {"bush.v", "bush.vo"}, "output.inc"},
+      {"lsystem-vivid", {"-crc", "leaves.map", "vivid"}, {"bush.v", "bush.vo"}, "output.inc"},
+      {"surface-ray", {"vivid"}, {"hills.v", "hills.vo"}, "hills.ray"},
+      {"surface-ray", {"-csc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}, "hills.ray"},
+      {"surface-raw", {"vivid", "metal"}, {"hills.v", "hills.vo"}, "hills.raw"},
+      {"surface-raw", {"-cac", "hills.map", "vivid"}, {"hills.v", "hills.vo"}, "hills.raw"},
   };
 }
 
@@ -86,6 +97,17 @@ void prepare(const ScratchDir& dir, const Road& road, bool earlierOutputs) {
 
 bool isTemporary(const std::string& name) { return name.find(".morwenth-") != std::string::npos; }
 
+// Every output name as the run found it: the earlier files byte for byte,
+// and the listing (a missing name still missing, no file added).
+void expectUnchanged(const ScratchDir& dir, const Road& road, const std::vector<std::string>& namesBefore) {
+  for (const std::string& name : road.outputs) {
+    if (dir.exists(name) && fs::is_regular_file(dir.path() / name)) {
+      EXPECT_EQ(dir.read(name), earlierText(name)) << name;
+    }
+  }
+  EXPECT_EQ(dir.names(), namesBefore);
+}
+
 // What every failed run must leave: its message, status 1, the earlier
 // outputs untouched and nothing new in the directory.
 void expectCleanFailure(const ScratchDir& dir, const Road& road, const ChildResult& result,
@@ -94,35 +116,46 @@ void expectCleanFailure(const ScratchDir& dir, const Road& road, const ChildResu
   EXPECT_NE(result.err.find("Can not write "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find(cause), std::string::npos) << result.err;
   EXPECT_EQ(result.out.find("Done!"), std::string::npos) << result.out;
-  for (const std::string& name : road.outputs) EXPECT_EQ(dir.read(name), earlierText(name)) << name;
-  EXPECT_EQ(dir.names(), namesBefore);
+  expectUnchanged(dir, road, namesBefore);
 }
 
 // The fixtures must convert when nothing is in the way, or the fault tests
 // below would pass on a road that fails for another reason.
 TEST(Faults, EveryRoadConvertsItsFixtureWhenNothingIsInTheWay) {
-  for (const Road& road : roads()) {
-    SCOPED_TRACE(describe(road));
-    ScratchDir dir;
-    prepare(dir, road, true);
-    ChildResult result = runBinaryIn(dir.path(), road.words);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("Done!"), std::string::npos) << result.out;
-    for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
-    for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
+  for (bool named : {false, true}) {
+    for (const Road& road : roads()) {
+      SCOPED_TRACE(describe(road) + (named ? ", named temporaries" : ""));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      ChildLimits limits;
+      limits.namedTemporaries = named;
+      ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(result.out.find("Done!"), std::string::npos) << result.out;
+      for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
+      for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
+    }
   }
 }
 
+// 64 bytes stop every first output. 2500 let every first output of these
+// fixtures through (the largest is 1954 bytes) and stop every second one (the
+// smallest is 3041): the complete first output must not be placed alone.
 TEST(Faults, WritesCutShortByAFileSizeLimit) {
-  for (const Road& road : roads()) {
-    SCOPED_TRACE(describe(road));
-    ScratchDir dir;
-    prepare(dir, road, true);
-    std::vector<std::string> before = dir.names();
-    ChildLimits limits;
-    limits.fileSizeLimit = 64;  // less than any output, more than any earlier file
-    ChildResult result = runBinaryIn(dir.path(), road.words, limits);
-    expectCleanFailure(dir, road, result, before, "File too large");
+  for (long limit : {64L, 2500L}) {
+    for (const Road& road : roads()) {
+      if (limit > 64 && road.outputs.size() < 2) continue;
+      SCOPED_TRACE(describe(road) + ", limit " + std::to_string(limit));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      std::vector<std::string> before = dir.names();
+      ChildLimits limits;
+      limits.fileSizeLimit = limit;  // more than any earlier file
+      ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      const std::string& cut = limit == 64 ? road.outputs.front() : road.outputs.back();
+      expectCleanFailure(dir, road, result, before, "Can not write " + cut + ": File too large");
+    }
   }
 }
 
@@ -142,20 +175,22 @@ TEST(Faults, AReadOnlyDirectory) {
   }
 }
 
+// Each output name in turn taken by a directory, the others holding earlier
+// files: where the scene was complete before the object file's name was
+// found taken, the earlier scene stays.
 TEST(Faults, AnOutputNameTakenByADirectory) {
   for (const Road& road : roads()) {
     for (const std::string& blocked : road.outputs) {
       SCOPED_TRACE(describe(road) + ", " + blocked);
       ScratchDir dir;
-      prepare(dir, road, false);
+      prepare(dir, road, true);
+      fs::remove(dir.path() / blocked);
       fs::create_directory(dir.path() / blocked);
+      std::vector<std::string> before = dir.names();
       ChildResult result = runBinaryIn(dir.path(), road.words);
-      EXPECT_EQ(result.status, 1) << result.err;
-      EXPECT_NE(result.err.find("Can not write " + blocked + ": that name is taken by a directory"),
-                std::string::npos)
-          << result.err;
+      expectCleanFailure(dir, road, result, before,
+                         "Can not write " + blocked + ": that name is taken by a directory or other non-file");
       EXPECT_TRUE(fs::is_empty(dir.path() / blocked));
-      for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
     }
   }
 }
@@ -176,10 +211,101 @@ bool feed(int fd, std::string_view text) {
   return true;
 }
 
+// Waits until the process has ended (not yet reaped), giving up after a while.
+void awaitEnd(int pid) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const std::string statFile = "/proc/" + std::to_string(pid) + "/stat";
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(statFile);
+    std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::size_t state = stat.rfind(')');  // the state follows the command's name
+    if (state == std::string::npos || stat.compare(state, 3, ") Z") == 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Waits until the reader of a FIFO has taken everything fed into it.
+bool taken(int fd) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) != 0) return false;
+    if (waiting == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 std::string repeated(std::string_view piece, std::size_t atLeast) {
   std::string text;
   while (text.size() < atLeast) text.append(piece);
   return text;
+}
+
+std::string exampleText(const Road& road, const char* name) {
+  std::ifstream in(fs::path(MORWENTH_SOURCE_DIR) / "examples" / road.example / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a road with its streamed input made a FIFO that the test feeds in
+// steps, each taken by the child before the next. After the last the child
+// is reading the streamed file again (the first half of it fed), with every
+// output before the last complete. Then `atThatMoment` runs (a signal, a
+// change to the directory, which may end the run); then the FIFO ends (once
+// the child has ended, or failed to), and the run with it. `reached` says
+// whether the moment came.
+ChildResult runStreamed(const ScratchDir& dir, const Road& road, ChildLimits limits,
+                        const std::function<void(int pid)>& atThatMoment, bool& reached) {
+  const std::string text = exampleText(road, road.streamed);
+  std::vector<std::string> steps;
+  if (road.firstLineAlone) steps.push_back(text.substr(0, text.find('\n') + 1));
+  steps.push_back(text.substr(0, text.size() / 2));
+  const fs::path fifo = dir.path() / road.streamed;
+  fs::remove(fifo);
+  reached = false;
+  if (::mkfifo(fifo.c_str(), 0644) != 0) return {};
+  // Read and write: opening never waits, and the pipe outlives each reader.
+  const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  limits.whileRunning = [&](int pid) {
+    reached = true;
+    for (const std::string& step : steps) reached = reached && feed(fd, step) && taken(fd);
+    if (reached) atThatMoment(pid);
+    ::close(fd);
+  };
+  return runBinaryIn(dir.path(), road.words, limits);
+}
+
+// The moment that matters: the scene complete, the object file under way
+// (the single-output roads are still reading their data). A signal then
+// ends the run by that signal, with one line and nothing changed, whether
+// the files are unnamed or (the fallback) named temporary ones.
+TEST(Faults, InterruptedWhileTheLastOutputIsUnderWay) {
+  for (bool named : {false, true}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      for (const Road& road : roads()) {
+        SCOPED_TRACE(describe(road) + ", signal " + std::to_string(signal) + (named ? ", named" : ""));
+        ScratchDir dir;
+        prepare(dir, road, true);
+        const std::vector<std::string> before = dir.names();  // the streamed name stays, as a FIFO
+        ChildLimits limits;
+        limits.namedTemporaries = named;
+        bool reached = false;
+        ChildResult result = runStreamed(
+            dir, road, limits,
+            [signal](int pid) {
+              ::kill(pid, signal);
+              awaitEnd(pid);  // a FIFO ended at once could hide the signal behind its end
+            },
+            reached);
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(result.status, -signal) << result.err;
+        EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");
+        EXPECT_EQ(result.out.find("Done!"), std::string::npos);
+        expectUnchanged(dir, road, before);
+      }
+    }
+  }
 }
 
 // The patch roads read their data file twice. Here it is a FIFO fed by the
@@ -187,7 +313,7 @@ std::string repeated(std::string_view piece, std::size_t atLeast) {
 // the pass is surely reading; then the name is removed and the pass fed its
 // end. The first pass so reads the whole file, and the second finds it gone:
 // the run ends through the data-file end, the object file under way is
-// removed and the earlier one stays.
+// removed, and the earlier scene and object files stay.
 TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
   struct Case {
     const char* dataFile;
@@ -205,6 +331,7 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
       info.replace(at, 8, c.dataFile);
     dir.write("info.txt", info);
     dir.write("morwenth.cfg", kConfig);
+    dir.write("tree.v", earlierText("tree.v"));
     dir.write("tree.vo", earlierText("tree.vo"));
     fs::path data = dir.path() / c.dataFile;
     ASSERT_EQ(::mkfifo(data.c_str(), 0644), 0);
@@ -214,7 +341,7 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
 
     ChildLimits limits;
     bool fed = false;
-    limits.whileRunning = [&] {
+    limits.whileRunning = [&](int) {
       fed = feed(fd, repeated(c.piece, 1 << 19));
       ::unlink(data.c_str());
       fed = feed(fd, c.piece) && fed;
@@ -224,8 +351,10 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
     EXPECT_TRUE(fed);
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n");
+    // The scene was complete before the first pass began, yet it is not
+    // placed without its object file.
+    EXPECT_EQ(dir.read("tree.v"), earlierText("tree.v"));
     EXPECT_EQ(dir.read("tree.vo"), earlierText("tree.vo"));
-    // The scene was complete before the first pass began, so it stays.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.v", "tree.vo"}));
   }
 }

@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
+
+#include "front/start_up.h"
 
 namespace morwenth::testkit {
 
@@ -19,11 +22,11 @@ constexpr int kCannotExec = 127;
 constexpr uid_t kNobody = 65534;
 
 // Reads both pipes to their end together, so neither can fill up and stall
-// the child.
+// the child. A pipe given as -1 is not read.
 void drain(int outFd, int errFd, std::string& out, std::string& err) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
-  int open = 2;
+  int open = outFd < 0 ? 1 : 2;  // a negative descriptor is passed over by poll
   char buffer[4096];
   while (open > 0) {
     if (::poll(fds, 2, -1) < 0) continue;
@@ -53,6 +56,9 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  // What the test process has buffered must not be written twice.
+  std::fflush(stdout);
+  std::fflush(stderr);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -69,20 +75,28 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
       rlimit limit{static_cast<rlim_t>(limits.fileSizeLimit), static_cast<rlim_t>(limits.fileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    // As a shell starts a command (the test process itself ignores SIGPIPE).
+    std::signal(SIGPIPE, limits.pipeSignalIgnored ? SIG_IGN : SIG_DFL);
+    if (limits.namedTemporaries) ::_exit(runProcess(args, TemporaryFiles::named));
     ::execv(argv[0], argv.data());
     ::_exit(kCannotExec);
   }
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
+  if (limits.outputUnread) {
+    ::close(out[0]);
+    out[0] = -1;
+  }
   // The typed text is short; the pipe holds it all before the child reads.
   // A child that ends without reading it must not take the tests down.
   std::signal(SIGPIPE, SIG_IGN);
   if (!limits.typed.empty() && ::write(in[1], limits.typed.data(), limits.typed.size()) < 0) {
     // A child that exited at once is seen below.
   }
-  ::close(in[1]);
-  if (limits.whileRunning) limits.whileRunning();
+  if (!limits.inputHeldOpen) ::close(in[1]);
+  if (limits.whileRunning) limits.whileRunning(pid);
+  if (limits.inputHeldOpen) ::close(in[1]);
 
   ChildResult result;
   drain(out[0], err[0], result.out, result.err);
