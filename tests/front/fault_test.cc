@@ -211,27 +211,36 @@ bool feed(int fd, std::string_view text) {
   return true;
 }
 
-// Waits until the process has ended (not yet reaped), giving up after a while.
-void awaitEnd(int pid) {
+// The state letter of a process as /proc shows it ('S' asleep, 'Z' ended
+// but not yet reaped); 'Z' too when it is gone.
+char stateOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::size_t end = stat.rfind(')');  // the state follows the command's name
+  return end == std::string::npos || end + 2 >= stat.size() ? 'Z' : stat[end + 2];
+}
+
+// Waits until the process is in `state` (or has ended), giving up after a
+// while so a fault fails the test instead of hanging it.
+void awaitState(int pid, char state) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  const std::string statFile = "/proc/" + std::to_string(pid) + "/stat";
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(statFile);
-    std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::size_t state = stat.rfind(')');  // the state follows the command's name
-    if (state == std::string::npos || stat.compare(state, 3, ") Z") == 0) return;
+  for (char now = stateOf(pid); now != state && now != 'Z'; now = stateOf(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
-// Waits until the reader of a FIFO has taken everything fed into it.
-bool taken(int fd) {
+void awaitEnd(int pid) { awaitState(pid, 'Z'); }
+
+// Waits until the reader of a FIFO has taken everything fed into it; false
+// when the reader ended first or took too long.
+bool taken(int fd, int pid) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
     int waiting = 0;
     if (::ioctl(fd, FIONREAD, &waiting) != 0) return false;
     if (waiting == 0) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (stateOf(pid) == 'Z' || std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -250,16 +259,17 @@ std::string exampleText(const Road& road, const char* name) {
 // Runs a road with its streamed input made a FIFO that the test feeds in
 // steps, each taken by the child before the next. After the last the child
 // is reading the streamed file again (the first half of it fed), with every
-// output before the last complete. Then `atThatMoment` runs (a signal, a
-// change to the directory, which may end the run); then the FIFO ends (once
-// the child has ended, or failed to), and the run with it. `reached` says
+// output before the last complete. Then the name gets the real file back
+// (for a second pass), `atThatMoment` runs (a signal, a change to the
+// directory), and the FIFO is fed the rest and ended. `reached` says
 // whether the moment came.
 ChildResult runStreamed(const ScratchDir& dir, const Road& road, ChildLimits limits,
                         const std::function<void(int pid)>& atThatMoment, bool& reached) {
   const std::string text = exampleText(road, road.streamed);
+  const std::size_t half = text.size() / 2;
   std::vector<std::string> steps;
   if (road.firstLineAlone) steps.push_back(text.substr(0, text.find('\n') + 1));
-  steps.push_back(text.substr(0, text.size() / 2));
+  steps.push_back(text.substr(0, half));
   const fs::path fifo = dir.path() / road.streamed;
   fs::remove(fifo);
   reached = false;
@@ -269,8 +279,13 @@ ChildResult runStreamed(const ScratchDir& dir, const Road& road, ChildLimits lim
   if (fd < 0) return {};
   limits.whileRunning = [&](int pid) {
     reached = true;
-    for (const std::string& step : steps) reached = reached && feed(fd, step) && taken(fd);
-    if (reached) atThatMoment(pid);
+    for (const std::string& step : steps) reached = reached && feed(fd, step) && taken(fd, pid);
+    if (reached) {
+      fs::remove(fifo);
+      dir.write(road.streamed, text);
+      atThatMoment(pid);
+      feed(fd, text.substr(half));
+    }
     ::close(fd);
   };
   return runBinaryIn(dir.path(), road.words, limits);
@@ -306,6 +321,143 @@ TEST(Faults, InterruptedWhileTheLastOutputIsUnderWay) {
       }
     }
   }
+}
+
+// Whether the file system of `dir` makes unnamed files; where it does not
+// the binary falls back to named ones, which no process can remove after
+// its own death.
+bool makesUnnamedFiles(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// The same moment, but a death no process can see coming: the files under
+// way had no name, so none is left, and the names never written stay missing.
+TEST(Faults, KilledWhileTheLastOutputIsUnderWay) {
+  for (const Road& road : roads()) {
+    SCOPED_TRACE(describe(road));
+    ScratchDir dir;
+    if (!makesUnnamedFiles(dir.path())) GTEST_SKIP() << "no unnamed files on this file system";
+    prepare(dir, road, false);
+    const std::vector<std::string> before = dir.names();
+    bool reached = false;
+    ChildResult result = runStreamed(
+        dir, road, {},
+        [](int pid) {
+          ::kill(pid, SIGKILL);
+          awaitEnd(pid);
+        },
+        reached);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(result.status, -SIGKILL);
+    EXPECT_EQ(dir.names(), before);
+  }
+}
+
+// What can go wrong only once every output is complete, when they are put in
+// place: the directory turned read-only, or the last name taken by a
+// directory, while the run was under way. The fault names the file it met;
+// whatever was placed before it is put back (the earlier file, or no file).
+TEST(Faults, TheDirectoryChangesWhileTheLastOutputIsUnderWay) {
+  struct Case {
+    const char* what;
+    bool readOnly;      // else the last output's name becomes a directory
+    bool earlierFirst;  // an earlier file of the first output
+    bool named;
+  } cases[] = {
+      {"made read-only", true, true, false},
+      {"last name taken, earlier first file", false, true, false},
+      {"last name taken, no first file", false, false, false},
+      {"last name taken, earlier first file, named temporaries", false, true, true},
+      {"last name taken, no first file, named temporaries", false, false, true},
+  };
+  for (const Case& c : cases) {
+    for (const Road& road : roads()) {
+      if (road.outputs.size() < 2) continue;
+      SCOPED_TRACE(describe(road) + ", " + c.what);
+      ScratchDir dir;
+      prepare(dir, road, false);
+      if (c.earlierFirst) {
+        dir.write(road.outputs.front(), earlierText(road.outputs.front()));
+        ::chmod((dir.path() / road.outputs.front()).c_str(), 0666);
+      }
+      ChildLimits limits;
+      limits.namedTemporaries = c.named;
+      limits.unprivileged = c.readOnly;
+      if (c.readOnly) ::chmod(dir.path().c_str(), 0777);  // until the moment, for the user nobody too
+      const fs::path blocked = dir.path() / road.outputs.back();
+      bool reached = false;
+      ChildResult result = runStreamed(
+          dir, road, limits,
+          [&](int) {
+            if (c.readOnly) {
+              ::chmod(dir.path().c_str(), 0555);
+            } else {
+              fs::create_directory(blocked);
+            }
+          },
+          reached);
+      ::chmod(dir.path().c_str(), 0755);
+      if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
+      ASSERT_TRUE(reached) << result.err;
+      EXPECT_EQ(result.status, 1) << result.err;
+      const std::string cause = c.readOnly ? "Can not write " + road.outputs.front() + ": Permission denied"
+                                           : "Can not write " + road.outputs.back() +
+                                                 ": that name is taken by a directory or other non-file";
+      EXPECT_NE(result.err.find(cause + "\n"), std::string::npos) << result.err;
+      if (c.earlierFirst) {
+        EXPECT_EQ(dir.read(road.outputs.front()), earlierText(road.outputs.front()));
+      } else {
+        EXPECT_FALSE(dir.exists(road.outputs.front()));
+      }
+      if (!c.readOnly) {
+        EXPECT_TRUE(fs::is_empty(blocked));
+      }
+      for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
+    }
+  }
+}
+
+// Nobody reads standard output (a pager quit, `| head`): the run must not
+// claim its files. With SIGPIPE at its default the run dies of it, as
+// programs in a pipeline do; started with it ignored, it says so by its
+// status alone.
+TEST(Faults, AStandardOutputNobodyReads) {
+  for (bool ignored : {false, true}) {
+    for (const Road& road : roads()) {
+      SCOPED_TRACE(describe(road) + (ignored ? ", SIGPIPE ignored" : ""));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      const std::vector<std::string> before = dir.names();
+      ChildLimits limits;
+      limits.outputUnread = true;
+      limits.pipeSignalIgnored = ignored;
+      ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      EXPECT_EQ(result.status, ignored ? 128 + SIGPIPE : -SIGPIPE) << result.err;
+      EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");
+      expectUnchanged(dir, road, before);
+    }
+  }
+}
+
+// Ctrl-C while the first run waits for the picture directory: the run ends
+// by the signal, and morwenth.cfg is not written.
+TEST(Faults, InterruptedAtTheConfigurationQuestion) {
+  ScratchDir dir;
+  ChildLimits limits;
+  limits.inputHeldOpen = true;
+  limits.whileRunning = [](int pid) {
+    awaitState(pid, 'S');  // asleep after the question: waiting for the keyboard
+    ::kill(pid, SIGINT);
+    awaitEnd(pid);
+  };
+  ChildResult result = runBinaryIn(dir.path(), {"vivid"}, limits);
+  EXPECT_EQ(result.status, -SIGINT) << result.err;
+  EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");
+  EXPECT_TRUE(result.out.ends_with("? ")) << result.out;
+  EXPECT_TRUE(dir.names().empty());
 }
 
 // The patch roads read their data file twice. Here it is a FIFO fed by the

@@ -77,7 +77,12 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     }
     // As a shell starts a command (the test process itself ignores SIGPIPE).
     std::signal(SIGPIPE, limits.pipeSignalIgnored ? SIG_IGN : SIG_DFL);
-    if (limits.namedTemporaries) ::_exit(runProcess(args, TemporaryFiles::named));
+    if (limits.namedTemporaries) {
+      // Without exec nothing closes what the test process holds open (a
+      // FIFO's writing end would never let the run see its end).
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+      ::_exit(runProcess(args, TemporaryFiles::named));
+    }
     ::execv(argv[0], argv.data());
     ::_exit(kCannotExec);
   }
