@@ -66,14 +66,15 @@ void keepEarlier(const PendingFile& file, Placement& placement) {
 
 // Puts back, newest first, what the placements changed.
 void undo(const std::vector<Placement>& done) noexcept {
-  for (auto it = done.rbegin(); it != done.rend(); ++it) {
-    const char* finalName = it->file->finalPath.c_str();
-    if (it->earlier.empty()) {
-      if (it->placed) ::unlink(finalName);
-    } else if (it->placed || !it->earlierLinked) {
-      ::rename(it->earlier.c_str(), finalName);
+  for (std::size_t i = done.size(); i-- > 0;) {
+    const Placement& placement = done[i];
+    const char* finalName = placement.file->finalPath.c_str();
+    if (placement.earlier.empty()) {
+      if (placement.placed) ::unlink(finalName);
+    } else if (placement.placed || !placement.earlierLinked) {
+      ::rename(placement.earlier.c_str(), finalName);
     } else {
-      ::unlink(it->earlier.c_str());
+      ::unlink(placement.earlier.c_str());
     }
   }
 }

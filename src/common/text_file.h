@@ -3,7 +3,10 @@
 
 // Reading and writing the line-based text files every reader and writer
 // shares. Both stream through one large buffer, so memory stays flat however
-// big the file, and neither touches iostreams.
+// big the file, and neither touches iostreams. Both look for a noted signal
+// at every block they read or write and at every file they open, and throw
+// Interrupted once there is one, so the roads stop without a check of their
+// own.
 
 #include <cstddef>
 #include <filesystem>
@@ -29,7 +32,8 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   ~TextReader();
 
-  // Opens the file if it can; false when it cannot (nothing faults).
+  // Opens the file if it can; false when it cannot (nothing faults, though
+  // an interrupted run throws Interrupted).
   bool tryOpen(const std::filesystem::path& path);
   bool isOpen() const { return fd_ >= 0; }
   void close();
