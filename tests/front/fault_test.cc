@@ -420,6 +420,25 @@ TEST(Faults, TheDirectoryChangesWhileTheLastOutputIsUnderWay) {
   }
 }
 
+// A run started with a signal ignored (nohup, a background job of a script)
+// was asked to go on through it: it does, and places its files.
+TEST(Faults, ASignalIgnoredAtTheStartIsNoInterruption) {
+  const Road road = roads()[5];  // lsystem-vivid: two outputs
+  for (int signal : {SIGINT, SIGHUP}) {
+    SCOPED_TRACE(describe(road) + ", signal " + std::to_string(signal));
+    ScratchDir dir;
+    prepare(dir, road, true);
+    ChildLimits limits;
+    limits.ignoredSignals = {signal};
+    bool reached = false;
+    ChildResult result = runStreamed(dir, road, limits, [signal](int pid) { ::kill(pid, signal); }, reached);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
+  }
+}
+
 // Nobody reads standard output (a pager quit, `| head`): the run must not
 // claim its files. With SIGPIPE at its default the run dies of it, as
 // programs in a pipeline do; started with it ignored, it says so by its
@@ -433,7 +452,7 @@ TEST(Faults, AStandardOutputNobodyReads) {
       const std::vector<std::string> before = dir.names();
       ChildLimits limits;
       limits.outputUnread = true;
-      limits.pipeSignalIgnored = ignored;
+      if (ignored) limits.ignoredSignals = {SIGPIPE};
       ChildResult result = runBinaryIn(dir.path(), road.words, limits);
       EXPECT_EQ(result.status, ignored ? 128 + SIGPIPE : -SIGPIPE) << result.err;
       EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");

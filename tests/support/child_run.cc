@@ -76,7 +76,8 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     // As a shell starts a command (the test process itself ignores SIGPIPE).
-    std::signal(SIGPIPE, limits.pipeSignalIgnored ? SIG_IGN : SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
+    for (int signal : limits.ignoredSignals) std::signal(signal, SIG_IGN);
     if (limits.namedTemporaries) {
       // Without exec nothing closes what the test process holds open (a
       // FIFO's writing end would never let the run see its end).

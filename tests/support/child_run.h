@@ -18,7 +18,9 @@ struct ChildLimits {
   std::string typed;          // standard input
   bool inputHeldOpen = false; // standard input ends only once whileRunning returns
   bool outputUnread = false;  // nobody reads standard output: its writes meet a broken pipe
-  bool pipeSignalIgnored = false;  // the child starts with SIGPIPE ignored, not default
+  // Signals the child starts with ignored, as under nohup or in a background
+  // job; all others (SIGPIPE too) start at their default.
+  std::vector<int> ignoredSignals;
   // Instead of the binary, the forked test process runs the run itself with
   // named temporary files, the fallback for file systems without unnamed
   // ones.
