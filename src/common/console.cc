@@ -1,7 +1,10 @@
 #include "common/console.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
+
+#include "common/interruption.h"
 
 namespace morwenth {
 
@@ -115,7 +118,16 @@ std::optional<std::string> Console::ask(std::string_view prompt) {
   std::fflush(stdout);
   std::string line;
   bool any = false;
-  for (int c; (c = std::fgetc(stdin)) != EOF;) {
+  for (;;) {
+    int c = std::fgetc(stdin);
+    if (c == EOF && std::ferror(stdin) && errno == EINTR) {
+      // A signal while waiting for the keyboard: the run stops if it was
+      // one that interrupts, and waits on otherwise.
+      std::clearerr(stdin);
+      checkInterruption();
+      continue;
+    }
+    if (c == EOF) break;
     any = true;
     if (c == '\n') break;
     line.push_back(static_cast<char>(c));
@@ -132,6 +144,11 @@ void Console::finish() {
     coloured_ = false;
   }
   std::fflush(stdout);
+}
+
+bool Console::outputBroken() {
+  if (transcript_) return false;
+  return std::fflush(stdout) != 0 && errno == EPIPE;
 }
 
 }  // namespace morwenth

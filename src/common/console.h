@@ -55,6 +55,9 @@ class Console {
   void eraseProgress(std::size_t width);
   // Leaves the terminal as it was found (colours reset, output flushed).
   void finish();
+  // Writes out what standard output holds; true when its reader has gone
+  // (a broken pipe). A transcript never breaks.
+  bool outputBroken();
 
   // Transcript only.
   const std::string& out() const { return out_; }

@@ -23,4 +23,8 @@ void rethrowPlaced(const Fault& f, std::string_view name, long line) {
   faultAt(name, line, f.what());
 }
 
+void outputFault(const std::string& name, const std::string& cause) {
+  throw OutputFault("Can not write " + name + ": " + cause);
+}
+
 }  // namespace morwenth

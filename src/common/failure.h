@@ -49,6 +49,9 @@ struct OutputFault : Fault {
   explicit OutputFault(const std::string& what) : Fault(what, true) {}
 };
 
+// Throws the OutputFault "Can not write NAME: CAUSE".
+[[noreturn]] void outputFault(const std::string& name, const std::string& cause);
+
 // Thrown to end a run early once its own message has been written (help,
 // version, a refusal): unwinding closes every file and removes unfinished
 // ones, and the top level returns the status.
@@ -62,6 +65,8 @@ struct RunEnded {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// Added to the signal's number for a run interrupted by it, as shells show it.
+constexpr int kExitBySignal = 128;
 
 }  // namespace morwenth
 

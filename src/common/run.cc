@@ -49,7 +49,7 @@ TextWriter createOutput(Run& run, std::string_view name) {
     run.console.errorLine("Refused output name \"" + std::string(name) + "\": it holds a \"/\"");
     endRun(kExitFailure);
   }
-  return TextWriter(run.dir, name);
+  return TextWriter(run.dir, name, run.temporaries, &run.pending);
 }
 
 void writeFailureEnd(Run& run) {

@@ -12,6 +12,7 @@
 
 #include "common/console.h"
 #include "common/failure.h"
+#include "common/pending_outputs.h"
 #include "common/text_file.h"
 #include "common/warnings.h"
 
@@ -59,6 +60,10 @@ struct Run {
   std::string dataFileName;    // named by the data-file failure message
   FailureEnd armed = FailureEnd::none;
   Warnings warnings;           // shown after everything else
+  TemporaryFiles temporaries = TemporaryFiles::unnamed;
+  // The run's complete outputs, put in place by the top level only once the
+  // road has ended well.
+  PendingOutputs pending;
 
   void arm(FailureEnd end) { armed = end; }
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
@@ -72,8 +77,9 @@ std::filesystem::path findInput(const Run& run, std::string_view name);
 // Opens an input file of the run's directory (found by findInput) for
 // reading; faults when it cannot ("name: not found").
 TextReader openInput(const Run& run, std::string_view name);
-// Creates an output file of the run's directory. A name holding "/" would
-// write outside that directory: it is refused with a message (exit 1).
+// Creates an output file of the run's directory, handed to run.pending when
+// committed. A name holding "/" would write outside that directory: it is
+// refused with a message (exit 1).
 TextWriter createOutput(Run& run, std::string_view name);
 
 // The lines of the failure end armed at the moment of a fault, on standard

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <utility>
 
 #include "common/failure.h"
+#include "common/interruption.h"
 #include "common/number_text.h"
 #include "common/progress.h"
 
@@ -25,10 +25,6 @@ constexpr char kCtrlZ = 26;
 std::string readCause(int error) {
   if (error == ENOENT) return "not found";
   return std::string("cannot be read (") + std::strerror(error) + ")";
-}
-
-[[noreturn]] void outputFault(const std::string& name, const std::string& cause) {
-  throw OutputFault("Can not write " + name + ": " + cause);
 }
 
 }  // namespace
@@ -60,6 +56,7 @@ TextReader::~TextReader() { close(); }
 
 bool TextReader::tryOpen(const std::filesystem::path& path) {
   close();
+  checkInterruption();  // an interrupted run opens nothing more (a FIFO could wait for good)
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -89,6 +86,7 @@ void TextReader::close() {
 bool TextReader::fill() {
   if (ended_ || fd_ < 0) return false;
   for (;;) {
+    checkInterruption();
     ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
     if (n > 0) {
       pos_ = 0;
@@ -96,7 +94,7 @@ bool TextReader::fill() {
       if (progress_ != nullptr) progress_->blockRead(len_);
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) continue;  // a signal: seen at the top
     if (n < 0) faultAt(name_, lineNumber_ + 1, readCause(errno));
     ended_ = true;
     return false;
@@ -170,32 +168,42 @@ std::string TextReader::readLine() {
   return line;
 }
 
-TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name)
-    : name_(name), finalPath_(dir / std::string(name)) {
-  struct stat st;
-  if (::stat(finalPath_.c_str(), &st) == 0) {
-    // Renaming over a directory or a write-protected file would do what
-    // writing into it could not, so such a name fails here and now.
-    if (!S_ISREG(st.st_mode)) outputFault(name_, "that name is taken by a directory or other non-file");
-    if ((st.st_mode & 0222) == 0 || ::access(finalPath_.c_str(), W_OK) != 0)
-      outputFault(name_, "the file is write-protected");
+namespace {
+
+// Whether open() refused O_TMPFILE itself (an old kernel, a file system
+// without unnamed files) rather than the directory.
+bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+}  // namespace
+
+TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
+                       PendingOutputs* pending)
+    : pending_(pending), name_(name), finalPath_(dir / std::string(name)) {
+  checkInterruption();
+  checkReplaceable(finalPath_, name_);
+  if (temporaries == TemporaryFiles::unnamed) {
+    fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0 && !unnamedRefused(errno)) outputFault(name_, std::strerror(errno));
   }
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string tempName = "." + std::string(name) + ".morwenth-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter++);
-    tempPath_ = dir / tempName;
+  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    tempPath_ = temporaryPath(dir, name);
     fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) break;
-    if (errno != EEXIST) outputFault(name_, std::strerror(errno));
+    if (fd_ < 0 && errno != EEXIST) {
+      tempPath_.clear();
+      outputFault(name_, std::strerror(errno));
+    }
   }
-  if (fd_ < 0) outputFault(name_, std::strerror(errno));
+  if (fd_ < 0) {
+    tempPath_.clear();
+    outputFault(name_, std::strerror(EEXIST));
+  }
   buffer_.reserve(kFlushSize + (1 << 16));
 }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       committed_(other.committed_),
+      pending_(other.pending_),
       name_(std::move(other.name_)),
       finalPath_(std::move(other.finalPath_)),
       tempPath_(std::move(other.tempPath_)),
@@ -214,11 +222,15 @@ void TextWriter::putPrint(float x) {
 }
 
 void TextWriter::flush() {
+  checkInterruption();
   const char* data = buffer_.data();
   std::size_t left = buffer_.size();
   while (left > 0) {
     ssize_t n = ::write(fd_, data, left);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      checkInterruption();
+      continue;
+    }
     if (n <= 0) outputFault(name_, n < 0 ? std::strerror(errno) : "nothing written");
     data += n;
     left -= static_cast<std::size_t>(n);
@@ -229,13 +241,20 @@ void TextWriter::flush() {
 void TextWriter::commit() {
   if (committed_) return;
   flush();
-  int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0 || ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-    const int cause = errno;  // before the clean-up can change it
-    discard();
-    outputFault(name_, std::strerror(cause));
+  PendingFile file{name_, finalPath_, tempPath_, -1};
+  if (tempPath_.empty()) {
+    file.fd = fd_;  // an unnamed file lives as long as its descriptor
+  } else if (::close(std::exchange(fd_, -1)) != 0) {
+    outputFault(name_, std::strerror(errno));
   }
+  PendingOutputs alone;
+  PendingOutputs& to = pending_ != nullptr ? *pending_ : alone;
+  to.add(file);
+  // From here the list owns the file.
+  fd_ = -1;
+  tempPath_.clear();
   committed_ = true;
+  if (&to == &alone) alone.publish();
 }
 
 void TextWriter::discard() noexcept {

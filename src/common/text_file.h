@@ -3,7 +3,10 @@
 
 // Reading and writing the line-based text files every reader and writer
 // shares. Both stream through one large buffer, so memory stays flat however
-// big the file, and neither touches iostreams.
+// big the file, and neither touches iostreams. Both look for a noted signal
+// at every block they read or write and at every file they open, and throw
+// Interrupted once there is one, so the roads stop without a check of their
+// own.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/pending_outputs.h"
 
 namespace morwenth {
 
@@ -30,7 +35,8 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   ~TextReader();
 
-  // Opens the file if it can; false when it cannot (nothing faults).
+  // Opens the file if it can; false when it cannot (nothing faults, though
+  // an interrupted run throws Interrupted).
   bool tryOpen(const std::filesystem::path& path);
   bool isOpen() const { return fd_ >= 0; }
   void close();
@@ -72,16 +78,19 @@ class TextReader {
 };
 
 // Writes a file line by line, each line ended by CR LF, through one large
-// buffer. The text goes to a temporary name in the same directory and is
-// renamed to its own name by commit(); a writer destroyed before that (a
-// fault unwinding) removes its temporary file, so a half-written file never
-// replaces a complete one.
+// buffer. The text goes to a file without a name (or, where the file system
+// refuses those, a temporary name) in the same directory. commit() completes
+// it and hands it to the run's pending outputs, which name it together with
+// the others once the run has made them all; without a pending list it is
+// put in place at once. A writer destroyed before that (a fault unwinding)
+// discards its file, so a half-written file never replaces a complete one.
 class TextWriter {
  public:
-  // Creates the temporary file for `dir`/`name`. Faults when the name exists
-  // as anything but a regular file that may be written, or when the file
+  // Creates the file for `dir`/`name`. Faults when the name exists as
+  // anything but a regular file that may be written, or when the file
   // cannot be created.
-  TextWriter(const std::filesystem::path& dir, std::string_view name);
+  TextWriter(const std::filesystem::path& dir, std::string_view name,
+             TemporaryFiles temporaries = TemporaryFiles::unnamed, PendingOutputs* pending = nullptr);
   TextWriter(TextWriter&& other) noexcept;
   TextWriter& operator=(TextWriter&&) = delete;
   TextWriter(const TextWriter&) = delete;
@@ -103,8 +112,8 @@ class TextWriter {
   }
   void emptyLine() { endLine(); }
 
-  // Writes everything out, closes the file and renames it into place.
-  // Faults on any write error (a full disk, a file-size limit).
+  // Writes everything out and hands the complete file on (or puts it in
+  // place). Faults on any write error (a full disk, a file-size limit).
   void commit();
   bool committed() const { return committed_; }
   const std::string& name() const { return name_; }
@@ -115,9 +124,10 @@ class TextWriter {
   void discard() noexcept;
   int fd_ = -1;
   bool committed_ = false;
+  PendingOutputs* pending_ = nullptr;
   std::string name_;
   std::filesystem::path finalPath_;
-  std::filesystem::path tempPath_;
+  std::filesystem::path tempPath_;  // empty for a file without a name
   std::string buffer_;
 };
 

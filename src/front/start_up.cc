@@ -1,9 +1,11 @@
 #include "front/start_up.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <optional>
 
+#include "common/interruption.h"
 #include "common/number_text.h"
 #include "common/viewer_info.h"
 #include "front/command_line.h"
@@ -139,7 +141,7 @@ bool loadConfiguration(Run& run) {
   }
   run.heightFieldDir = *typed;
   try {
-    TextWriter config(run.dir, kConfigName);
+    TextWriter config(run.dir, kConfigName, run.temporaries);
     config.line(run.heightFieldDir);
     config.commit();
   } catch (const Fault&) {
@@ -202,27 +204,69 @@ void dispatch(Run& run, Target target) {
   refuseKind(run, line1, "ViVid takes \"ray\", \"raw\" or \"vol\"");
 }
 
+namespace {
+
+// The lines of a failure end and its cause, unless a signal came first: an
+// interrupted run ends with its own line instead, whatever its last step
+// made of the interruption.
+void reportFailure(Run& run, const std::string& cause) {
+  if (interruptionSignal() != 0) return;
+  writeFailureEnd(run);
+  if (!cause.empty()) run.console.errorLine(cause);
+}
+
+}  // namespace
+
 int runMorWenth(Run& run, const std::vector<std::string>& args) {
   int status = kExitFailure;
+  bool placed = false;
   try {
     const Plan plan = planRun(run, args);
     if (!plan.tooLong) warnOfUnknownWords(run);
     status = plan.target && !loadConfiguration(run) ? kExitFailure : runWords(run, plan);
+    if (status == kExitSuccess) {
+      // A signal, or a reader of standard output gone, up to this point
+      // leaves every output name as it was.
+      if (run.console.outputBroken()) noteInterruption(SIGPIPE);
+      checkInterruption();
+      run.pending.publish();
+      placed = true;
+    }
+  } catch (const Interrupted&) {
+    // Reported below, once the outputs are discarded.
   } catch (const RunEnded& ended) {
     status = ended.status;
   } catch (const Fault& f) {
     // The end's own lines, then the cause: what was wrong and where.
-    writeFailureEnd(run);
-    run.console.errorLine(f.what());
+    reportFailure(run, f.what());
     status = kExitFailure;
   } catch (const std::exception& e) {
     // Anything else the system did not foresee (memory, the file system)
     // still ends through the failure end in force, with its cause beside it.
-    writeFailureEnd(run);
-    run.console.errorLine(std::string("morwenth: ") + e.what());
+    reportFailure(run, std::string("morwenth: ") + e.what());
     status = kExitFailure;
   }
+  run.pending.discard();
   writeWarnings(run.warnings, run.console);
+  const int signal = interruptionSignal();
+  if (signal != 0 && !placed) {
+    run.console.errorLine("Interrupted: no file was changed.");
+    return kExitBySignal + signal;
+  }
+  return status;
+}
+
+int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries) {
+  // A file-size limit must end a write with an error the run can report,
+  // not kill the process halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
+  catchInterruptions();
+  Console console = Console::terminal();
+  Run run(".", console, readClock);
+  run.temporaries = temporaries;
+  const int status = runMorWenth(run, args);
+  console.finish();
+  endByInterruption();
   return status;
 }
 

@@ -17,8 +17,14 @@ enum class Target { pov, vivid };
 
 // Runs MorWenth with the given arguments in run.dir and returns the exit
 // status. Every fault is caught here and becomes the lines of the failure
-// end armed at that moment.
+// end armed at that moment. The outputs are put in place only when the road
+// ended well; an interrupted run discards them and returns 128 + the signal.
 int runMorWenth(Run& run, const std::vector<std::string>& args);
+
+// The whole process as main runs it, in the current directory with the
+// terminal's console: signals caught, the run, and at an interruption the
+// end by that same signal. Tests choose named temporary files.
+int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries = TemporaryFiles::unnamed);
 
 // Reads morwenth.cfg, or asks for the picture directory and writes it.
 // Returns false (its message written) when the dialogue cannot finish.

@@ -1,17 +1,23 @@
 // Every conversion where its output cannot be made: a read-only directory, a
-// name taken by a directory, writes cut short by a file-size limit. Each must
-// end with a clear message and exit 1, leave the earlier files of its output
-// names byte for byte as they were, and leave no temporary file behind. The
-// runs are of the real binary in a child process, since the limits (and the
-// dropping of root, under which permission bits mean nothing) must not touch
-// the test process.
+// name taken by a directory, writes cut short by a file-size limit, a signal,
+// a reader of standard output gone. Each must end with a clear message and
+// exit 1 (or die of its signal), leave the earlier files of its output names
+// byte for byte as they were, a missing name missing, and no temporary file
+// behind, even where one output was complete before the fault. The runs are
+// of the real binary in a child process, since the limits, the signals (and
+// the dropping of root, under which permission bits mean nothing) must not
+// touch the test process.
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,26 +42,31 @@ using testkit::runBinaryIn;
 using testkit::ScratchDir;
 
 // One conversion: the bundled example it starts from (every file of that
-// directory is copied), its words and the files it writes.
+// directory is copied), its words and the files it writes, in the order it
+// makes them. `streamed` is the input read while the last output is under
+// way (the generator file, or the data file of the passes); a road that
+// reads its first line alone before the scene is written says so.
 struct Road {
   const char* example;
   std::vector<std::string> words;
   std::vector<std::string> outputs;
+  const char* streamed;
+  bool firstLineAlone = false;
 };
 
 std::vector<Road> roads() {
   return {
-      {"tree", {"2"}, {"tree.pov"}},
-      {"tree", {"-pov37", "2"}, {"tree.pov"}},
-      {"lsystem-pov-inc", {"pov-crc", "leaves.map"}, {"nodewick.pov", "Nodewick.inc"}},
-      {"lsystem-pov-blobs", {"2", "-pov37"}, {"nodewick.pov", "Nodewick.inc"}},
-      {"lsystem-pov-object", {"2"}, {"nodewick.pov", "Nodewick.inc"}},
-      {"lsystem-vivid", {"vivid"}, {"bush.v", "bush.vo"}},
-      {"lsystem-vivid", {"-crc", "leaves.map", "vivid"}, {"bush.v", "bush.vo"}},
-      {"surface-ray", {"vivid"}, {"hills.v", "hills.vo"}},
-      {"surface-ray", {"-csc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}},
-      {"surface-raw", {"vivid", "metal"}, {"hills.v", "hills.vo"}},
-      {"surface-raw", {"-cac", "hills.map", "vivid"}, {"hills.v", "hills.vo"}},
+      {"tree", {"2"}, {"tree.pov"}, "tree.ray"},
+      {"tree", {"-pov37", "2"}, {"tree.pov"}, "tree.ray"},
+      {"lsystem-pov-inc", {"pov-crc", "leaves.map"}, {"nodewick.pov", "Nodewick.inc"}, "output.inc"},
+      {"lsystem-pov-blobs", {"2", "-pov37"}, {"nodewick.pov", "Nodewick.inc"}, "output0.inc"},
+      {"lsystem-pov-object", {"2"}, {"nodewick.pov", "Nodewick.inc"}, "output.pov", true},
+      {"lsystem-vivid", {"vivid"}, {"bush.v", "bush.vo"}, "output.inc"},
+      {"lsystem-vivid", {"-crc", "leaves.map", "vivid"}, {"bush.v", "bush.vo"}, "output.inc"},
+      {"surface-ray", {"vivid"}, {"hills.v", "hills.vo"}, "hills.ray"},
+      {"surface-ray", {"-csc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}, "hills.ray"},
+      {"surface-raw", {"vivid", "metal"}, {"hills.v", "hills.vo"}, "hills.raw"},
+      {"surface-raw", {"-cac", "-crc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}, "hills.raw"},
   };
 }
 
@@ -89,6 +100,17 @@ void prepare(const ScratchDir& dir, const Road& road, bool earlierOutputs) {
 
 bool isTemporary(const std::string& name) { return name.find(".morwenth-") != std::string::npos; }
 
+// Every output name as the run found it: the earlier files byte for byte,
+// and the listing (a missing name still missing, no file added).
+void expectUnchanged(const ScratchDir& dir, const Road& road, const std::vector<std::string>& namesBefore) {
+  for (const std::string& name : road.outputs) {
+    if (dir.exists(name) && fs::is_regular_file(dir.path() / name)) {
+      EXPECT_EQ(dir.read(name), earlierText(name)) << name;
+    }
+  }
+  EXPECT_EQ(dir.names(), namesBefore);
+}
+
 // What every failed run must leave: its message, status 1, the earlier
 // outputs untouched (so a ViVid scene there still reads) and nothing new in
 // the directory.
@@ -98,37 +120,48 @@ void expectCleanFailure(const ScratchDir& dir, const Road& road, const ChildResu
   EXPECT_NE(result.err.find("Can not write "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find(cause), std::string::npos) << result.err;
   EXPECT_EQ(result.out.find("Done!"), std::string::npos) << result.out;
-  for (const std::string& name : road.outputs) EXPECT_EQ(dir.read(name), earlierText(name)) << name;
-  EXPECT_EQ(dir.names(), namesBefore);
-  EXPECT_FALSE(testkit::expectScenesReadAfterFailure(dir.path()));
+  expectUnchanged(dir, road, namesBefore);
+  EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
 // The fixtures must convert when nothing is in the way, or the fault tests
 // below would pass on a road that fails for another reason.
 TEST(Faults, EveryRoadConvertsItsFixtureWhenNothingIsInTheWay) {
-  for (const Road& road : roads()) {
-    SCOPED_TRACE(describe(road));
-    ScratchDir dir;
-    prepare(dir, road, true);
-    ChildResult result = runBinaryIn(dir.path(), road.words);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("Done!"), std::string::npos) << result.out;
-    for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
-    for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
-    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
+  for (bool named : {false, true}) {
+    for (const Road& road : roads()) {
+      SCOPED_TRACE(describe(road) + (named ? ", named temporaries" : ""));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      ChildLimits limits;
+      limits.namedTemporaries = named;
+      ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(result.out.find("Done!"), std::string::npos) << result.out;
+      for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
+      for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
+      EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
+    }
   }
 }
 
+// 64 bytes stop every first output. 2500 let every first output of these
+// fixtures through (the largest is 1954 bytes) and stop every second one (the
+// smallest is 3041): the complete first output must not be placed alone.
 TEST(Faults, WritesCutShortByAFileSizeLimit) {
-  for (const Road& road : roads()) {
-    SCOPED_TRACE(describe(road));
-    ScratchDir dir;
-    prepare(dir, road, true);
-    std::vector<std::string> before = dir.names();
-    ChildLimits limits;
-    limits.fileSizeLimit = 64;  // less than any output, more than any earlier file
-    ChildResult result = runBinaryIn(dir.path(), road.words, limits);
-    expectCleanFailure(dir, road, result, before, "File too large");
+  for (long limit : {64L, 2500L}) {
+    for (const Road& road : roads()) {
+      if (limit > 64 && road.outputs.size() < 2) continue;
+      SCOPED_TRACE(describe(road) + ", limit " + std::to_string(limit));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      std::vector<std::string> before = dir.names();
+      ChildLimits limits;
+      limits.fileSizeLimit = limit;  // more than any earlier file
+      ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      const std::string& cut = limit == 64 ? road.outputs.front() : road.outputs.back();
+      expectCleanFailure(dir, road, result, before, "Can not write " + cut + ": File too large");
+    }
   }
 }
 
@@ -148,25 +181,24 @@ TEST(Faults, AReadOnlyDirectory) {
   }
 }
 
+// Each output name in turn taken by a directory, the others holding earlier
+// files: even where the scene was complete before the object file's name was
+// found taken, the earlier scene stays.
 TEST(Faults, AnOutputNameTakenByADirectory) {
-  bool dangling = false;  // a scene left naming the object file that could not be written
   for (const Road& road : roads()) {
     for (const std::string& blocked : road.outputs) {
       SCOPED_TRACE(describe(road) + ", " + blocked);
       ScratchDir dir;
-      prepare(dir, road, false);
+      prepare(dir, road, true);
+      fs::remove(dir.path() / blocked);
       fs::create_directory(dir.path() / blocked);
+      std::vector<std::string> before = dir.names();
       ChildResult result = runBinaryIn(dir.path(), road.words);
-      EXPECT_EQ(result.status, 1) << result.err;
-      EXPECT_NE(result.err.find("Can not write " + blocked + ": that name is taken by a directory"),
-                std::string::npos)
-          << result.err;
+      expectCleanFailure(dir, road, result, before,
+                         "Can not write " + blocked + ": that name is taken by a directory or other non-file");
       EXPECT_TRUE(fs::is_empty(dir.path() / blocked));
-      for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
-      dangling = testkit::expectScenesReadAfterFailure(dir.path()) || dangling;
     }
   }
-  if (dangling) GTEST_SKIP() << testkit::kUntilOutputsTogether;
 }
 
 // Writes all of `text` into a FIFO the test holds open, giving up after a
@@ -185,10 +217,272 @@ bool feed(int fd, std::string_view text) {
   return true;
 }
 
+// The state letter of a process as /proc shows it ('S' asleep, 'Z' ended
+// but not yet reaped); 'Z' too when it is gone.
+char stateOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::size_t end = stat.rfind(')');  // the state follows the command's name
+  return end == std::string::npos || end + 2 >= stat.size() ? 'Z' : stat[end + 2];
+}
+
+// Waits until the process is in `state` (or has ended), giving up after a
+// while so a fault fails the test instead of hanging it.
+void awaitState(int pid, char state) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (char now = stateOf(pid); now != state && now != 'Z'; now = stateOf(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void awaitEnd(int pid) { awaitState(pid, 'Z'); }
+
+// Waits until the reader of a FIFO has taken everything fed into it; false
+// when the reader ended first or took too long.
+bool taken(int fd, int pid) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) != 0) return false;
+    if (waiting == 0) return true;
+    if (stateOf(pid) == 'Z' || std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 std::string repeated(std::string_view piece, std::size_t atLeast) {
   std::string text;
   while (text.size() < atLeast) text.append(piece);
   return text;
+}
+
+std::string exampleText(const Road& road, const char* name) {
+  std::ifstream in(fs::path(MORWENTH_SOURCE_DIR) / "examples" / road.example / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a road with its streamed input made a FIFO that the test feeds in
+// steps, each taken by the child before the next. After the last the child
+// is reading the streamed file again (the first half of it fed), with every
+// output before the last complete. Then the name gets the real file back
+// (for a second pass), `atThatMoment` runs (a signal, a change to the
+// directory), and the FIFO is fed the rest and ended. `reached` says
+// whether the moment came.
+ChildResult runStreamed(const ScratchDir& dir, const Road& road, ChildLimits limits,
+                        const std::function<void(int pid)>& atThatMoment, bool& reached) {
+  const std::string text = exampleText(road, road.streamed);
+  const std::size_t half = text.size() / 2;
+  std::vector<std::string> steps;
+  if (road.firstLineAlone) steps.push_back(text.substr(0, text.find('\n') + 1));
+  steps.push_back(text.substr(0, half));
+  const fs::path fifo = dir.path() / road.streamed;
+  fs::remove(fifo);
+  reached = false;
+  if (::mkfifo(fifo.c_str(), 0644) != 0) return {};
+  // Read and write: opening never waits, and the pipe outlives each reader.
+  const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  limits.whileRunning = [&](int pid) {
+    reached = true;
+    for (const std::string& step : steps) reached = reached && feed(fd, step) && taken(fd, pid);
+    if (reached) {
+      fs::remove(fifo);
+      dir.write(road.streamed, text);
+      atThatMoment(pid);
+      feed(fd, text.substr(half));
+    }
+    ::close(fd);
+  };
+  return runBinaryIn(dir.path(), road.words, limits);
+}
+
+// The moment that matters: the scene complete, the object file under way
+// (the single-output roads are still reading their data). A signal then
+// ends the run by that signal, with one line and nothing changed, whether
+// the files are unnamed or (the fallback) named temporary ones.
+TEST(Faults, InterruptedWhileTheLastOutputIsUnderWay) {
+  for (bool named : {false, true}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      for (const Road& road : roads()) {
+        SCOPED_TRACE(describe(road) + ", signal " + std::to_string(signal) + (named ? ", named" : ""));
+        ScratchDir dir;
+        prepare(dir, road, true);
+        const std::vector<std::string> before = dir.names();  // the streamed name stays, as a FIFO
+        ChildLimits limits;
+        limits.namedTemporaries = named;
+        bool reached = false;
+        ChildResult result = runStreamed(
+            dir, road, limits,
+            [signal](int pid) {
+              ::kill(pid, signal);
+              awaitEnd(pid);  // a FIFO ended at once could hide the signal behind its end
+            },
+            reached);
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(result.status, -signal) << result.err;
+        EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");
+        EXPECT_EQ(result.out.find("Done!"), std::string::npos);
+        expectUnchanged(dir, road, before);
+      }
+    }
+  }
+}
+
+// Whether the file system of `dir` makes unnamed files; where it does not
+// the binary falls back to named ones, which no process can remove after
+// its own death.
+bool makesUnnamedFiles(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// The same moment, but a death no process can see coming: the files under
+// way had no name, so none is left, and the names never written stay missing.
+TEST(Faults, KilledWhileTheLastOutputIsUnderWay) {
+  for (const Road& road : roads()) {
+    SCOPED_TRACE(describe(road));
+    ScratchDir dir;
+    if (!makesUnnamedFiles(dir.path())) GTEST_SKIP() << "no unnamed files on this file system";
+    prepare(dir, road, false);
+    const std::vector<std::string> before = dir.names();
+    bool reached = false;
+    ChildResult result = runStreamed(
+        dir, road, {},
+        [](int pid) {
+          ::kill(pid, SIGKILL);
+          awaitEnd(pid);
+        },
+        reached);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(result.status, -SIGKILL);
+    EXPECT_EQ(dir.names(), before);
+  }
+}
+
+// What can go wrong only once every output is complete, when they are put in
+// place: the directory turned read-only, or the last name taken by a
+// directory, while the run was under way. The fault names the file it met;
+// whatever was placed before it is put back (the earlier file, or no file).
+TEST(Faults, TheDirectoryChangesWhileTheLastOutputIsUnderWay) {
+  struct Case {
+    const char* what;
+    bool readOnly;      // else the last output's name becomes a directory
+    bool earlierFirst;  // an earlier file of the first output
+    bool named;
+  } cases[] = {
+      {"made read-only", true, true, false},
+      {"last name taken, earlier first file", false, true, false},
+      {"last name taken, no first file", false, false, false},
+      {"last name taken, earlier first file, named temporaries", false, true, true},
+      {"last name taken, no first file, named temporaries", false, false, true},
+  };
+  for (const Case& c : cases) {
+    for (const Road& road : roads()) {
+      if (road.outputs.size() < 2) continue;
+      SCOPED_TRACE(describe(road) + ", " + c.what);
+      ScratchDir dir;
+      prepare(dir, road, false);
+      if (c.earlierFirst) {
+        dir.write(road.outputs.front(), earlierText(road.outputs.front()));
+        ::chmod((dir.path() / road.outputs.front()).c_str(), 0666);
+      }
+      ChildLimits limits;
+      limits.namedTemporaries = c.named;
+      limits.unprivileged = c.readOnly;
+      if (c.readOnly) ::chmod(dir.path().c_str(), 0777);  // until the moment, for the user nobody too
+      const fs::path blocked = dir.path() / road.outputs.back();
+      bool reached = false;
+      ChildResult result = runStreamed(
+          dir, road, limits,
+          [&](int) {
+            if (c.readOnly) {
+              ::chmod(dir.path().c_str(), 0555);
+            } else {
+              fs::create_directory(blocked);
+            }
+          },
+          reached);
+      ::chmod(dir.path().c_str(), 0755);
+      if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
+      ASSERT_TRUE(reached) << result.err;
+      EXPECT_EQ(result.status, 1) << result.err;
+      const std::string cause = c.readOnly ? "Can not write " + road.outputs.front() + ": Permission denied"
+                                           : "Can not write " + road.outputs.back() +
+                                                 ": that name is taken by a directory or other non-file";
+      EXPECT_NE(result.err.find(cause + "\n"), std::string::npos) << result.err;
+      if (c.earlierFirst) {
+        EXPECT_EQ(dir.read(road.outputs.front()), earlierText(road.outputs.front()));
+      } else {
+        EXPECT_FALSE(dir.exists(road.outputs.front()));
+      }
+      if (!c.readOnly) {
+        EXPECT_TRUE(fs::is_empty(blocked));
+      }
+      for (const std::string& name : dir.names()) EXPECT_FALSE(isTemporary(name)) << name;
+    }
+  }
+}
+
+// A run started with a signal ignored (nohup, a background job of a script)
+// was asked to go on through it: it does, and places its files.
+TEST(Faults, ASignalIgnoredAtTheStartIsNoInterruption) {
+  const Road road = roads()[5];  // lsystem-vivid: two outputs
+  for (int signal : {SIGINT, SIGHUP}) {
+    SCOPED_TRACE(describe(road) + ", signal " + std::to_string(signal));
+    ScratchDir dir;
+    prepare(dir, road, true);
+    ChildLimits limits;
+    limits.ignoredSignals = {signal};
+    bool reached = false;
+    ChildResult result = runStreamed(dir, road, limits, [signal](int pid) { ::kill(pid, signal); }, reached);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
+  }
+}
+
+// Nobody reads standard output (a pager quit, `| head`): the run must not
+// claim its files. With SIGPIPE at its default the run dies of it, as
+// programs in a pipeline do; started with it ignored, it says so by its
+// status alone.
+TEST(Faults, AStandardOutputNobodyReads) {
+  for (bool ignored : {false, true}) {
+    for (const Road& road : roads()) {
+      SCOPED_TRACE(describe(road) + (ignored ? ", SIGPIPE ignored" : ""));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      const std::vector<std::string> before = dir.names();
+      ChildLimits limits;
+      limits.outputUnread = true;
+      if (ignored) limits.ignoredSignals = {SIGPIPE};
+      ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      EXPECT_EQ(result.status, ignored ? 128 + SIGPIPE : -SIGPIPE) << result.err;
+      EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");
+      expectUnchanged(dir, road, before);
+    }
+  }
+}
+
+// Ctrl-C while the first run waits for the picture directory: the run ends
+// by the signal, and morwenth.cfg is not written.
+TEST(Faults, InterruptedAtTheConfigurationQuestion) {
+  ScratchDir dir;
+  ChildLimits limits;
+  limits.inputHeldOpen = true;
+  limits.whileRunning = [](int pid) {
+    awaitState(pid, 'S');  // asleep after the question: waiting for the keyboard
+    ::kill(pid, SIGINT);
+    awaitEnd(pid);
+  };
+  ChildResult result = runBinaryIn(dir.path(), {"vivid"}, limits);
+  EXPECT_EQ(result.status, -SIGINT) << result.err;
+  EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");
+  EXPECT_TRUE(result.out.ends_with("? ")) << result.out;
+  EXPECT_TRUE(dir.names().empty());
 }
 
 // The patch roads read their data file twice. Here it is a FIFO fed by the
@@ -196,7 +490,7 @@ std::string repeated(std::string_view piece, std::size_t atLeast) {
 // the pass is surely reading; then the name is removed and the pass fed its
 // end. The first pass so reads the whole file, and the second finds it gone:
 // the run ends through the data-file end, the object file under way is
-// removed and the earlier one stays.
+// removed, and the earlier scene and object files stay.
 TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
   struct Case {
     const char* dataFile;
@@ -214,6 +508,7 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
       info.replace(at, 8, c.dataFile);
     dir.write("info.txt", info);
     dir.write("morwenth.cfg", kConfig);
+    dir.write("tree.v", earlierText("tree.v"));
     dir.write("tree.vo", earlierText("tree.vo"));
     fs::path data = dir.path() / c.dataFile;
     ASSERT_EQ(::mkfifo(data.c_str(), 0644), 0);
@@ -223,7 +518,7 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
 
     ChildLimits limits;
     bool fed = false;
-    limits.whileRunning = [&] {
+    limits.whileRunning = [&](int) {
       fed = feed(fd, repeated(c.piece, 1 << 19));
       ::unlink(data.c_str());
       fed = feed(fd, c.piece) && fed;
@@ -234,10 +529,12 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n" + c.dataFile +
                               ": not found\n");
+    // The scene was complete before the first pass began, yet it is not
+    // placed without its object file.
+    EXPECT_EQ(dir.read("tree.v"), earlierText("tree.v"));
     EXPECT_EQ(dir.read("tree.vo"), earlierText("tree.vo"));
-    // The scene was complete before the first pass began, so it stays.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.v", "tree.vo"}));
-    EXPECT_FALSE(testkit::expectScenesReadAfterFailure(dir.path()));
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
   }
 }
 

@@ -526,14 +526,14 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
       {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure + "output.pov: not found\n", {}},
       {"an empty output.pov", "2", [](ScratchDir& d) { d.write("output.pov", ""); },
        kGeneratorFailure + "output.pov: empty\n", {"output.pov"}},
-      // A line that cannot be taken apart: the complete scene stays, the
-      // unfinished include file goes.
+      // A line that cannot be taken apart: the scene, complete by then, goes
+      // with the unfinished include file.
       {"a branch without its parts", "2",
        [](ScratchDir& d) { d.write("output.inc", crlf({kSingleInclude[1], "object { l_base finish { t_base } }"})); },
-       kGeneratorFailure + "output.inc line 2: column below 1\n", {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure + "output.inc line 2: column below 1\n", {"output.inc"}},
       {"a leaf with two corners", "2",
        [](ScratchDir& d) { d.write("output.inc", crlf({"triangle { <0, 0, 0>, <1, 1, 1> finish { t_leaf } col_4 }"})); },
-       kGeneratorFailure + "output.inc line 1: a triangle corner without its < or >\n", {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure + "output.inc line 1: a triangle corner without its < or >\n", {"output.inc"}},
       {"a division by zero in the colour index", "pov-crc",
        [](ScratchDir& d) {
          InfoFixture info = volInfo();
@@ -541,7 +541,7 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          withInfo(d, info);
          d.write("output.inc", crlf({kSingleInclude[0]}));
        },
-       kGeneratorFailure + "output.inc line 1: division by zero\n", {"nodewick.pov", "output.inc"}},
+       kGeneratorFailure + "output.inc line 1: division by zero\n", {"output.inc"}},
       {"no map", "2 x.map", [](ScratchDir& d) { writeColourFiles(d, {0}); }, mapFailure + "x.map: not found\n",
        {"output0.inc"}},
       {"a map of 254 lines", "pov-crc x.map",
@@ -559,14 +559,14 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
        },
        kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it\n",
        {"output0.inc"}},
-      // The scene is complete before the include file is created: it stays.
+      // The scene is complete before the include file is created; it goes too.
       {"an include name taken by a directory", "2",
        [](ScratchDir& d) {
          writeColourFiles(d, {0});
          std::filesystem::create_directory(d.path() / "Nodewick.inc");
        },
        kGeneratorFailure + "Can not write Nodewick.inc: that name is taken by a directory or other non-file\n",
-       {"Nodewick.inc", "nodewick.pov", "output0.inc"}},
+       {"Nodewick.inc", "output0.inc"}},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

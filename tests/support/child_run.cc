@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
+
+#include "front/start_up.h"
 
 namespace morwenth::testkit {
 
@@ -19,11 +22,11 @@ constexpr int kCannotExec = 127;
 constexpr uid_t kNobody = 65534;
 
 // Reads both pipes to their end together, so neither can fill up and stall
-// the child.
+// the child. A pipe given as -1 is not read.
 void drain(int outFd, int errFd, std::string& out, std::string& err) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
-  int open = 2;
+  int open = outFd < 0 ? 1 : 2;  // a negative descriptor is passed over by poll
   char buffer[4096];
   while (open > 0) {
     if (::poll(fds, 2, -1) < 0) continue;
@@ -53,6 +56,15 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  // Nobody reads standard output from the very start: closed before the
+  // fork, the reading end cannot outlive a fast child's first write.
+  if (limits.outputUnread) {
+    ::close(out[0]);
+    out[0] = -1;
+  }
+  // What the test process has buffered must not be written twice.
+  std::fflush(stdout);
+  std::fflush(stderr);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -69,6 +81,15 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
       rlimit limit{static_cast<rlim_t>(limits.fileSizeLimit), static_cast<rlim_t>(limits.fileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    // As a shell starts a command (the test process itself ignores SIGPIPE).
+    std::signal(SIGPIPE, SIG_DFL);
+    for (int signal : limits.ignoredSignals) std::signal(signal, SIG_IGN);
+    if (limits.namedTemporaries) {
+      // Without exec nothing closes what the test process holds open (a
+      // FIFO's writing end would never let the run see its end).
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+      ::_exit(runProcess(args, TemporaryFiles::named));
+    }
     ::execv(argv[0], argv.data());
     ::_exit(kCannotExec);
   }
@@ -81,8 +102,9 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
   if (!limits.typed.empty() && ::write(in[1], limits.typed.data(), limits.typed.size()) < 0) {
     // A child that exited at once is seen below.
   }
-  ::close(in[1]);
-  if (limits.whileRunning) limits.whileRunning();
+  if (!limits.inputHeldOpen) ::close(in[1]);
+  if (limits.whileRunning) limits.whileRunning(pid);
+  if (limits.inputHeldOpen) ::close(in[1]);
 
   ChildResult result;
   drain(out[0], err[0], result.out, result.err);

@@ -16,9 +16,19 @@ struct ChildLimits {
   long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes; -1: none
   bool unprivileged = false;  // when root, run as the user nobody
   std::string typed;          // standard input
-  // Runs in the test process while the child runs (before its output is
-  // read, so it must not make the child write much), e.g. to feed a FIFO.
-  std::function<void()> whileRunning;
+  bool inputHeldOpen = false; // standard input ends only once whileRunning returns
+  bool outputUnread = false;  // nobody reads standard output: its writes meet a broken pipe
+  // Signals the child starts with ignored, as under nohup or in a background
+  // job; all others (SIGPIPE too) start at their default.
+  std::vector<int> ignoredSignals;
+  // Instead of the binary, the forked test process runs the run itself with
+  // named temporary files, the fallback for file systems without unnamed
+  // ones.
+  bool namedTemporaries = false;
+  // Runs in the test process while the child (its process id given) runs,
+  // before its output is read, so it must not make the child write much:
+  // e.g. to feed a FIFO or to send a signal.
+  std::function<void(int pid)> whileRunning;
 };
 
 struct ChildResult {

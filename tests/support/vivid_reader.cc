@@ -741,17 +741,4 @@ std::string vividProblemsIn(const fs::path& dir) {
   return text;
 }
 
-bool expectScenesReadAfterFailure(const fs::path& dir) {
-  bool deferred = false;
-  for (const fs::path& scene : vividScenesIn(dir)) {
-    VividReading reading = readVividScene(scene);
-    if (kFailedRunsMayLeaveDanglingIncludes && reading.onlyMissingIncludes()) {
-      deferred = true;
-      continue;
-    }
-    EXPECT_EQ(reading.problemText(), "") << scene.filename() << " after a failed run";
-  }
-  return deferred;
-}
-
 }  // namespace morwenth::testkit

@@ -58,19 +58,6 @@ std::vector<std::filesystem::path> vividScenesIn(const std::filesystem::path& di
 // when none has any.
 std::string vividProblemsIn(const std::filesystem::path& dir);
 
-// Today a failed ViVid run can leave the scene it wrote beside an object file
-// it never wrote. Runs that put their outputs in place together mend that;
-// until then this stays true and such a scene is let pass with a skip.
-inline constexpr bool kFailedRunsMayLeaveDanglingIncludes = true;
-inline constexpr char kUntilOutputsTogether[] = "until outputs are put in place together";
-
-// After a failed run: every ViVid scene left in `dir` must read without a
-// problem. Returns true (the test should skip once its other checks are
-// done) when the only problems are includes of missing files and
-// kFailedRunsMayLeaveDanglingIncludes is set; otherwise the problems fail
-// the test.
-bool expectScenesReadAfterFailure(const std::filesystem::path& dir);
-
 }  // namespace morwenth::testkit
 
 #endif  // MORWENTH_TESTS_SUPPORT_VIVID_READER_H_

@@ -297,7 +297,7 @@ TEST(LsystemVivid, FailureEnds) {
     EXPECT_EQ(result.out, c.out) << c.what;
     EXPECT_EQ(result.err, c.err) << c.what;
     EXPECT_EQ(dir.names(), inputs) << c.what;
-    EXPECT_FALSE(testkit::expectScenesReadAfterFailure(dir.path())) << c.what;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.what;
   }
 }
 
@@ -307,14 +307,16 @@ TEST(LsystemVivid, ALineThatCannotBeTranslatedEndsTheRunAndLeavesNoObjectFile) {
   std::vector<std::string> lines = kGeneratorLines;
   lines.insert(lines.begin() + 3, "object { l_base pigment { col_2 } scale <1, 1, 1> rotate <0, 0, 0> }");
   dir.write("output.inc", crlf(lines));
+  dir.write("tree.v", "// an earlier scene\r\n");
   RunResult result = runIn(dir, "vivid");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, echoOf(treeInfo()) + kStartLines);
   EXPECT_EQ(result.err, kInfoFailure + "output.inc line 4: column below 1\n");
-  EXPECT_EQ(dir.read("tree.v"), crlf(sceneLines(true)));  // complete before the objects began
+  // Complete before the objects began, yet never put in place without them.
+  EXPECT_EQ(dir.read("tree.v"), "// an earlier scene\r\n");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "output.inc", "tree.v", "x.map"}));
-  // The scene names an object file that was never written.
-  if (testkit::expectScenesReadAfterFailure(dir.path())) GTEST_SKIP() << testkit::kUntilOutputsTogether;
+  // No scene names an object file that was never written.
+  EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     const char* dataName;  // empty: no data file at all
     const char* data;
     const char* words;
-    bool sceneWritten;
+    bool dataFileEnd;   // the failure comes once the data file is being read
     const char* cause;  // the line after the end's own
   } cases[] = {
       {"no data file", "", "", "vivid", false, "tree.ray: not found"},
@@ -293,19 +293,18 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     const std::string name = *c.dataName != 0 ? c.dataName : "tree.ray";
     prepare(dir, name, c.data);
     if (*c.dataName == 0) std::filesystem::remove(dir.path() / name);
-    dir.write("tree.vo", "// an earlier object file\r\n");  // ViVid text, as an earlier run left it
+    dir.write("tree.v", "// an earlier scene\r\n");  // ViVid text, as an earlier run left it
+    dir.write("tree.vo", "// an earlier object file\r\n");
     RunResult r = testkit::runIn(dir, c.words);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.err, (c.sceneWritten ? "Can not find " + name + "       >> exiting\n" : infoFailure) + c.cause + "\n")
+    EXPECT_EQ(r.err, (c.dataFileEnd ? "Can not find " + name + "       >> exiting\n" : infoFailure) + c.cause + "\n")
         << c.what;
-    EXPECT_EQ(dir.exists("tree.v"), c.sceneWritten) << c.what;
-    if (c.sceneWritten) {
-      const std::string scene = dir.read("tree.v");
-      EXPECT_TRUE(scene.ends_with("//End of tree.v\r\n\r\n")) << c.what << ": the scene is complete";
-    }
+    // The scene is complete before the passes begin, yet it stays with the
+    // object file it names.
+    EXPECT_EQ(dir.read("tree.v"), "// an earlier scene\r\n") << c.what;
     EXPECT_EQ(dir.read("tree.vo"), "// an earlier object file\r\n") << c.what << ": the unfinished one is removed";
     for (const std::string& n : dir.names()) EXPECT_NE(n[0], '.') << c.what << ": left " << n;
-    EXPECT_FALSE(testkit::expectScenesReadAfterFailure(dir.path())) << c.what;
+    EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.what;
   }
 }
 
