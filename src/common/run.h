@@ -13,6 +13,7 @@
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/text_file.h"
+#include "common/worker_pool.h"
 
 namespace morwenth {
 
@@ -53,6 +54,7 @@ struct Run {
   std::string dataKind;        // from line 1 of info.txt
   std::string dataFileName;    // named by the data-file failure message
   FailureEnd armed = FailureEnd::none;
+  Workers workers;             // set from MORWENTH_THREADS at the top
 
   void arm(FailureEnd end) { armed = end; }
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }

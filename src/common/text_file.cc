@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -34,6 +35,9 @@ TextReader::TextReader(const std::filesystem::path& path) {
   if (!tryOpen(path)) fault(describe("cannot open", path.string()));
 }
 
+TextReader::TextReader(std::string_view text, std::string name, long linesBefore)
+    : inText_(true), lineNumber_(linesBefore), name_(std::move(name)), data_(text.data()), len_(text.size()) {}
+
 TextReader::TextReader(TextReader&& other) noexcept { *this = std::move(other); }
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
@@ -41,8 +45,11 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     close();
     fd_ = std::exchange(other.fd_, -1);
     ended_ = other.ended_;
+    inText_ = std::exchange(other.inText_, false);
+    lineNumber_ = other.lineNumber_;
     name_ = std::move(other.name_);
     buffer_ = std::move(other.buffer_);
+    data_ = std::exchange(other.data_, nullptr);  // a vector's bytes stay where they are when it moves
     pos_ = std::exchange(other.pos_, 0);
     len_ = std::exchange(other.len_, 0);
   }
@@ -64,7 +71,9 @@ bool TextReader::tryOpen(const std::filesystem::path& path) {
   fd_ = fd;
   name_ = path.string();
   ended_ = false;
+  lineNumber_ = 0;
   buffer_.resize(kReadSize);
+  data_ = buffer_.data();
   pos_ = len_ = 0;
   return true;
 }
@@ -72,37 +81,44 @@ bool TextReader::tryOpen(const std::filesystem::path& path) {
 void TextReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  inText_ = false;
   pos_ = len_ = 0;
 }
 
 bool TextReader::fill() {
-  if (ended_ || fd_ < 0) return false;
+  const std::size_t n = readFile(buffer_.data(), buffer_.size());
+  if (n == 0) return false;
+  pos_ = 0;
+  len_ = n;
+  return true;
+}
+
+std::size_t TextReader::readFile(char* to, std::size_t room) {
+  // A block boundary of the reading: where a pending interruption of the run
+  // is to be noticed.
+  if (ended_ || fd_ < 0) return 0;
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n > 0) {
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(n);
-      return true;
-    }
+    ssize_t n = ::read(fd_, to, room);
+    if (n > 0) return static_cast<std::size_t>(n);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fault(describe("cannot read", name_));
     ended_ = true;
-    return false;
+    return 0;
   }
 }
 
 bool TextReader::skipNuls() {
   for (;;) {
-    while (pos_ < len_ && buffer_[pos_] == 0) ++pos_;
+    while (pos_ < len_ && data_[pos_] == 0) ++pos_;
     if (pos_ < len_) return true;
     if (!fill()) return false;
   }
 }
 
 bool TextReader::atEnd() {
-  if (fd_ < 0) return true;
+  if (!isOpen()) return true;
   if (!skipNuls()) return true;
-  if (buffer_[pos_] == kCtrlZ) {
+  if (data_[pos_] == kCtrlZ) {
     ended_ = true;
     return true;
   }
@@ -111,10 +127,11 @@ bool TextReader::atEnd() {
 
 void TextReader::readLine(std::string& line) {
   if (atEnd()) fault("read past the end of " + name_);
+  ++lineNumber_;
   line.clear();
   for (;;) {
     if (pos_ >= len_ && !fill()) return;  // the last line needs no line end
-    const char* data = buffer_.data();
+    const char* data = data_;
     std::size_t start = pos_;
     std::size_t i = pos_;
     // Plain characters run until one of the four that mean something. All
@@ -142,7 +159,7 @@ void TextReader::readLine(std::string& line) {
       ended_ = true;
       return;
     }
-    if (c == '\r' && skipNuls() && buffer_[pos_] == '\n') ++pos_;
+    if (c == '\r' && skipNuls() && data_[pos_] == '\n') ++pos_;
     return;
   }
 }
@@ -152,6 +169,18 @@ std::string TextReader::readLine() {
   readLine(line);
   return line;
 }
+
+std::size_t TextReader::readBytes(char* to, std::size_t room) {
+  // A large read goes straight to its place, not through the buffer.
+  if (pos_ >= len_ && room >= buffer_.size()) return readFile(to, room);
+  if (pos_ >= len_ && !fill()) return 0;
+  const std::size_t n = std::min(room, len_ - pos_);
+  std::memcpy(to, data_ + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+TextWriter::TextWriter() : flushAt_(SIZE_MAX), committed_(true) {}
 
 TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name)
     : name_(name), finalPath_(dir / std::string(name)) {
@@ -177,7 +206,8 @@ TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name)
 }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : flushAt_(other.flushAt_),
+      fd_(std::exchange(other.fd_, -1)),
       committed_(other.committed_),
       name_(std::move(other.name_)),
       finalPath_(std::move(other.finalPath_)),
@@ -196,9 +226,26 @@ void TextWriter::putPrint(float x) {
   buffer_.append(text, static_cast<std::size_t>(end - text));
 }
 
+void TextWriter::putFinished(std::string_view text) {
+  // Below this the text is cheaper to gather than to write on its own.
+  constexpr std::size_t kWriteAlone = 1 << 16;
+  if (fd_ < 0 || text.size() < kWriteAlone) {
+    buffer_.append(text);
+    if (buffer_.size() >= flushAt_) flush();
+    return;
+  }
+  flush();
+  writeOut(text.data(), text.size());
+}
+
 void TextWriter::flush() {
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
+  writeOut(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void TextWriter::writeOut(const char* data, std::size_t left) {
+  // A block boundary of the writing: where a pending interruption of the run
+  // is to be noticed.
   while (left > 0) {
     ssize_t n = ::write(fd_, data, left);
     if (n < 0 && errno == EINTR) continue;
@@ -206,7 +253,6 @@ void TextWriter::flush() {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  buffer_.clear();
 }
 
 void TextWriter::commit() {

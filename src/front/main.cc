@@ -2,6 +2,7 @@
 // current directory into scene files for two ray tracers.
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   morwenth::Console console = morwenth::Console::terminal();
   morwenth::Run run(".", console, morwenth::readClock);
+  run.workers.count = morwenth::workerCountFrom(std::getenv("MORWENTH_THREADS"));
   std::vector<std::string> args(argv + 1, argv + argc);
   int status = morwenth::runMorWenth(run, args);
   console.finish();

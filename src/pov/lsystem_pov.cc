@@ -35,7 +35,7 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::singleInclude);
   TextWriter out = beginLsystemUnion(run);
   LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
-  writeSingleIncludeUnion(context, source, out);
+  writeSingleIncludeUnion(context, source, out, run.workers);
   out.commit();
   run.console.line("Done!");
 }

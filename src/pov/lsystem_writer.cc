@@ -6,8 +6,7 @@
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_lights.h"
-#include "lsystem/cylinder_line.h"
-#include "lsystem/triangle_line.h"
+#include "lsystem/generator_file.h"
 
 namespace morwenth {
 
@@ -137,13 +136,8 @@ TextWriter beginLsystemUnion(Run& run) {
   return out;
 }
 
-void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out) {
-  std::string line;
-  while (!source.atEnd()) {
-    source.readLine(line);
-    if (findText(line, "triangle") > 0) translateTriangleLine(context, line, out);
-    if (findText(line, "l_base") > 0) translateCylinderLine(context, line, out);
-  }
+void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
+  translateGeneratorLines(context, source, out, workers);
   source.close();
   out.line("}");
   out.emptyLine();
