@@ -63,8 +63,7 @@ HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
   std::string line;
   while (!data.atEnd()) {
     data.readLine(line);
-    if (isPassedOver(line)) continue;
-    takeHeight(range, single(parseVertexText(line).c + 1));
+    takeVertexLineHeight(range, line);
   }
   setHeightStep(range);
   return range;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/number_text.h"
 #include "common/run.h"
 
 namespace morwenth {
@@ -35,6 +36,15 @@ inline void takeHeight(HeightRange& range, float h) {
   if (h > range.heightMax) range.heightMax = h;
 }
 
+// A vertex line's height into the range, unless the line is passed over.
+inline void takeVertexLineHeight(HeightRange& range, std::string_view line);
+
+// The range of a part of the file into the range of what came before it.
+inline void takeRange(HeightRange& range, const HeightRange& part) {
+  takeHeight(range, part.heightMin);
+  takeHeight(range, part.heightMax);
+}
+
 // heightStep from the range, once every height has been taken.
 void setHeightStep(HeightRange& range);
 
@@ -53,6 +63,10 @@ void writeReadingLine(Run& run, const std::string& dataFileName);
 // True for the lines the data files let stand between triangles.
 inline bool isPassedOver(std::string_view line) {
   return line.empty() || line.find('{') != std::string_view::npos;
+}
+
+inline void takeVertexLineHeight(HeightRange& range, std::string_view line) {
+  if (!isPassedOver(line)) takeHeight(range, single(parseVertexText(line).c + 1));
 }
 
 }  // namespace morwenth

@@ -49,6 +49,11 @@ std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleText
   return corners;
 }
 
+void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts) {
+  if (isPassedOver(line)) return;
+  for (const VertexNumbers& corner : triangleLineNumbers(line, texts)) takeHeight(range, single(corner.c + 1));
+}
+
 HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName) {
   TextReader data = startHeightScan(run, dataFileName);
   HeightRange range;
@@ -56,8 +61,7 @@ HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName) {
   TriangleTexts texts;
   while (!data.atEnd()) {
     data.readLine(line);
-    if (isPassedOver(line)) continue;
-    for (const VertexNumbers& corner : triangleLineNumbers(line, texts)) takeHeight(range, single(corner.c + 1));
+    takeTriangleLineHeights(range, line, texts);
   }
   setHeightStep(range);
   return range;

@@ -1,16 +1,19 @@
 #include "vivid/patches.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/converting_lines.h"
 #include "common/colour_map.h"
 #include "common/number_text.h"
+#include "common/piece_pass.h"
 #include "common/polygon_data.h"
 #include "common/text_file.h"
 #include "surface/triangle_colour.h"
 #include "vivid/patch_scene.h"
 #include "vivid/patch_writer.h"
+#include "surface/data_pieces.h"
 #include "surface/data_triangles.h"
 #include "surface/triangle_data.h"
 #include "vivid/vivid_view.h"
@@ -32,6 +35,48 @@ void writeTotals(Run& run, const PatchOutput& done) {
   con.line("Done!");
 }
 
+// Every triangle of the second pass's reader (from where it stands) as a
+// patch.
+void patchLines(PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
+                TriangleLines& lines) {
+  Triangle t;
+  while (!data.atEnd()) {
+    if (readDataTriangle(data, source, lines, t)) writePatch(to, t, colourIndexOf(t, rules));
+  }
+}
+
+// The patches one worker makes of a piece of the data file.
+struct PatchPiece {
+  explicit PatchPiece(const ColourMap* map) : to(out, map) {}
+  TextWriter out;
+  PatchOutput to;
+  TriangleLines lines;
+};
+
+// The second pass: on one thread as it always was, or cut into pieces that
+// the workers turn into patches side by side, the counts summed as the
+// pieces are joined.
+void writePatches(Run& run, PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
+                  const DataScan& scan) {
+  TriangleLines lines;
+  if (run.workers.count <= 1) return patchLines(to, data, source, rules, lines);
+  LineBlocks blocks = secondPassPieces(data, run.workers, scan);
+  PiecePass<PatchPiece> pass;
+  pass.fileName = data.name();
+  pass.make = [&to] { return std::make_unique<PatchPiece>(to.map); };
+  pass.convert = [&](TextReader& piece, PatchPiece& part) {
+    part.out.clearText();
+    part.to.patchCount = part.to.degenerateCount = 0;
+    patchLines(part.to, piece, source, rules, part.lines);
+  };
+  pass.join = [&to](const LinePiece&, const PatchPiece& part) {
+    to.out.putFinished(part.out.text());
+    to.patchCount += part.to.patchCount;
+    to.degenerateCount += part.to.degenerateCount;
+  };
+  runPiecePass(run.workers, blocks, pass);
+}
+
 // Both roads: they differ only in how a triangle is read, in the first pass,
 // in two colour rules and in the end of the scene file.
 void convertPatches(Run& run, TriangleSource source) {
@@ -47,17 +92,12 @@ void convertPatches(Run& run, TriangleSource source) {
   writePatchScene(run, view, source);
   TextWriter object = createOutput(run, view.objectFileName);
 
-  const HeightRange heights = source == TriangleSource::polygonData ? scanPolygonHeights(run, dataFileName)
-                                                                 : scanTriangleHeights(run, dataFileName);
+  const DataScan scan = scanDataHeights(run, dataFileName, source);
   TextReader data = openInput(run, dataFileName);
   run.console.line("Smoothing......");
-  const ColourRules rules = colourRulesFor(run, view.info, heights, source);
+  const ColourRules rules = colourRulesFor(run, view.info, scan.heights, source);
   PatchOutput to{object, map ? &*map : nullptr};
-  TriangleLines lines;
-  Triangle t;
-  while (!data.atEnd()) {
-    if (readDataTriangle(data, source, lines, t)) writePatch(to, t, colourIndexOf(t, rules));
-  }
+  writePatches(run, to, data, source, rules, scan);
   writePatchCountLine(to);
   object.commit();
   data.close();
