@@ -33,52 +33,55 @@ LineBlocks::LineBlocks(TextReader& source, std::size_t pieceBytes, std::vector<s
   cuts_ = std::move(cuts);
 }
 
-void LineBlocks::readUpTo(std::string& text, std::size_t size) {
-  while (!ended_ && text.size() < size) {
-    const std::size_t had = text.size();
-    text.resize(size);
-    const std::size_t n = source_.readBytes(text.data() + had, size - had);
-    text.resize(had + n);
+void LineBlocks::readUpTo(LinePiece& piece, std::size_t size) {
+  // The room grows, and is filled with zeros, only the first time.
+  if (piece.bytes.size() < size) piece.bytes.resize(size);
+  while (!ended_ && piece.size < size) {
+    char* at = piece.bytes.data() + piece.size;
+    const std::size_t n = source_.readBytes(at, size - piece.size);
     if (n == 0) ended_ = true;
-    if (const void* z = std::memchr(text.data() + had, kCtrlZ, n)) {
-      text.resize(static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
+    if (const void* z = std::memchr(at, kCtrlZ, n)) {
+      piece.size += static_cast<std::size_t>(static_cast<const char*>(z) - at);
       ended_ = true;
+      break;
     }
+    piece.size += n;
   }
 }
 
 bool LineBlocks::next(LinePiece& piece) {
   // A block boundary of the reading: where a pending interruption of the run
   // is to be noticed.
-  std::string& text = piece.text;
-  text.swap(carry_);
-  carry_.clear();
   piece.offset = offset_;
+  if (piece.bytes.size() < carry_.size()) piece.bytes.resize(carry_.size());
+  std::memcpy(piece.bytes.data(), carry_.data(), carry_.size());
+  piece.size = carry_.size();
+  carry_.clear();
   while (nextCut_ < cuts_.size() && cuts_[nextCut_] <= offset_) ++nextCut_;
 
   std::size_t cut = 0;
   if (nextCut_ < cuts_.size()) {
     const auto size = static_cast<std::size_t>(cuts_[nextCut_++] - offset_);
-    readUpTo(text, size);
-    cut = std::min(size, text.size());
+    readUpTo(piece, size);
+    cut = std::min(size, piece.size);
   } else {
     std::size_t searched = 0;  // no cut before this
-    for (std::size_t goal = pieceBytes_;; goal = text.size() + pieceBytes_) {
-      readUpTo(text, goal);
+    for (std::size_t goal = pieceBytes_;; goal = piece.size + pieceBytes_) {
+      readUpTo(piece, goal);
       if (ended_) {
-        cut = text.size();
+        cut = piece.size;
         break;
       }
-      cut = lastLineCut(text, searched);
+      cut = lastLineCut(piece.text(), searched);
       if (cut > 0) break;
       // The last byte may be a CR whose next byte is still to come.
-      searched = text.size() - 1;
+      searched = piece.size - 1;
     }
   }
-  carry_.assign(text, cut);
-  text.resize(cut);
+  carry_.assign(piece.bytes.data() + cut, piece.size - cut);
+  piece.size = cut;
   offset_ += cut;
-  return !text.empty();
+  return piece.size > 0;
 }
 
 }  // namespace morwenth

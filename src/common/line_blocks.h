@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text_file.h"
@@ -17,7 +18,10 @@
 namespace morwenth {
 
 struct LinePiece {
-  std::string text;          // whole lines (the file's last may lack its end)
+  // Whole lines (the file's last may lack its end).
+  std::string_view text() const { return {bytes.data(), size}; }
+  std::string bytes;         // room, kept from piece to piece; the first `size` are the text
+  std::size_t size = 0;
   std::uint64_t offset = 0;  // where its first byte stands in the file
 };
 
@@ -35,7 +39,7 @@ class LineBlocks {
   bool next(LinePiece& piece);
 
  private:
-  void readUpTo(std::string& text, std::size_t size);
+  void readUpTo(LinePiece& piece, std::size_t size);
   TextReader& source_;
   std::size_t pieceBytes_;
   std::vector<std::uint64_t> cuts_;

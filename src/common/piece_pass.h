@@ -48,14 +48,14 @@ void runPiecePass(const Workers& workers, LineBlocks& blocks, const PiecePass<Re
   long linesBefore = 0;
   // Made after what its workers use, so it stops them before that goes.
   WorkerPool pool(workers.count, slots, [&](std::size_t slot) {
-    TextReader reader(pieces[slot].text, pass.fileName, 0);
+    TextReader reader(pieces[slot].text(), pass.fileName, 0);
     pass.convert(reader, *results[slot]);
     lines[slot] = reader.lineNumber();
   });
   pool.run([&](std::size_t slot) { return blocks.next(pieces[slot]); },
            [&](std::size_t slot, const std::exception_ptr& fault) {
              if (fault) {
-               TextReader again(pieces[slot].text, pass.fileName, linesBefore);
+               TextReader again(pieces[slot].text(), pass.fileName, linesBefore);
                pass.convert(again, *results[slot]);
                std::rethrow_exception(fault);
              }

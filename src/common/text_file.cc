@@ -172,7 +172,8 @@ std::string TextReader::readLine() {
 
 std::size_t TextReader::readBytes(char* to, std::size_t room) {
   // A large read goes straight to its place, not through the buffer.
-  if (pos_ >= len_ && room >= buffer_.size()) return readFile(to, room);
+  constexpr std::size_t kReadAlone = 1 << 14;
+  if (pos_ >= len_ && room >= kReadAlone) return readFile(to, room);
   if (pos_ >= len_ && !fill()) return 0;
   const std::size_t n = std::min(room, len_ - pos_);
   std::memcpy(to, data_ + pos_, n);

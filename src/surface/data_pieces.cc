@@ -64,7 +64,7 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
   };
   pass.join = [&](const LinePiece& piece, const ScannedPiece& part) {
     takeRange(scan.heights, part.heights);
-    end = piece.offset + piece.text.size();
+    end = piece.offset + piece.size;
     if (!polygons) return;
     // The lines that finish the group open at the piece's start.
     const int finishing = (3 - phase) % 3;

@@ -36,7 +36,7 @@ Cut cutInto(LineBlocks& blocks) {
   LinePiece piece;
   while (blocks.next(piece)) {
     cut.pieces.push_back(piece);
-    TextReader reader(piece.text, "f", 0);
+    TextReader reader(piece.text(), "f", 0);
     for (std::string& line : linesOfReader(reader)) cut.lines.push_back(std::move(line));
   }
   return cut;
@@ -53,8 +53,8 @@ void expectContiguous(const Cut& cut, std::string_view file) {
   std::string joined;
   for (const LinePiece& piece : cut.pieces) {
     EXPECT_EQ(piece.offset, joined.size());
-    EXPECT_FALSE(piece.text.empty());
-    joined += piece.text;
+    EXPECT_FALSE(piece.text().empty());
+    joined += piece.text();
   }
   EXPECT_EQ(joined, file.substr(0, file.find('\x1a')));
 }
@@ -116,7 +116,7 @@ TEST(LineBlocks, PiecesEndAtTheGivenCutsThenGoOnBySize) {
   LineBlocks blocks(source, 1, {0, 4, 12, 12, 16});
   const Cut cut = cutInto(blocks);
   std::vector<std::string> texts;
-  for (const LinePiece& piece : cut.pieces) texts.push_back(piece.text);
+  for (const LinePiece& piece : cut.pieces) texts.emplace_back(piece.text());
   EXPECT_EQ(texts, (std::vector<std::string>{"l1\r\n", "l2\r\nl3\r\n", "l4\r\n", "l5\r\n", "l6\r\n"}));
   expectContiguous(cut, file);
 }
@@ -128,7 +128,7 @@ TEST(LineBlocks, CutsPastTheEndOfAShorterFileEndWithIt) {
   LineBlocks blocks(source, 100, {4, 50, 90});
   const Cut cut = cutInto(blocks);
   ASSERT_EQ(cut.pieces.size(), 2u);
-  EXPECT_EQ(cut.pieces[1].text, "l2\r\n");
+  EXPECT_EQ(cut.pieces[1].text(), "l2\r\n");
 }
 
 TEST(LineBlocks, APieceReaderCountsOnFromTheLinesBeforeIt) {
