@@ -3,15 +3,14 @@
 
 // One pass over a text file on the run's workers: the file cut into pieces
 // of whole lines, each piece converted by a worker into a result of its own,
-// the results taken back in file order on the calling thread. What runs
-// from line to line (counts, totals, a name carried on) is settled there, in
-// the join.
+// the results joined one at a time in file order. What runs from line to
+// line (counts, totals, a name carried on) is settled there, in the join.
 //
 // Faults come out as from one thread: the first in file order wins, since a
-// piece is taken only after every piece before it. A piece that faulted is
-// converted once more on the calling thread, its reader counting lines from
-// where the piece starts, so the fault is thrown there as the loop of one
-// thread throws it.
+// piece is joined only after every piece before it, and nothing after it is
+// joined. A piece that faulted is converted once more in its turn, its
+// reader counting lines from where the piece starts, so the fault is thrown
+// as the loop of one thread throws it; the calling thread throws it on.
 
 #include <cstddef>
 #include <exception>
@@ -34,7 +33,8 @@ struct PiecePass {
   // (which still holds what an earlier piece left there). Runs on a worker:
   // it may touch nothing shared that changes.
   std::function<void(TextReader& piece, Result& result)> convert;
-  // Takes a converted piece, in file order.
+  // Takes a converted piece, in file order: one join at a time, each after
+  // the one before, though not on the calling thread.
   std::function<void(const LinePiece& piece, Result& result)> join;
 };
 

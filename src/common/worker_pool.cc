@@ -45,13 +45,17 @@ struct WorkerPool::Shared {
   explicit Shared(std::size_t slots, std::function<void(std::size_t)> c)
       : convert(std::move(c)), done(slots, false), faults(slots) {}
   std::function<void(std::size_t)> convert;
+  const std::function<void(std::size_t, std::exception_ptr)>* take = nullptr;  // while a pass runs
   std::mutex mutex;
-  std::condition_variable work;      // a piece is waiting, or the pool stops
-  std::condition_variable finished;  // a piece is converted
-  std::size_t made = 0;              // pieces made so far
-  std::size_t started = 0;           // pieces a worker has taken up
+  std::condition_variable work;   // a piece is waiting, or the pool stops
+  std::condition_variable taken;  // a piece is taken (its slot is free), or the pass failed
+  std::size_t made = 0;           // pieces made so far
+  std::size_t started = 0;        // pieces a worker has taken up
+  std::size_t handedBack = 0;     // pieces taken
+  bool taking = false;            // a thread is in take()
   bool stopping = false;
-  std::vector<bool> done;            // by slot: converted
+  std::exception_ptr failure;     // what take() threw
+  std::vector<bool> done;         // by slot: converted
   std::vector<std::exception_ptr> faults;
   std::vector<std::thread> threads;
 };
@@ -82,26 +86,46 @@ void WorkerPool::stop() noexcept {
 void WorkerPool::work() {
   Shared& s = *shared_;
   const std::size_t slots = s.done.size();
+  std::unique_lock lock(s.mutex);
   for (;;) {
-    std::size_t piece = 0;
-    {
-      std::unique_lock lock(s.mutex);
-      s.work.wait(lock, [&] { return s.stopping || s.started < s.made; });
-      if (s.stopping) return;
-      piece = s.started++;
-    }
+    s.work.wait(lock, [&] { return s.stopping || s.started < s.made; });
+    if (s.stopping) return;
+    const std::size_t piece = s.started++;
+    lock.unlock();
     std::exception_ptr fault;
     try {
       s.convert(piece % slots);
     } catch (...) {
       fault = std::current_exception();
     }
-    {
-      const std::lock_guard lock(s.mutex);
-      s.done[piece % slots] = true;
-      s.faults[piece % slots] = std::move(fault);
+    lock.lock();
+    s.done[piece % slots] = true;
+    s.faults[piece % slots] = std::move(fault);
+    // The worker that finds the oldest piece converted hands it back, and
+    // the ones after it that are ready: one at a time, in order, so the
+    // calling thread goes on reading meanwhile.
+    while (!s.taking && !s.stopping && s.handedBack < s.made && s.done[s.handedBack % slots]) {
+      const std::size_t slot = s.handedBack % slots;
+      const std::exception_ptr pieceFault = std::exchange(s.faults[slot], nullptr);
+      s.taking = true;
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        (*s.take)(slot, pieceFault);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      s.taking = false;
+      if (failure) {
+        s.failure = std::move(failure);
+        s.stopping = true;
+        s.work.notify_all();
+      } else {
+        ++s.handedBack;
+      }
+      s.taken.notify_one();
     }
-    s.finished.notify_one();
   }
 }
 
@@ -109,32 +133,30 @@ void WorkerPool::run(const std::function<bool(std::size_t)>& fill,
                      const std::function<void(std::size_t, std::exception_ptr)>& take) {
   Shared& s = *shared_;
   const std::size_t slots = s.done.size();
-  std::size_t made = 0, taken = 0;
-  bool more = true;
-  for (;;) {
-    while (more && made - taken < slots) {
-      const std::size_t slot = made % slots;
-      if (!fill(slot)) {
-        more = false;
-        break;
-      }
-      {
-        const std::lock_guard lock(s.mutex);
-        s.done[slot] = false;
-        s.made = ++made;
-      }
-      s.work.notify_one();
-    }
-    if (taken == made) return;
-    const std::size_t slot = taken % slots;
-    std::exception_ptr fault;
+  {
+    const std::lock_guard lock(s.mutex);
+    s.take = &take;
+  }
+  std::size_t made = 0;
+  for (bool more = true;;) {
     {
       std::unique_lock lock(s.mutex);
-      s.finished.wait(lock, [&] { return bool(s.done[slot]); });
-      fault = std::exchange(s.faults[slot], nullptr);
+      // A free slot for the next piece; at the end, every piece handed back.
+      s.taken.wait(lock, [&] { return s.failure || (more ? made - s.handedBack < slots : s.handedBack == made); });
+      if (s.failure) std::rethrow_exception(s.failure);
+      if (!more) return;
     }
-    take(slot, std::move(fault));
-    ++taken;
+    const std::size_t slot = made % slots;
+    if (!fill(slot)) {
+      more = false;
+      continue;
+    }
+    {
+      const std::lock_guard lock(s.mutex);
+      s.done[slot] = false;
+      s.made = ++made;
+    }
+    s.work.notify_one();
   }
 }
 

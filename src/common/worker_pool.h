@@ -2,9 +2,11 @@
 #define MORWENTH_COMMON_WORKER_POOL_H_
 
 // The threads that convert the pieces of a file side by side, and the order
-// their work is taken back in: the pieces are made and taken on the calling
-// thread, in file order, and at most a fixed number of them are under way,
-// so memory stays bounded whatever the size of the file.
+// their work is taken back in: the calling thread makes the pieces (reads
+// the file), the workers convert them, and the worker that finds the oldest
+// piece converted hands the pieces back, one at a time in file order (writes
+// them), so reading, converting and writing overlap. At most a fixed number
+// of pieces are under way, so memory stays bounded whatever the file's size.
 
 #include <cstddef>
 #include <exception>
@@ -44,9 +46,11 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // The whole pass: `fill(slot)` makes the next piece in a free slot (false
-  // when there is none); `take(slot, fault)` gets each converted piece, in
-  // the order they were made, with what its conversion threw (or null). A
-  // throw from either ends the pass at once.
+  // when there is none) on the calling thread; `take(slot, fault)` gets each
+  // converted piece, in the order they were made, with what its conversion
+  // threw (or null), on a worker: one take at a time, each after the one
+  // before. A throw from either ends the pass: the calling thread throws it
+  // once no take is running any more.
   void run(const std::function<bool(std::size_t)>& fill,
            const std::function<void(std::size_t, std::exception_ptr)>& take);
 
