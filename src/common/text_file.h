@@ -127,7 +127,7 @@ class TextWriter {
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
   void flush();
-  void writeOut(const char* data, std::size_t size);
+  void writeOut(const char* data, std::size_t left);
   void discard() noexcept;
   std::size_t flushAt_ = kFlushSize;  // never, for a writer in memory
   int fd_ = -1;

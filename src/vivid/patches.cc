@@ -56,7 +56,7 @@ struct PatchPiece {
 // The second pass: on one thread as it always was, or cut into pieces that
 // the workers turn into patches side by side, the counts summed as the
 // pieces are joined.
-void writePatches(Run& run, PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
+void writePatches(const Run& run, PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
                   const DataScan& scan) {
   TriangleLines lines;
   if (run.workers.count <= 1) return patchLines(to, data, source, rules, lines);
