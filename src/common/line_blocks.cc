@@ -16,7 +16,8 @@ std::size_t lastLineCut(std::string_view text, std::size_t from) {
   if (from >= text.size()) return 0;
   const char* start = text.data() + from;
   const std::size_t size = text.size() - from;
-  if (const void* lf = ::memrchr(start, '\n', size)) return static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+  if (const void* lf = ::memrchr(start, '\n', size))
+    return static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
   // A CR followed by NULs may still be followed by the LF of its own line
   // end, so it ends its line for certain only before any other byte.
   for (std::size_t i = text.size() - 1; i > from; --i) {

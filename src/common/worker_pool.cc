@@ -132,11 +132,22 @@ void WorkerPool::work() {
 void WorkerPool::run(const std::function<bool(std::size_t)>& fill,
                      const std::function<void(std::size_t, std::exception_ptr)>& take) {
   Shared& s = *shared_;
-  const std::size_t slots = s.done.size();
   {
     const std::lock_guard lock(s.mutex);
     s.take = &take;
   }
+  try {
+    handOut(fill);
+  } catch (...) {
+    // No worker may be left in take() once the caller's things go.
+    stop();
+    throw;
+  }
+}
+
+void WorkerPool::handOut(const std::function<bool(std::size_t)>& fill) {
+  Shared& s = *shared_;
+  const std::size_t slots = s.done.size();
   std::size_t made = 0;
   for (bool more = true;;) {
     {

@@ -57,6 +57,7 @@ class WorkerPool {
  private:
   struct Shared;
   void work();
+  void handOut(const std::function<bool(std::size_t)>& fill);
   void stop() noexcept;
   std::unique_ptr<Shared> shared_;
 };

@@ -118,6 +118,31 @@ TEST(PiecePass, AThrowFromTheJoinEndsThePass) {
   EXPECT_EQ(taken, 3);
 }
 
+TEST(WorkerPool, AThrowWhileMakingAPieceEndsThePassOnceNoTakeRuns) {
+  // Takes are slow, so one is running when the making of piece 6 throws;
+  // the things the take uses go as the throw leaves their scope.
+  for (int workers : {1, 2, 8}) {
+    std::vector<int> order;
+    auto slowTake = std::make_unique<std::function<void(std::size_t, std::exception_ptr)>>(
+        [&order](std::size_t slot, const std::exception_ptr&) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          order.push_back(static_cast<int>(slot));
+        });
+    int made = 0;
+    WorkerPool pool(workers, 4, [](std::size_t) {});
+    EXPECT_THROW(pool.run(
+                     [&made](std::size_t) {
+                       if (++made == 6) throw Fault("cannot read");
+                       return true;
+                     },
+                     *slowTake),
+                 Fault);
+    slowTake.reset();
+    EXPECT_LE(order.size(), 5u);
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], static_cast<int>(i % 4));
+  }
+}
+
 TEST(PiecePass, KeepsNoMorePiecesUnderWayThanItsSlots) {
   ScratchDir dir;
   dir.write("f", testkit::crlf(std::vector<std::string>(5000, "line")));
