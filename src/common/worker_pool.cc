@@ -131,10 +131,9 @@ void WorkerPool::work() {
 
 void WorkerPool::run(const std::function<bool(std::size_t)>& fill,
                      const std::function<void(std::size_t, std::exception_ptr)>& take) {
-  Shared& s = *shared_;
   {
-    const std::lock_guard lock(s.mutex);
-    s.take = &take;
+    const std::lock_guard lock(shared_->mutex);
+    shared_->take = &take;
   }
   try {
     handOut(fill);
