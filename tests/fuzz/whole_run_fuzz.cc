@@ -1,7 +1,8 @@
 // A whole run over a fuzzed directory: an info.txt and one data, generator or
 // map file, under one of the command lines users give. Besides crashes it
 // catches what no run may do: end through an exception the system did not
-// foresee, return another status than 0, 1 or 2, or leave a temporary file.
+// foresee, return another status than 0, 1 or 2, leave a temporary file, or
+// come out otherwise with three workers than with one.
 //
 // Input: byte 0 picks the command line, byte 1 the name of the second file;
 // the rest is info.txt, then, after a line "====", the second file.
@@ -91,5 +92,9 @@ MORWENTH_FUZZ_TARGET(whole_run) {
   for (const auto& [name, text] : r.files) {
     if (name.find(".morwenth-") != std::string::npos) bug("a temporary file left behind: " + name, r.err);
   }
+  // Workers on tiny pieces must give the very same run.
+  const fuzz::WholeRun spread = fuzz::runWholeRunInput(data, size, Workers{3, 7});
+  if (spread.status != r.status || spread.out != r.out || spread.err != r.err || spread.files != r.files)
+    bug("three workers gave another run than one", r.err + "\n" + spread.err);
   return 0;
 }
