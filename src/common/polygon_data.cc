@@ -49,6 +49,7 @@ void writeReadingLine(Run& run, const std::string& dataFileName) {
 void setHeightStep(HeightRange& range) {
   range.heightStep =
       single((static_cast<double>(range.heightMax) - range.heightMin) * static_cast<double>(kOneIn255));
+  if (range.vertexLines > 0) range.triangles = range.vertexLines / 3;
 }
 
 TextReader startHeightScan(Run& run, const std::string& dataFileName) {
@@ -61,12 +62,11 @@ TextReader startHeightScan(Run& run, const std::string& dataFileName) {
 HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
   TextReader data = startHeightScan(run, dataFileName);
   HeightRange range;
-  std::uint64_t vertexLines = 0;
-  scanDataLines(run, data, range, [&](const std::string& line) {
-    takeHeight(range, single(parseVertexText(line).c + 1));
-    ++vertexLines;
-  });
-  range.triangles = vertexLines / 3;
+  {
+    PassProgress progress(run.console, data);
+    scanDataLines(data, [&](const std::string& line) { takeVertexLineHeight(range, line); });
+  }
+  setHeightStep(range);
   return range;
 }
 

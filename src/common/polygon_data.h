@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/number_text.h"
 #include "common/progress.h"
 #include "common/run.h"
 #include "common/viewer_info.h"
@@ -35,7 +36,8 @@ struct HeightRange {
   float heightMin = 0;
   float heightMax = 0;
   float heightStep = 0;  // (max - min) times the single nearest to 1/255
-  std::uint64_t triangles = 0;  // met by the pass (vertex lines / 3 for polygon data)
+  std::uint64_t triangles = 0;    // met by the pass (vertex lines / 3 for polygon data)
+  std::uint64_t vertexLines = 0;  // polygon data: the vertex lines met so far
 };
 
 // Takes one vertex height into the range.
@@ -44,30 +46,45 @@ inline void takeHeight(HeightRange& range, float h) {
   if (h > range.heightMax) range.heightMax = h;
 }
 
-// heightStep from the range, once every height has been taken.
+// A vertex line's height into the range (and the line counted), unless the
+// line is passed over.
+inline void takeVertexLineHeight(HeightRange& range, std::string_view line) {
+  if (isPassedOver(line)) return;
+  takeHeight(range, single(parseVertexText(line).c + 1));
+  ++range.vertexLines;
+}
+
+// The range and counts of a part of the file into those of what came
+// before it.
+inline void takeRange(HeightRange& range, const HeightRange& part) {
+  takeHeight(range, part.heightMin);
+  takeHeight(range, part.heightMax);
+  range.triangles += part.triangles;
+  range.vertexLines += part.vertexLines;
+}
+
+// heightStep from the range, once every height has been taken; on polygon
+// data also the triangles from the vertex lines counted.
 void setHeightStep(HeightRange& range);
 
 // Starts the first pass over a data file: its console line, the data-file
 // failure end armed (naming this file; it stays armed), the file opened.
 TextReader startHeightScan(Run& run, const std::string& dataFileName);
 
-// The lines of a first pass that are not passed over, each given to
-// `take(line)`; a fault is placed at the file's line. Shows the pass's
-// progress on a terminal, and gives heightStep at the end.
+// Every line `data` has left, each given to `take(line)`; a fault is placed
+// at the reader's line (a worker's reader over a piece counts from where its
+// piece starts).
 template <class Take>
-void scanDataLines(Run& run, TextReader& data, HeightRange& range, Take&& take) {
-  PassProgress progress(run.console, data);
+void scanDataLines(TextReader& data, Take&& take) {
   try {
     std::string line;
     while (!data.atEnd()) {
       data.readLine(line);
-      if (isPassedOver(line)) continue;
       take(line);
     }
   } catch (const Fault& f) {
     rethrowPlaced(f, data.name(), data.lineNumber());
   }
-  setHeightStep(range);
 }
 
 // A remark when the data file's triangles are not as many as info.txt's

@@ -15,6 +15,7 @@
 #include "common/pending_outputs.h"
 #include "common/text_file.h"
 #include "common/warnings.h"
+#include "common/worker_pool.h"
 
 namespace morwenth {
 
@@ -64,6 +65,7 @@ struct Run {
   // The run's complete outputs, put in place by the top level only once the
   // road has ended well.
   PendingOutputs pending;
+  Workers workers;             // set from MORWENTH_THREADS at the top
 
   void arm(FailureEnd end) { armed = end; }
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }

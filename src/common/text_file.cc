@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -33,6 +34,9 @@ TextReader::TextReader(const std::filesystem::path& path) {
   if (!tryOpen(path)) faultAt(path.filename().string(), 0, readCause(errno));
 }
 
+TextReader::TextReader(std::string_view text, std::string name, long linesBefore)
+    : inText_(true), name_(std::move(name)), lineNumber_(linesBefore), data_(text.data()), len_(text.size()) {}
+
 TextReader::TextReader(TextReader&& other) noexcept { *this = std::move(other); }
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
@@ -40,12 +44,14 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     close();
     fd_ = std::exchange(other.fd_, -1);
     ended_ = other.ended_;
+    inText_ = std::exchange(other.inText_, false);
     name_ = std::move(other.name_);
     lineNumber_ = other.lineNumber_;
     expectedLines_ = other.expectedLines_;
     size_ = other.size_;
     progress_ = std::exchange(other.progress_, nullptr);
     buffer_ = std::move(other.buffer_);
+    data_ = std::exchange(other.data_, nullptr);  // a vector's bytes stay where they are when it moves
     pos_ = std::exchange(other.pos_, 0);
     len_ = std::exchange(other.len_, 0);
   }
@@ -73,6 +79,7 @@ bool TextReader::tryOpen(const std::filesystem::path& path) {
   progress_ = nullptr;
   ended_ = false;
   buffer_.resize(kReadSize);
+  data_ = buffer_.data();
   pos_ = len_ = 0;
   return true;
 }
@@ -80,39 +87,48 @@ bool TextReader::tryOpen(const std::filesystem::path& path) {
 void TextReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  inText_ = false;
   pos_ = len_ = 0;
 }
 
 bool TextReader::fill() {
-  if (ended_ || fd_ < 0) return false;
+  const std::size_t n = readFile(buffer_.data(), buffer_.size());
+  if (n == 0) return false;
+  pos_ = 0;
+  len_ = n;
+  return true;
+}
+
+std::size_t TextReader::readFile(char* to, std::size_t room) {
+  if (ended_ || fd_ < 0) return 0;
   for (;;) {
+    // A block boundary of the reading: where a pending interruption of the
+    // run is noticed and the progress line learns how far the pass has come.
     checkInterruption();
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    ssize_t n = ::read(fd_, to, room);
     if (n > 0) {
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(n);
-      if (progress_ != nullptr) progress_->blockRead(len_);
-      return true;
+      if (progress_ != nullptr) progress_->blockRead(static_cast<std::size_t>(n));
+      return static_cast<std::size_t>(n);
     }
     if (n < 0 && errno == EINTR) continue;  // a signal: seen at the top
     if (n < 0) faultAt(name_, lineNumber_ + 1, readCause(errno));
     ended_ = true;
-    return false;
+    return 0;
   }
 }
 
 bool TextReader::skipNuls() {
   for (;;) {
-    while (pos_ < len_ && buffer_[pos_] == 0) ++pos_;
+    while (pos_ < len_ && data_[pos_] == 0) ++pos_;
     if (pos_ < len_) return true;
     if (!fill()) return false;
   }
 }
 
 bool TextReader::atEnd() {
-  if (fd_ < 0) return true;
+  if (!isOpen()) return true;
   if (!skipNuls()) return true;
-  if (buffer_[pos_] == kCtrlZ) {
+  if (data_[pos_] == kCtrlZ) {
     ended_ = true;
     return true;
   }
@@ -129,7 +145,7 @@ void TextReader::readLine(std::string& line) {
   line.clear();
   for (;;) {
     if (pos_ >= len_ && !fill()) return;  // the last line needs no line end
-    const char* data = buffer_.data();
+    const char* data = data_;
     std::size_t start = pos_;
     std::size_t i = pos_;
     // Plain characters run until one of the four that mean something. All
@@ -157,7 +173,7 @@ void TextReader::readLine(std::string& line) {
       ended_ = true;
       return;
     }
-    if (c == '\r' && skipNuls() && buffer_[pos_] == '\n') ++pos_;
+    if (c == '\r' && skipNuls() && data_[pos_] == '\n') ++pos_;
     return;
   }
 }
@@ -168,6 +184,17 @@ std::string TextReader::readLine() {
   return line;
 }
 
+std::size_t TextReader::readBytes(char* to, std::size_t room) {
+  // A large read goes straight to its place, not through the buffer.
+  constexpr std::size_t kReadAlone = 1 << 14;
+  if (pos_ >= len_ && room >= kReadAlone) return readFile(to, room);
+  if (pos_ >= len_ && !fill()) return 0;
+  const std::size_t n = std::min(room, len_ - pos_);
+  std::memcpy(to, data_ + pos_, n);
+  pos_ += n;
+  return n;
+}
+
 namespace {
 
 // Whether open() refused O_TMPFILE itself (an old kernel, a file system
@@ -175,6 +202,8 @@ namespace {
 bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
+
+TextWriter::TextWriter() : flushAt_(SIZE_MAX), committed_(true) {}
 
 TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
                        PendingOutputs* pending)
@@ -201,7 +230,8 @@ TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, 
 }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : flushAt_(other.flushAt_),
+      fd_(std::exchange(other.fd_, -1)),
       committed_(other.committed_),
       pending_(other.pending_),
       name_(std::move(other.name_)),
@@ -221,10 +251,28 @@ void TextWriter::putPrint(float x) {
   buffer_.append(text, static_cast<std::size_t>(end - text));
 }
 
+void TextWriter::putFinished(std::string_view text) {
+  // Below this the text is cheaper to gather than to write on its own.
+  constexpr std::size_t kWriteAlone = 1 << 16;
+  if (fd_ < 0 || text.size() < kWriteAlone) {
+    buffer_.append(text);
+    if (buffer_.size() >= flushAt_) flush();
+    return;
+  }
+  flush();
+  writeOut(text.data(), text.size());
+}
+
 void TextWriter::flush() {
+  writeOut(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void TextWriter::writeOut(const char* data, std::size_t left) {
+  // A block boundary of the writing: where a pending interruption of the run
+  // is noticed (on a worker of a parallel pass, the exception travels to the
+  // calling thread).
   checkInterruption();
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
   while (left > 0) {
     ssize_t n = ::write(fd_, data, left);
     if (n < 0 && errno == EINTR) {
@@ -235,7 +283,6 @@ void TextWriter::flush() {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  buffer_.clear();
 }
 
 void TextWriter::commit() {

@@ -29,6 +29,10 @@ class TextReader {
   TextReader() = default;
   // Opens the file; faults when it cannot be opened ("name: not found").
   explicit TextReader(const std::filesystem::path& path);
+  // Reads the lines of `text` (which must outlive the reader): one piece of
+  // the file `name`, whose lines before it were `linesBefore`. A worker reads
+  // its piece of a file through this, with the same line rules and faults.
+  TextReader(std::string_view text, std::string name, long linesBefore);
   TextReader(TextReader&& other) noexcept;
   TextReader& operator=(TextReader&& other) noexcept;
   TextReader(const TextReader&) = delete;
@@ -38,7 +42,7 @@ class TextReader {
   // Opens the file if it can; false when it cannot (nothing faults, though
   // an interrupted run throws Interrupted).
   bool tryOpen(const std::filesystem::path& path);
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || inText_; }
   void close();
 
   // True when no character is left before the end of the file (or a Ctrl-Z
@@ -52,8 +56,12 @@ class TextReader {
 
   // The file's own name (no directory), as the causes of faults name it.
   const std::string& name() const { return name_; }
-  // The number of the line readLine gave last; 0 before the first.
+  // The number of the line readLine gave last (the file's first line is 1;
+  // 0 before the first), so a fault can say where it was met.
   long lineNumber() const { return lineNumber_; }
+  // How far into the text a reader over a piece has come: after a line,
+  // where the next line starts, a place the file may be cut at.
+  std::size_t offset() const { return pos_; }
   // How many lines the file should hold, so a read past its end can say so
   // ("ends after line 16 (31 lines expected)"); 0: no such count.
   void expectLines(long count) { expectedLines_ = count; }
@@ -62,17 +70,25 @@ class TextReader {
   // Tells `progress` of every block read from now on (nullptr: no one).
   void watch(PassProgress* progress) { progress_ = progress; }
 
+  // The next bytes of the file as they stand (up to `room`, at least one
+  // unless at the physical end), passing every line rule by: for the reader
+  // of blocks, never mixed with readLine. Faults on a read error.
+  std::size_t readBytes(char* to, std::size_t room);
+
  private:
   bool fill();           // false at the physical end
   bool skipNuls();       // false when nothing but NULs is left
+  std::size_t readFile(char* to, std::size_t room);  // 0 at the physical end
   int fd_ = -1;
   bool ended_ = false;   // Ctrl-Z seen or physical end reached
+  bool inText_ = false;  // reads a piece held in memory, not a file
   std::string name_;
   long lineNumber_ = 0;
   long expectedLines_ = 0;
   std::uint64_t size_ = 0;
   PassProgress* progress_ = nullptr;
   std::vector<char> buffer_;
+  const char* data_ = nullptr;  // buffer_'s bytes, or the piece's
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
 };
@@ -86,6 +102,10 @@ class TextReader {
 // discards its file, so a half-written file never replaces a complete one.
 class TextWriter {
  public:
+  // A writer that keeps its text in memory, for a worker converting one
+  // piece of a file; the file's own writer takes the finished text with
+  // putFinished().
+  TextWriter();
   // Creates the file for `dir`/`name`. Faults when the name exists as
   // anything but a regular file that may be written, or when the file
   // cannot be created.
@@ -104,13 +124,22 @@ class TextWriter {
   // Ends the line (CR LF); writes the buffer out once it is large.
   void endLine() {
     buffer_.append("\r\n", 2);
-    if (buffer_.size() >= kFlushSize) flush();
+    if (buffer_.size() >= flushAt_) flush();
   }
   void line(std::string_view text) {
     put(text);
     endLine();
   }
   void emptyLine() { endLine(); }
+
+  // Text made elsewhere (whole lines, ends included) as the next bytes of the
+  // file; a large one is written straight from where it lies.
+  void putFinished(std::string_view text);
+  // A writer in memory: what it holds, its length (where the next text
+  // goes), and emptying it for the next piece (its room is kept).
+  std::string_view text() const { return buffer_; }
+  std::size_t textSize() const { return buffer_.size(); }
+  void clearText() { buffer_.clear(); }
 
   // Writes everything out and hands the complete file on (or puts it in
   // place). Faults on any write error (a full disk, a file-size limit).
@@ -121,7 +150,9 @@ class TextWriter {
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
   void flush();
+  void writeOut(const char* data, std::size_t left);
   void discard() noexcept;
+  std::size_t flushAt_ = kFlushSize;  // never, for a writer in memory
   int fd_ = -1;
   bool committed_ = false;
   PendingOutputs* pending_ = nullptr;

@@ -1,6 +1,7 @@
 #include "front/start_up.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -264,6 +265,7 @@ int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries)
   Console console = Console::terminal();
   Run run(".", console, readClock);
   run.temporaries = temporaries;
+  run.workers.count = workerCountFrom(std::getenv("MORWENTH_THREADS"));
   const int status = runMorWenth(run, args);
   console.finish();
   endByInterruption();

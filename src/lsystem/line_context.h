@@ -6,8 +6,10 @@
 // value that lives from line to line. Both the ViVid and the POV-Ray road
 // hand their lines over with one of these.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/colour_map.h"
 #include "common/run.h"
@@ -21,6 +23,12 @@ struct LineContext {           // what a translation reads besides its line
   Point3 extentMin, extentMax; // the extent of the view the colour index measures against
   const ColourMap* colours = nullptr;  // needed under radial colouring
   std::string surfaceName = {};  // carried from one triangle line to the next; starts empty
+  // A worker converting one piece of the file cannot know the name carried
+  // into it: until a line of the piece names one, the places in the output
+  // where that name belongs are kept, to be filled in when the piece is
+  // joined to those before it.
+  bool nameCarriedIn = false;
+  std::vector<std::size_t> carriedNamePlaces = {};
 };
 
 // The text from "col_" up to the next "}" (that brace left out, blanks kept).

@@ -74,11 +74,15 @@ void translateTriangleLine(LineContext& context, std::string_view line, TextWrit
   TriangleLine t = parseTriangleLine(line);
   std::string_view mapText;
   if (options.radialColouring) mapText = mapColourText(context, triangleColourIndex(context, t));
-  if (t.surfaceName != nullptr) context.surfaceName = t.surfaceName;
+  if (t.surfaceName != nullptr) {
+    context.surfaceName = t.surfaceName;
+    context.nameCarriedIn = false;
+  }
 
   if (!options.povTarget) {
     out.put("surface {");
-    out.put(context.surfaceName);
+    if (context.nameCarriedIn) context.carriedNamePlaces.push_back(out.textSize());
+    else out.put(context.surfaceName);
     endVividSurface(out, options, mapText, t.colourName);
     out.put("   polygon{ points 3");
     for (const Point3& corner : t.corner) {

@@ -45,7 +45,7 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
   LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
   {
     PassProgress progress(run.console, source);
-    writeSingleIncludeUnion(context, source, out);
+    writeSingleIncludeUnion(context, source, out, run.workers);
   }
   out.commit();
   run.console.line("Done!");

@@ -6,9 +6,8 @@
 #include "common/number_text.h"
 #include "common/scene_banner.h"
 #include "pov/camera_lights.h"
+#include "lsystem/generator_file.h"
 #include "pov/language_version.h"
-#include "lsystem/cylinder_line.h"
-#include "lsystem/triangle_line.h"
 
 namespace morwenth {
 
@@ -139,17 +138,8 @@ TextWriter beginLsystemUnion(Run& run) {
   return out;
 }
 
-void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out) {
-  try {
-    std::string line;
-    while (!source.atEnd()) {
-      source.readLine(line);
-      if (findText(line, "triangle") > 0) translateTriangleLine(context, line, out);
-      if (findText(line, "l_base") > 0) translateCylinderLine(context, line, out);
-    }
-  } catch (const Fault& f) {
-    rethrowPlaced(f, source.name(), source.lineNumber());
-  }
+void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
+  translateGeneratorLines(context, source, out, workers);
   source.close();
   out.line("}");
   out.emptyLine();

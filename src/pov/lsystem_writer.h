@@ -10,6 +10,7 @@
 #include "common/run.h"
 #include "common/text_file.h"
 #include "common/viewer_info.h"
+#include "common/worker_pool.h"
 #include "lsystem/line_context.h"
 
 namespace morwenth {
@@ -39,7 +40,7 @@ TextWriter beginLsystemUnion(Run& run);
 // The body from output.inc, translated line by line, and the end of the
 // union. A line may name both a leaf and a branch; it is then translated as
 // both, the leaf first. Lines naming neither are dropped.
-void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out);
+void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
 
 // The blob block of colour `colour` (0 to 7) from its open colour file, which
 // is closed afterwards; the block of colour 7 also closes the union. A file

@@ -15,6 +15,7 @@
 #include "pov/language_version.h"
 #include "pov/mesh_writer.h"
 #include "surface/corner_normals.h"
+#include "surface/data_pieces.h"
 #include "surface/data_triangles.h"
 #include "surface/surface_totals.h"
 #include "surface/triangle_colour.h"
@@ -105,7 +106,8 @@ void convertMesh(Run& run, TriangleSource source) {
   TextWriter include = createOutput(run, includeName);
   include.line("// ___" + includeName + "___");
 
-  const HeightRange heights = scanDataHeights(run, dataFileName, source);
+  const DataScan scan = scanDataHeights(run, dataFileName, source);
+  const HeightRange& heights = scan.heights;
   noteTriangleCount(run, info, heights.triangles);
   TextReader data = openInput(run, dataFileName);
   // The colour rules measure against the extent as the patch roads read it.

@@ -27,11 +27,6 @@ Vertex asRead(const VertexNumbers& n) { return {single(n.a), single(n.b), single
 
 }  // namespace
 
-HeightRange scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source) {
-  return source == TriangleSource::polygonData ? scanPolygonHeights(run, dataFileName)
-                                               : scanTriangleHeights(run, dataFileName);
-}
-
 bool readDataTriangle(TextReader& data, TriangleSource source, TriangleLines& lines, Triangle& t) {
   if (source == TriangleSource::polygonData) {
     // Only the first line of a group may be passed over; the other two are

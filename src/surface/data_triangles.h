@@ -22,10 +22,6 @@ struct TriangleLines {
   TriangleTexts texts;
 };
 
-// The first pass over either data file: its console line, the heights, the
-// data-file failure end armed (it stays armed).
-HeightRange scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
-
 // The next triangle into `t`; false for a line that stands between
 // triangles. Faults as the vertex reader does on a line it cannot read.
 bool readDataTriangle(TextReader& data, TriangleSource source, TriangleLines& lines, Triangle& t);

@@ -61,14 +61,21 @@ std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleText
   return corners;
 }
 
+void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts) {
+  if (isPassedOver(line)) return;
+  for (const VertexNumbers& corner : triangleLineNumbers(line, texts)) takeHeight(range, single(corner.c + 1));
+  ++range.triangles;
+}
+
 HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName) {
   TextReader data = startHeightScan(run, dataFileName);
   HeightRange range;
   TriangleTexts texts;
-  scanDataLines(run, data, range, [&](std::string& line) {
-    for (const VertexNumbers& corner : triangleLineNumbers(line, texts)) takeHeight(range, single(corner.c + 1));
-    ++range.triangles;
-  });
+  {
+    PassProgress progress(run.console, data);
+    scanDataLines(data, [&](std::string& line) { takeTriangleLineHeights(range, line, texts); });
+  }
+  setHeightStep(range);
   return range;
 }
 

@@ -28,6 +28,10 @@ void splitTriangleLine(std::string& line, TriangleTexts& texts);
 // changed; `texts` is room kept between lines.
 std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts);
 
+// The heights (third number plus 1) of a line's corners into the range,
+// unless the line is passed over. `texts` is room kept between lines.
+void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts);
+
 // The first pass over a triangle data file: its console line, then the
 // heights (third number plus 1) of every corner of every line that is not
 // empty and holds no "{". Arms the data-file failure end, which stays armed.

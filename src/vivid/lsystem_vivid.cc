@@ -7,9 +7,8 @@
 #include "common/idle_colouring.h"
 #include "common/progress.h"
 #include "common/scene_banner.h"
-#include "lsystem/cylinder_line.h"
+#include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
-#include "lsystem/triangle_line.h"
 #include "vivid/vivid_scene.h"
 #include "vivid/vivid_view.h"
 
@@ -39,23 +38,12 @@ void writeScene(Run& run, const VividView& view) {
   out.commit();
 }
 
-// Only the presence of the texts counts: a line with both is a leaf and a
-// branch, the leaf first.
 void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
   TextWriter out = createOutput(run, view.objectFileName);
   TextReader in = openInput(run, kGeneratorFile);
   LineContext context{run.options, view.info.extentMin, view.info.extentMax, colours};
   PassProgress progress(run.console, in);
-  try {
-    std::string line;
-    while (!in.atEnd()) {
-      in.readLine(line);
-      if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
-      if (line.find("l_base") != std::string::npos) translateCylinderLine(context, line, out);
-    }
-  } catch (const Fault& f) {
-    rethrowPlaced(f, in.name(), in.lineNumber());
-  }
+  translateGeneratorLines(context, in, out, run.workers);
   out.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "vivid/patches.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,21 +8,70 @@
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
 #include "common/number_text.h"
+#include "common/piece_pass.h"
 #include "common/polygon_data.h"
 #include "common/progress.h"
 #include "common/text_file.h"
 #include "surface/corner_normals.h"
+#include "surface/data_pieces.h"
+#include "surface/data_triangles.h"
 #include "surface/surface_totals.h"
 #include "surface/triangle_colour.h"
+#include "surface/triangle_data.h"
 #include "vivid/patch_scene.h"
 #include "vivid/patch_writer.h"
-#include "surface/data_triangles.h"
-#include "surface/triangle_data.h"
 #include "vivid/vivid_view.h"
 
 namespace morwenth {
 
 namespace {
+
+// Every triangle of the second pass's reader (from where it stands) as a
+// patch; a fault is placed at the reader's line.
+void patchLines(PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
+                TriangleLines& lines) {
+  Triangle t;
+  try {
+    while (!data.atEnd()) {
+      if (readDataTriangle(data, source, lines, t)) writePatch(to, t, colourIndexOf(t, rules));
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, data.name(), data.lineNumber());
+  }
+}
+
+// The patches one worker makes of a piece of the data file.
+struct PatchPiece {
+  PatchPiece(const ColourMap* map, const CornerNormals* smooth) : to(out, map) { to.smooth = smooth; }
+  TextWriter out;
+  PatchOutput to;
+  TriangleLines lines;
+};
+
+// The second pass: on one thread as it always was, or cut into pieces that
+// the workers turn into patches side by side, the counts summed as the
+// pieces are joined.
+void writePatches(Run& run, PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
+                  const DataScan& scan) {
+  PassProgress progress(run.console, data);
+  TriangleLines lines;
+  if (run.workers.count <= 1) return patchLines(to, data, source, rules, lines);
+  LineBlocks blocks = secondPassPieces(data, run.workers, scan);
+  PiecePass<PatchPiece> pass;
+  pass.fileName = data.name();
+  pass.make = [&to] { return std::make_unique<PatchPiece>(to.map, to.smooth); };
+  pass.convert = [&](TextReader& piece, PatchPiece& part) {
+    part.out.clearText();
+    part.to.patchCount = part.to.degenerateCount = 0;
+    patchLines(part.to, piece, source, rules, part.lines);
+  };
+  pass.join = [&to](const LinePiece&, const PatchPiece& part) {
+    to.out.putFinished(part.out.text());
+    to.patchCount += part.to.patchCount;
+    to.degenerateCount += part.to.degenerateCount;
+  };
+  runPiecePass(run.workers, blocks, pass);
+}
 
 // Both roads: they differ only in how a triangle is read, in the first pass,
 // in two colour rules and in the end of the scene file.
@@ -42,11 +92,11 @@ void convertPatches(Run& run, TriangleSource source) {
   writePatchScene(run, view, source);
   TextWriter object = createOutput(run, view.objectFileName);
 
-  const HeightRange heights = scanDataHeights(run, dataFileName, source);
-  noteTriangleCount(run, view.info, heights.triangles);
+  const DataScan scan = scanDataHeights(run, dataFileName, source);
+  noteTriangleCount(run, view.info, scan.heights.triangles);
   TextReader data = openInput(run, dataFileName);
   run.console.line("Smoothing......");
-  const ColourRules rules = colourRulesFor(run, view.info, heights, source);
+  const ColourRules rules = colourRulesFor(run, view.info, scan.heights, source);
   PatchOutput to{object, map ? &*map : nullptr};
   CornerNormals smooth;
   if (run.options.smooth) {
@@ -54,18 +104,7 @@ void convertPatches(Run& run, TriangleSource source) {
     data = openInput(run, dataFileName);
     to.smooth = &smooth;
   }
-  TriangleLines lines;
-  Triangle t;
-  {
-    PassProgress progress(run.console, data);
-    try {
-      while (!data.atEnd()) {
-        if (readDataTriangle(data, source, lines, t)) writePatch(to, t, colourIndexOf(t, rules));
-      }
-    } catch (const Fault& f) {
-      rethrowPlaced(f, data.name(), data.lineNumber());
-    }
-  }
+  writePatches(run, to, data, source, rules, scan);
   writePatchCountLine(to);
   object.commit();
   data.close();

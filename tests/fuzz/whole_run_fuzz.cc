@@ -1,7 +1,8 @@
 // A whole run over a fuzzed directory: an info.txt and one data, generator or
 // map file, under one of the command lines users give. Besides crashes it
 // catches what no run may do: end through an exception the system did not
-// foresee, return another status than 0, 1 or 2, or leave a temporary file.
+// foresee, return another status than 0, 1 or 2, leave a temporary file, or
+// come out otherwise with three workers than with one.
 //
 // Input: byte 0 picks the command line, byte 1 the name of the second file;
 // the rest is info.txt, then, after a line "====", the second file.
@@ -13,6 +14,7 @@
 #include "front/start_up.h"
 #include "fuzz/fuzz_run.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/whole_run.h"
 
 using namespace morwenth;
 
@@ -54,26 +56,45 @@ const std::string& goodMap() {
 
 }  // namespace
 
-MORWENTH_FUZZ_TARGET(whole_run) {
-  if (size < 2) return 0;
+namespace morwenth::fuzz {
+
+WholeRun runWholeRunInput(const std::uint8_t* data, std::size_t size, const Workers& workers) {
+  WholeRun result;
+  if (size < 2) return result;
   const auto& args = kCommandLines[data[0] % std::size(kCommandLines)];
   const std::string secondName = kSecondNames[data[1] % std::size(kSecondNames)];
-  std::string_view rest = fuzz::textOf(data + 2, size - 2);
+  std::string_view rest = textOf(data + 2, size - 2);
   constexpr std::string_view kSeparator = "\n====\n";
   std::size_t cut = rest.find(kSeparator);
 
-  fuzz::FuzzRun f;
+  FuzzRun f;
+  f.run.workers = workers;
   f.dir.write("morwenth.cfg", "pictures/\r\n");
   f.dir.write("x.map", goodMap());
   f.dir.write("info.txt", rest.substr(0, cut));
   if (cut != std::string_view::npos) f.dir.write(secondName, rest.substr(cut + kSeparator.size()));
 
-  int status = runMorWenth(f.run, args);
-  const std::string& err = f.console.err();
-  if (err.find("morwenth: ") != std::string::npos) bug("an unforeseen exception", err);
-  if (status < 0 || status > 2) bug("exit status " + std::to_string(status), err);
-  for (const std::string& name : f.dir.names()) {
-    if (name.find(".morwenth-") != std::string::npos) bug("a temporary file left behind: " + name, err);
+  result.ran = true;
+  result.status = runMorWenth(f.run, args);
+  result.out = f.console.out();
+  result.err = f.console.err();
+  result.files = testkit::filesIn(f.dir);
+  return result;
+}
+
+}  // namespace morwenth::fuzz
+
+MORWENTH_FUZZ_TARGET(whole_run) {
+  const fuzz::WholeRun r = fuzz::runWholeRunInput(data, size, Workers{});
+  if (!r.ran) return 0;
+  if (r.err.find("morwenth: ") != std::string::npos) bug("an unforeseen exception", r.err);
+  if (r.status < 0 || r.status > 2) bug("exit status " + std::to_string(r.status), r.err);
+  for (const auto& [name, text] : r.files) {
+    if (name.find(".morwenth-") != std::string::npos) bug("a temporary file left behind: " + name, r.err);
   }
+  // Workers on tiny pieces must give the very same run.
+  const fuzz::WholeRun spread = fuzz::runWholeRunInput(data, size, Workers{3, 7});
+  if (spread.status != r.status || spread.out != r.out || spread.err != r.err || spread.files != r.files)
+    bug("three workers gave another run than one", r.err + "\n" + spread.err);
   return 0;
 }

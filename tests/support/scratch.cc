@@ -103,6 +103,12 @@ std::vector<std::string> linesOf(std::string_view text) {
   return lines;
 }
 
+std::map<std::string, std::string> filesIn(const ScratchDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : dir.names()) files[name] = dir.read(name);
+  return files;
+}
+
 ClockReading testClock() {
   ClockReading clock;
   clock.year = 2026;
@@ -122,6 +128,7 @@ RunResult runIn(const ScratchDir& dir, std::string_view commandLine, const RunSe
   for (std::string word; words >> word;) args.push_back(word);
   Console console = Console::transcript(setup.typed, setup.markColours);
   Run run(dir.path(), console, setup.clock);
+  run.workers = setup.workers;
   RunResult result;
   result.status = runMorWenth(run, args);
   result.out = console.out();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ std::string crlf(const std::vector<std::string>& lines);
 // The lines of a CR LF text (the last line end required).
 std::vector<std::string> linesOf(std::string_view text);
 
+// Every file in the directory by name, with what it holds.
+std::map<std::string, std::string> filesIn(const ScratchDir& dir);
+
 // The clock of every test run: 12-20-2026, 10:59:59 and 60 hundredths.
 ClockReading testClock();
 
@@ -63,6 +67,7 @@ struct RunSetup {
   bool writeConfig = true;                   // a morwenth.cfg with `pictureDir`
   std::string pictureDir = "c:\\graphics\\fractint\\";
   ClockReading clock = testClock();
+  Workers workers;                           // one, as a run without MORWENTH_THREADS on one core
 };
 
 // Runs MorWenth in `dir` with the blank-separated words of `commandLine`.

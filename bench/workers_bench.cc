@@ -1,0 +1,148 @@
+// How the conversion passes scale over the cores: each road that converts
+// in pieces (the ViVid patch roads on polygon and triangle data, the POV-Ray
+// and the ViVid L-system road) on big inputs with 1, 2, 4 and all workers
+// (MORWENTH_THREADS), each run followed by a copy of its biggest output (the
+// yardstick a run is measured against, in the same moment of the machine's
+// load), and the medians, the ratio to the copy and the child's peak memory.
+//
+//   workers_bench [--lines N] [--runs R] [--workers 1,2,4,all] [--binary PATH] [--keep]
+
+#include <sched.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_kit.h"
+
+namespace {
+
+using namespace bench;
+
+struct Options {
+  long lines = 1000000;
+  int runs = 3;
+  std::vector<int> workers;  // 0: all cores
+  std::string binary = MORWENTH_BINARY;
+  bool keep = false;
+};
+
+int cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// Branch lines as the generator writes them, the numbers varied.
+void makeGeneratorInput(const fs::path& dir, long lines) {
+  fs::create_directories(dir);
+  Extent extent;
+  extent.take(-10, -10, 0);
+  extent.take(10, 10, 20);
+  writeInfo(dir, "tree.vol", extent);
+  writeCommon(dir);
+  OutFile out(dir / "output.inc");
+  for (long i = 0; i < lines; ++i) {
+    const double a = static_cast<double>(i % 997) / 10.0, b = static_cast<double>(i % 89) * 0.37;
+    std::fprintf(out.file,
+                 "object { l_base scale <%s, %s, %s> rotate <0, 0, %s> rotate <0, %s, 0> translate <%s, %s, %s> "
+                 "finish { t_base } pigment { col_%ld } }\r\n",
+                 decimal(0.05 + b / 40).c_str(), decimal(0.4 + b / 9).c_str(), decimal(0.05 + b / 40).c_str(),
+                 decimal(a - 50).c_str(), decimal(b * 9).c_str(), decimal(std::sin(a) * 8).c_str(),
+                 decimal(b / 2).c_str(), decimal(std::cos(a) * 8).c_str(), i % 16);
+  }
+}
+
+struct Road {
+  const char* label;
+  const char* dir;
+  std::vector<std::string> words;
+  const char* output;  // the biggest file it writes: what the copy copies
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  std::string workers = "1,2,4,all";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--lines" && i + 1 < argc) o.lines = std::atol(argv[++i]);
+    else if (a == "--runs" && i + 1 < argc) o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--workers" && i + 1 < argc) workers = argv[++i];
+    else if (a == "--binary" && i + 1 < argc) o.binary = argv[++i];
+    else if (a == "--keep") o.keep = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--lines N] [--runs R] [--workers 1,2,4,all] [--binary PATH] [--keep]\n",
+                   argv[0]);
+      std::exit(2);
+    }
+  }
+  for (std::size_t from = 0; from <= workers.size();) {
+    std::size_t to = workers.find(',', from);
+    if (to == std::string::npos) to = workers.size();
+    const std::string w = workers.substr(from, to - from);
+    o.workers.push_back(w == "all" ? 0 : std::max(1, std::atoi(w.c_str())));
+    from = to + 1;
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parse(argc, argv);
+  std::string pattern = (fs::temp_directory_path() / "morwenth-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path root = pattern;
+  std::printf("Making %ld triangles (polygon and triangle data) and %ld generator lines in %s ...\n",
+              options.lines, options.lines, root.c_str());
+  std::fflush(stdout);
+  makeInputs(root, options.lines);
+  makeGeneratorInput(root / "vol", options.lines);
+
+  const Road roads[] = {
+      {"ViVid patches, polygon data", "ray", {"vivid"}, "hills.vo"},
+      {"ViVid patches, triangle data", "raw", {"vivid"}, "hills.vo"},
+      {"POV-Ray L-system", "vol", {"2"}, "Nodewick.inc"},
+      {"ViVid L-system", "vol", {"vivid"}, "tree.vo"},
+  };
+  std::printf("%-30s %8s %7s %7s %8s %7s %6s %8s %8s\n", "road", "workers", "in MB", "out MB", "seconds", "copy s",
+              "ratio", "speed-up", "peak MB");
+  for (const Road& road : roads) {
+    const fs::path dir = root / road.dir;
+    const std::string input = road.dir == std::string("vol") ? "output.inc" : std::string("hills.") + road.dir;
+    double oneWorker = 0;
+    for (int w : options.workers) {
+      const int count = w == 0 ? cores() : w;
+      ::setenv("MORWENTH_THREADS", std::to_string(count).c_str(), 1);
+      std::vector<double> times, copies;
+      long peak = 0;
+      for (int run = 0; run < options.runs; ++run) {
+        fs::remove(dir / road.output);
+        const Child child = runMorWenth(dir, road.words, options.binary);
+        times.push_back(child.seconds);
+        peak = std::max(peak, child.peakKiB);
+        copies.push_back(copyFile(dir / road.output, dir / "copy.tmp").seconds);
+      }
+      fs::remove(dir / "copy.tmp");
+      const double s = median(times), k = median(copies);
+      if (w == options.workers.front()) oneWorker = s;
+      char label[16];
+      std::snprintf(label, sizeof label, w == 0 ? "all %d" : "%d", count);
+      std::printf("%-30s %8s %7.1f %7.1f %8.3f %7.3f %6.2f %8.2f %8.1f\n", road.label, label,
+                  static_cast<double>(fs::file_size(dir / input)) / 1e6,
+                  static_cast<double>(fs::file_size(dir / road.output)) / 1e6, s, k, s / k, oneWorker / s,
+                  static_cast<double>(peak) / 1024.0);
+      std::fflush(stdout);
+    }
+  }
+  std::printf("(medians of %d runs each; copy: the output read and written once right after each run; speed-up "
+              "against the first worker count)\n",
+              options.runs);
+  if (!options.keep) fs::remove_all(root);
+  return 0;
+}

@@ -1,0 +1,22 @@
+#ifndef MORWENTH_LSYSTEM_GENERATOR_FILE_H_
+#define MORWENTH_LSYSTEM_GENERATOR_FILE_H_
+
+// The generator's one-object-a-line file (output.inc) translated line by
+// line, for either tracer: on the calling thread, or cut into pieces that
+// the run's workers translate side by side, with the same bytes.
+
+#include "common/text_file.h"
+#include "common/worker_pool.h"
+#include "lsystem/line_context.h"
+
+namespace morwenth {
+
+// Every line of `source`, from where it stands to its end, into `out`: a
+// line holding "triangle" as a leaf, one holding "l_base" as a branch, one
+// holding both as both (the leaf first); other lines are dropped. The
+// surface name in `context` is left as the last line left it.
+void translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_LSYSTEM_GENERATOR_FILE_H_

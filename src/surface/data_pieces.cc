@@ -1,0 +1,84 @@
+#include "surface/data_pieces.h"
+
+#include <memory>
+
+#include "common/piece_pass.h"
+#include "common/progress.h"
+#include "surface/triangle_data.h"
+
+namespace morwenth {
+
+namespace {
+
+// What the first pass learns from one piece. A group's phase is the number
+// of its lines read so far: a group starts at phase 0 with a line that is
+// not passed over, and its second and third lines count whatever they hold.
+struct ScannedPiece {
+  HeightRange heights;
+  int phaseAfter[3] = {0, 1, 2};  // the phase at the piece's end, for each phase at its start
+  std::size_t lineEnds[2] = {};   // where its first two lines end
+  int lines = 0;                  // its lines, counted up to 2
+  TriangleTexts texts;
+};
+
+int nextPhase(int phase, bool passedOver) { return phase == 0 && passedOver ? 0 : (phase + 1) % 3; }
+
+void scanPolygonPiece(TextReader& piece, ScannedPiece& to) {
+  scanDataLines(piece, [&](const std::string& line) {
+    takeVertexLineHeight(to.heights, line);
+    const bool passedOver = isPassedOver(line);
+    for (int& phase : to.phaseAfter) phase = nextPhase(phase, passedOver);
+    if (to.lines < 2) to.lineEnds[to.lines++] = piece.offset();
+  });
+}
+
+}  // namespace
+
+DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source) {
+  const bool polygons = source == TriangleSource::polygonData;
+  DataScan scan;
+  if (run.workers.count <= 1) {
+    scan.heights = polygons ? scanPolygonHeights(run, dataFileName) : scanTriangleHeights(run, dataFileName);
+    return scan;
+  }
+  TextReader data = startHeightScan(run, dataFileName);
+  LineBlocks blocks(data, run.workers.pieceBytes);
+  int phase = 0;  // at the start of the piece being joined
+  std::uint64_t end = 0;
+  PiecePass<ScannedPiece> pass;
+  pass.fileName = data.name();
+  pass.make = [] { return std::make_unique<ScannedPiece>(); };
+  pass.convert = [polygons](TextReader& piece, ScannedPiece& to) {
+    to.heights = {};
+    if (!polygons) {
+      scanDataLines(piece, [&](std::string& line) { takeTriangleLineHeights(to.heights, line, to.texts); });
+      return;
+    }
+    to.phaseAfter[0] = 0, to.phaseAfter[1] = 1, to.phaseAfter[2] = 2;
+    to.lines = 0;
+    scanPolygonPiece(piece, to);
+  };
+  pass.join = [&](const LinePiece& piece, const ScannedPiece& part) {
+    takeRange(scan.heights, part.heights);
+    end = piece.offset + piece.size;
+    if (!polygons) return;
+    // The lines that finish the group open at the piece's start.
+    const int finishing = (3 - phase) % 3;
+    if (finishing == 0) scan.groupCuts.push_back(piece.offset);
+    else if (part.lines >= finishing) scan.groupCuts.push_back(piece.offset + part.lineEnds[finishing - 1]);
+    phase = part.phaseAfter[phase];
+  };
+  {
+    PassProgress progress(run.console, data);
+    runPiecePass(run.workers, blocks, pass);
+  }
+  if (polygons) scan.groupCuts.push_back(end);
+  setHeightStep(scan.heights);
+  return scan;
+}
+
+LineBlocks secondPassPieces(TextReader& data, const Workers& workers, const DataScan& scan) {
+  return {data, workers.pieceBytes, scan.groupCuts};
+}
+
+}  // namespace morwenth

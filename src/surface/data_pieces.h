@@ -1,0 +1,39 @@
+#ifndef MORWENTH_SURFACE_DATA_PIECES_H_
+#define MORWENTH_SURFACE_DATA_PIECES_H_
+
+// The two passes over a data file spread over the run's workers. The first
+// pass measures the heights piece by piece (the ranges joined at the end);
+// on polygon data it also finds where the three-line groups start, since a
+// passed-over line shifts every group after it and only a pass from the
+// start can tell. The second pass is cut there, so that no triangle is split
+// between two pieces.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/line_blocks.h"
+#include "common/polygon_data.h"
+#include "common/run.h"
+#include "surface/triangle.h"
+
+namespace morwenth {
+
+struct DataScan {
+  HeightRange heights;
+  // Polygon data on more than one worker: file offsets where a group
+  // starts, about a piece apart, the last one the end of the file.
+  std::vector<std::uint64_t> groupCuts;
+};
+
+// The first pass as scanPolygonHeights or scanTriangleHeights make it (the
+// same console line, failure end and heights), on the run's workers.
+DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
+
+// The pieces of the second pass over `data`, at the group starts of `scan`
+// for polygon data.
+LineBlocks secondPassPieces(TextReader& data, const Workers& workers, const DataScan& scan);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_SURFACE_DATA_PIECES_H_

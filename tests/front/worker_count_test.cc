@@ -1,0 +1,232 @@
+// Every road that converts in pieces gives the same bytes, the same console
+// and the same failure ends whatever the number of workers: the bundled
+// examples, the whole-run fuzz corpus and generated inputs big enough to
+// make many pieces, with pieces small enough that lines, triangle groups and
+// surface names straddle their joins.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fuzz/whole_run.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::RunResult;
+using testkit::RunSetup;
+using testkit::ScratchDir;
+
+const fs::path kExamples = fs::path(MORWENTH_SOURCE_DIR) / "examples";
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything a run leaves to be seen.
+struct Outcome {
+  RunResult result;
+  std::map<std::string, std::string> files;
+};
+
+using Inputs = std::map<std::string, std::string>;
+
+Outcome runWith(const Inputs& inputs, const std::string& words, Workers workers) {
+  ScratchDir dir;
+  for (const auto& [name, text] : inputs) dir.write(name, text);
+  RunSetup setup;
+  setup.workers = workers;
+  Outcome o{testkit::runIn(dir, words, setup), {}};
+  o.files = testkit::filesIn(dir);
+  return o;
+}
+
+// The run on one thread, then with 2, 3 and 8 workers on pieces of
+// `pieceBytes`: each the same as the first. Gives back the first.
+Outcome expectSameForEveryWorkerCount(const Inputs& inputs, const std::string& words, std::size_t pieceBytes) {
+  const Outcome one = runWith(inputs, words, Workers{1, pieceBytes});
+  for (int workers : {2, 3, 8}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers, pieces of " + std::to_string(pieceBytes) + ": " + words);
+    const Outcome many = runWith(inputs, words, Workers{workers, pieceBytes});
+    EXPECT_EQ(many.result.status, one.result.status);
+    EXPECT_EQ(many.result.out, one.result.out);
+    EXPECT_EQ(many.result.err, one.result.err);
+    EXPECT_EQ(many.files.size(), one.files.size());
+    for (const auto& [name, text] : one.files) {
+      const auto it = many.files.find(name);
+      if (it == many.files.end()) ADD_FAILURE() << name << " missing";
+      else EXPECT_TRUE(it->second == text) << name << " differs";
+    }
+  }
+  return one;
+}
+
+Inputs exampleFiles(const std::string& example) {
+  Inputs files;
+  for (const auto& entry : fs::directory_iterator(kExamples / example)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "RUN") files[name] = readBytes(entry.path());
+  }
+  files["morwenth.cfg"] = "c:\\graphics\\fractint\\\r\n";
+  return files;
+}
+
+TEST(EveryWorkerCount, BundledExamples) {
+  for (const auto& entry : fs::directory_iterator(kExamples)) {
+    if (!entry.is_directory()) continue;
+    const std::string example = entry.path().filename().string();
+    const Inputs files = exampleFiles(example);
+    std::istringstream run(readBytes(entry.path() / "RUN"));
+    for (std::string words; std::getline(run, words);) {
+      if (words.empty()) continue;
+      SCOPED_TRACE(example);
+      for (std::size_t pieceBytes : {1, 7, 1000}) expectSameForEveryWorkerCount(files, words, pieceBytes);
+    }
+  }
+}
+
+TEST(EveryWorkerCount, WholeRunFuzzCorpus) {
+  const fs::path corpus = fs::path(MORWENTH_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "whole_run";
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string input = readBytes(entry.path());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
+    const fuzz::WholeRun one = fuzz::runWholeRunInput(data, input.size(), Workers{1, 5});
+    for (int workers : {2, 3, 8}) {
+      const fuzz::WholeRun many = fuzz::runWholeRunInput(data, input.size(), Workers{workers, 5});
+      EXPECT_EQ(many.status, one.status) << workers;
+      EXPECT_EQ(many.out, one.out) << workers;
+      EXPECT_EQ(many.err, one.err) << workers;
+      EXPECT_TRUE(many.files == one.files) << workers << " workers: the files differ";
+    }
+  }
+}
+
+// A number with up to four decimals from a counter, varied enough that
+// neighbouring lines differ.
+std::string decimal(int i, int scale) {
+  const int v = (i * 7919) % 20000 - 10000;
+  std::string text = std::to_string(v / scale);
+  const int rest = std::abs(v % scale);
+  if (rest != 0) text += "." + std::to_string(rest);
+  if (v < 0 && v / scale == 0) text = "-" + text;
+  return text;
+}
+
+// Generator lines: branches, leaves that name their finish and leaves that
+// carry the last one named, long runs of unnamed leaves across many pieces,
+// and lines that are neither.
+std::string generatorLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string a = decimal(i, 1000), b = decimal(i + 1, 100), c = decimal(i + 2, 1000);
+    const std::string colour = "col_" + std::to_string(i % 16);
+    if (i % 5 == 0 || (i / 300) % 2 == 1) {
+      const char* finish = i % 50 == 0 ? " finish { t_base }" : i % 35 == 0 ? " finish { t_leaf }" : "";
+      text += "triangle { <" + a + ", " + b + ", " + c + ">, <" + b + ", " + c + ", " + a + ">, <" + c + ", " + a +
+              ", " + b + ">" + finish + " pigment { " + colour + " } }\r\n";
+    } else if (i % 7 == 0) {
+      text += "// a remark\r\n";
+    } else {
+      text += "object { l_base scale <0." + std::to_string(i % 9 + 1) + ", 1." + std::to_string(i % 7) +
+              ", 0.3> rotate <0, 0, " + a + "> rotate <0, " + b + ", 0> translate <" + c + ", " + a + ", " + b +
+              "> finish { t_base } pigment { " + colour + " } }\r\n";
+    }
+  }
+  return text;
+}
+
+// Vertex lines of a hilly grid, three a triangle; some groups are preceded
+// by passed-over lines, some triangles are degenerate (a corner repeated).
+std::string polygonData(int triangles) {
+  std::string text = "surface {\r\n";
+  for (int i = 0; i < triangles; ++i) {
+    if (i % 17 == 3) text += "\r\n";
+    if (i % 29 == 5) text += "{ next part\r\n";
+    const std::string x = decimal(i, 1000), y = decimal(3 * i, 1000), z = decimal(5 * i, 10000);
+    const std::string second = i % 13 == 0 ? x + " " + y + " " + z : decimal(i + 1, 1000) + " " + y + " " + z;
+    text += x + " " + y + " " + z + " \r\n" + second + " \r\n" + x + " " + decimal(3 * i + 1, 1000) + " " + z +
+            " \r\n";
+  }
+  return text + "\r\n";
+}
+
+// One triangle a line; empty lines between some, some degenerate.
+std::string triangleData(int triangles) {
+  std::string text;
+  for (int i = 0; i < triangles; ++i) {
+    if (i % 19 == 4) text += "\r\n";
+    const std::string x = decimal(i, 1000), y = decimal(3 * i, 1000), z = decimal(5 * i, 10000);
+    const std::string x2 = i % 11 == 0 ? x : decimal(i + 1, 1000);
+    text += x + " " + y + " " + z + " " + x2 + " " + y + " " + z + " " + x + " " + decimal(3 * i + 1, 1000) + " " +
+            z + "\r\n";
+  }
+  return text;
+}
+
+struct Road {
+  const char* example;
+  const char* dataName;
+  std::string (*make)(int);
+  std::vector<std::string> commandLines;
+  std::string badLine;  // a line the road faults on
+};
+
+const Road kRoads[] = {
+    {"lsystem-vivid", "output.inc", generatorLines, {"2", "pov-crc leaves.map", "vivid", "-crc leaves.map vivid"},
+     "object { l_base scale <0.3, 1.6, 0.3> rotate <0, 0, 0> rotate <0, 0, 0> finish { t_base } }"},
+    {"surface-ray", "hills.ray", polygonData, {"vivid", "-crc hills.map vivid", "-csc hills.map vivid metal"},
+     "1.5 2"},
+    {"surface-raw", "hills.raw", triangleData, {"vivid", "-crc hills.map vivid", "-cac hills.map vivid"},
+     "1 2 3 4 5 6 7 8"},
+};
+
+Inputs roadInputs(const Road& road, const std::string& data) {
+  Inputs files = exampleFiles(road.example);
+  files[road.dataName] = data;
+  return files;
+}
+
+TEST(EveryWorkerCount, GeneratedInputsOfManyPieces) {
+  for (const Road& road : kRoads) {
+    const Inputs files = roadInputs(road, road.make(3000));
+    for (const std::string& words : road.commandLines) {
+      for (std::size_t pieceBytes : {50, 999}) {
+        const Outcome one = expectSameForEveryWorkerCount(files, words, pieceBytes);
+        EXPECT_EQ(one.result.status, 0) << road.example << ": " << one.result.err;
+      }
+    }
+  }
+}
+
+TEST(EveryWorkerCount, TheEarliestFaultNearTheEndWinsAndNothingIsWritten) {
+  for (const Road& road : kRoads) {
+    std::string data = road.make(2000);
+    // Two bad lines, the first near the end; for polygon data a group's
+    // second line, so both passes meet it.
+    const std::size_t nearEnd = data.rfind("\r\n", data.size() - 300) + 2;
+    const std::size_t lineEnd = data.find("\r\n", nearEnd) + 2;
+    data.insert(data.find("\r\n", lineEnd) + 2, road.badLine + "\r\n");
+    data.insert(nearEnd, road.badLine + "\r\n");
+    const Inputs files = roadInputs(road, data);
+    for (const std::string& words : road.commandLines) {
+      const Outcome one = expectSameForEveryWorkerCount(files, words, 64);
+      EXPECT_EQ(one.result.status, 1) << road.example << ": " << words;
+      for (const auto& [name, text] : one.files) {
+        EXPECT_TRUE(name.ends_with(".v") || name.ends_with(".pov") || files.count(name))
+            << road.example << ": " << words << " wrote " << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morwenth
