@@ -1,7 +1,7 @@
 // How the conversion passes scale over the cores: each road that converts
-// in pieces (the ViVid patch roads on polygon and triangle data, the POV-Ray
-// and the ViVid L-system road) on big inputs with 1, 2, 4 and all workers
-// (MORWENTH_THREADS), each run followed by a copy of its biggest output (the
+// in pieces (the ViVid patch roads and the POV-Ray mesh road on polygon and
+// triangle data, the POV-Ray and the ViVid L-system road) on big inputs with
+// 1, 2, 4 and all workers (MORWENTH_THREADS), each run followed by a copy of its biggest output (the
 // yardstick a run is measured against, in the same moment of the machine's
 // load), and the medians, the ratio to the copy and the child's peak memory.
 //
@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
   const Road roads[] = {
       {"ViVid patches, polygon data", "ray", {"vivid"}, "hills.vo"},
       {"ViVid patches, triangle data", "raw", {"vivid"}, "hills.vo"},
+      {"POV-Ray mesh, polygon data", "ray", {"2", "-mesh"}, "hills.inc"},
+      {"POV-Ray mesh, triangle data", "raw", {"2", "-mesh"}, "hills.inc"},
       {"POV-Ray L-system", "vol", {"2"}, "Nodewick.inc"},
       {"ViVid L-system", "vol", {"vivid"}, "tree.vo"},
   };

@@ -1,10 +1,12 @@
 #include "pov/mesh_scene.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/colour_map.h"
 #include "common/converting_lines.h"
+#include "common/piece_pass.h"
 #include "common/idle_colouring.h"
 #include "common/polygon_data.h"
 #include "common/progress.h"
@@ -86,6 +88,58 @@ void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, flo
   out.emptyLine();
 }
 
+// Every triangle of the second pass's reader (from where it stands) into the
+// mesh; a fault is placed at the reader's line.
+void meshLines(MeshOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
+               TriangleLines& lines) {
+  Triangle t;
+  try {
+    while (!data.atEnd()) {
+      if (readDataTriangle(data, source, lines, t)) writeMeshTriangle(to, t, colourIndexOf(t, rules));
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, data.name(), data.lineNumber());
+  }
+}
+
+// The mesh lines one worker makes of a piece of the data file. The mesh's
+// first line is the join's to write, before the first triangle of all.
+struct MeshPiece {
+  MeshPiece(bool textured, const CornerNormals* smooth) : to(out, textured) { to.smooth = smooth; }
+  TextWriter out;
+  MeshOutput to;
+  TriangleLines lines;
+};
+
+// The second pass: on one thread, or cut into pieces that the workers turn
+// into mesh lines side by side, the counts and the colours used joined in
+// file order.
+void writeMeshTriangles(Run& run, MeshOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
+                        const DataScan& scan) {
+  PassProgress progress(run.console, data);
+  TriangleLines lines;
+  if (run.workers.count <= 1) return meshLines(to, data, source, rules, lines);
+  LineBlocks blocks = secondPassPieces(data, run.workers, scan);
+  PiecePass<MeshPiece> pass;
+  pass.fileName = data.name();
+  pass.make = [&to] { return std::make_unique<MeshPiece>(to.textured, to.smooth); };
+  pass.convert = [&](TextReader& piece, MeshPiece& part) {
+    part.out.clearText();
+    part.to.opened = true;
+    part.to.used.fill(false);
+    part.to.triangleCount = part.to.degenerateCount = 0;
+    meshLines(part.to, piece, source, rules, part.lines);
+  };
+  pass.join = [&to](const LinePiece&, const MeshPiece& part) {
+    if (part.to.triangleCount > 0 && !to.opened) openMesh(to);
+    to.out.putFinished(part.out.text());
+    to.triangleCount += part.to.triangleCount;
+    to.degenerateCount += part.to.degenerateCount;
+    for (std::size_t i = 0; i < to.used.size(); ++i) to.used[i] = to.used[i] || part.to.used[i];
+  };
+  runPiecePass(run.workers, blocks, pass);
+}
+
 }  // namespace
 
 void convertMesh(Run& run, TriangleSource source) {
@@ -123,18 +177,7 @@ void convertMesh(Run& run, TriangleSource source) {
     data = openInput(run, dataFileName);
     to.smooth = &smooth;
   }
-  TriangleLines lines;
-  Triangle t;
-  {
-    PassProgress progress(run.console, data);
-    try {
-      while (!data.atEnd()) {
-        if (readDataTriangle(data, source, lines, t)) writeMeshTriangle(to, t, colourIndexOf(t, rules));
-      }
-    } catch (const Fault& f) {
-      rethrowPlaced(f, data.name(), data.lineNumber());
-    }
-  }
+  writeMeshTriangles(run, to, data, source, rules, scan);
   data.close();
   closeMesh(to, map ? "" : kPlainTextureName);
   include.commit();

@@ -46,12 +46,7 @@ void writeMeshTriangle(MeshOutput& to, const Triangle& t, int colourIndex) {
     ++to.degenerateCount;
     return;
   }
-  if (!to.opened) {
-    to.out.put("#declare ");
-    to.out.put(kMeshName);
-    to.out.line(" = mesh {");
-    to.opened = true;
-  }
+  if (!to.opened) openMesh(to);
   char line[kLineRoom];
   char* end = putText(line, to.smooth != nullptr ? " smooth_triangle { " : " triangle { ");
   for (std::size_t i = 0; i < 3; ++i) {
@@ -71,6 +66,13 @@ void writeMeshTriangle(MeshOutput& to, const Triangle& t, int colourIndex) {
   }
   to.out.line(std::string_view(line, static_cast<std::size_t>(end - line)));
   ++to.triangleCount;
+}
+
+void openMesh(MeshOutput& to) {
+  to.out.put("#declare ");
+  to.out.put(kMeshName);
+  to.out.line(" = mesh {");
+  to.opened = true;
 }
 
 void closeMesh(MeshOutput& to, std::string_view texture) {

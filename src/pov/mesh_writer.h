@@ -42,6 +42,9 @@ struct MeshOutput {
 // one, or counts it as degenerate (left out as the patches leave it out).
 void writeMeshTriangle(MeshOutput& to, const Triangle& t, int colourIndex);
 
+// The mesh's first line, written before its first triangle.
+void openMesh(MeshOutput& to);
+
 // Closes the mesh (with `texture` for every triangle when there is no map),
 // then the count line. A file without triangles declares no mesh, since
 // POV-Ray takes no empty one.
