@@ -89,17 +89,11 @@ void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, flo
 }
 
 // Every triangle of the second pass's reader (from where it stands) into the
-// mesh; a fault is placed at the reader's line.
+// mesh.
 void meshLines(MeshOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
                TriangleLines& lines) {
-  Triangle t;
-  try {
-    while (!data.atEnd()) {
-      if (readDataTriangle(data, source, lines, t)) writeMeshTriangle(to, t, colourIndexOf(t, rules));
-    }
-  } catch (const Fault& f) {
-    rethrowPlaced(f, data.name(), data.lineNumber());
-  }
+  forEachDataTriangle(data, source, lines,
+                      [&](const Triangle& t) { writeMeshTriangle(to, t, colourIndexOf(t, rules)); });
 }
 
 // The mesh lines one worker makes of a piece of the data file. The mesh's

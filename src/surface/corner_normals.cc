@@ -123,12 +123,10 @@ std::size_t cornerNormalsBytes(const CornerNormals& normals) {
 CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source) {
   CornerNormals normals;
   TriangleLines lines;
-  Triangle t;
-  while (!data.atEnd()) {
-    if (!readDataTriangle(data, source, lines, t)) continue;
+  forEachDataTriangle(data, source, lines, [&](const Triangle& t) {
     const Triangle cut = cutCorners(t);
     if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(normals, cut, *unit);
-  }
+  });
   return normals;
 }
 

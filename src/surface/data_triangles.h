@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/failure.h"
 #include "common/polygon_data.h"
 #include "common/run.h"
 #include "common/text_file.h"
@@ -25,6 +26,21 @@ struct TriangleLines {
 // The next triangle into `t`; false for a line that stands between
 // triangles. Faults as the vertex reader does on a line it cannot read.
 bool readDataTriangle(TextReader& data, TriangleSource source, TriangleLines& lines, Triangle& t);
+
+// Every triangle `data` has left, each given to `take(t)`; a fault is placed
+// at the reader's line (a worker's reader over a piece counts from where its
+// piece starts).
+template <class Take>
+void forEachDataTriangle(TextReader& data, TriangleSource source, TriangleLines& lines, Take&& take) {
+  Triangle t;
+  try {
+    while (!data.atEnd()) {
+      if (readDataTriangle(data, source, lines, t)) take(t);
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, data.name(), data.lineNumber());
+  }
+}
 
 }  // namespace morwenth
 

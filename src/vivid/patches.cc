@@ -27,17 +27,10 @@ namespace morwenth {
 namespace {
 
 // Every triangle of the second pass's reader (from where it stands) as a
-// patch; a fault is placed at the reader's line.
+// patch.
 void patchLines(PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
                 TriangleLines& lines) {
-  Triangle t;
-  try {
-    while (!data.atEnd()) {
-      if (readDataTriangle(data, source, lines, t)) writePatch(to, t, colourIndexOf(t, rules));
-    }
-  } catch (const Fault& f) {
-    rethrowPlaced(f, data.name(), data.lineNumber());
-  }
+  forEachDataTriangle(data, source, lines, [&](const Triangle& t) { writePatch(to, t, colourIndexOf(t, rules)); });
 }
 
 // The patches one worker makes of a piece of the data file.
