@@ -98,12 +98,16 @@ void eachTriangle(long count, Extent& extent, Emit emit) {
   }
 }
 
-inline void writeInfo(const fs::path& dir, const std::string& dataName, const Extent& e) {
+// `polygons`: the count the viewer gives on line 3, as many as the data file
+// holds, so a run has no count to warn about.
+inline void writeInfo(const fs::path& dir, const std::string& dataName, const Extent& e, long polygons = 0) {
   OutFile out(dir / "info.txt");
   auto line = [&](const std::string& text) { std::fprintf(out.file, "%s\r\n", text.c_str()); };
   auto point = [&](const double* v) { return decimal(v[0]) + " " + decimal(v[1]) + " " + decimal(v[2]) + ")"; };
   line("Data file    : " + dataName + ")");
-  for (const char* text : {"Vertices     : 0", "Polygons     : 0", "Mode         : shaded", "Light        : on",
+  line("Vertices     : " + std::to_string(3 * polygons));
+  line("Polygons     : " + std::to_string(polygons));
+  for (const char* text : {"Mode         : shaded", "Light        : on",
                            "Back faces   : shown", "Palette      : default", "Background   : black",
                            "Window       : 640 480"})
     line(text);
@@ -146,7 +150,7 @@ inline void makeInputs(const fs::path& root, long triangles) {
         std::fprintf(out.file, "%s %s %s \r\n", k->x.c_str(), k->y.c_str(), k->z.c_str());
     });
     std::fprintf(out.file, "\r\n");
-    writeInfo(ray, "hills.ray", extent);
+    writeInfo(ray, "hills.ray", extent, triangles);
   }
   {
     Extent extent;
@@ -155,7 +159,7 @@ inline void makeInputs(const fs::path& root, long triangles) {
       std::fprintf(out.file, "%s %s %s %s %s %s %s %s %s\r\n", a.x.c_str(), a.y.c_str(), a.z.c_str(),
                    b.x.c_str(), b.y.c_str(), b.z.c_str(), c.x.c_str(), c.y.c_str(), c.z.c_str());
     });
-    writeInfo(raw, "hills.raw", extent);
+    writeInfo(raw, "hills.raw", extent, triangles);
   }
   writeCommon(ray);
   writeCommon(raw);
