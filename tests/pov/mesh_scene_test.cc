@@ -11,6 +11,7 @@
 
 #include "common/colour_map.h"
 #include "support/scratch.h"
+#include "support/vivid_reader.h"
 
 namespace morwenth {
 namespace {
@@ -261,6 +262,7 @@ TEST(MeshScene, TheTrianglesAreThePatchesInPovRaysAxes) {
     RunResult triangles = testkit::runIn(mesh, c.words + " 2 -mesh");
     ASSERT_EQ(patches.status, 0) << patches.err;
     ASSERT_EQ(triangles.status, 0) << triangles.err;
+    EXPECT_EQ(testkit::vividProblemsIn(vivid.path()), "");
     EXPECT_EQ(totalsOf(triangles, "Total triangles :"), totalsOf(patches, "Total patches :"));
     EXPECT_NE(triangles.out.find("Degenerate triangles (excluded):  2 \n"), std::string::npos) << triangles.out;
 
@@ -306,6 +308,7 @@ TEST(MeshScene, SmoothingIsTheOnlyChangeToThePatches) {
     changed += a[i] != b[i];
   }
   EXPECT_GT(changed, 300);  // the corners inside the surface
+  EXPECT_EQ(testkit::vividProblemsIn(smooth.path()), "");
   EXPECT_EQ(plain.read("hills.v"), smooth.read("hills.v"));
 }
 
