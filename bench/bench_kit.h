@@ -130,6 +130,17 @@ inline void writeInfo(const fs::path& dir, const std::string& dataName, const Ex
   line("End of info");
 }
 
+// A new directory under the temporary directory for one benchmark's inputs
+// and outputs; exits when none can be made.
+inline fs::path makeBenchRoot() {
+  std::string pattern = (fs::temp_directory_path() / "morwenth-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  return pattern;
+}
+
 inline void writeCommon(const fs::path& dir) {
   OutFile cfg(dir / "morwenth.cfg");
   std::fprintf(cfg.file, "%s/\r\n", dir.c_str());

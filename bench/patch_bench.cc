@@ -60,12 +60,7 @@ Options parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  std::string pattern = (fs::temp_directory_path() / "morwenth-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path root = pattern;
+  const fs::path root = makeBenchRoot();
   std::printf("Making %ld triangles as polygon and triangle data in %s ...\n", options.triangles, root.c_str());
   std::fflush(stdout);
   makeInputs(root, options.triangles);

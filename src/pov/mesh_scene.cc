@@ -9,7 +9,6 @@
 #include "common/piece_pass.h"
 #include "common/idle_colouring.h"
 #include "common/polygon_data.h"
-#include "common/progress.h"
 #include "common/scene_banner.h"
 #include "common/text_file.h"
 #include "common/viewer_info.h"
@@ -110,12 +109,7 @@ struct MeshPiece {
 // file order.
 void writeMeshTriangles(Run& run, MeshOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
                         const DataScan& scan) {
-  PassProgress progress(run.console, data);
-  TriangleLines lines;
-  if (run.workers.count <= 1) return meshLines(to, data, source, rules, lines);
-  LineBlocks blocks = secondPassPieces(data, run.workers, scan);
   PiecePass<MeshPiece> pass;
-  pass.fileName = data.name();
   pass.make = [&to] { return std::make_unique<MeshPiece>(to.textured, to.smooth); };
   pass.convert = [&](TextReader& piece, MeshPiece& part) {
     part.out.clearText();
@@ -131,7 +125,8 @@ void writeMeshTriangles(Run& run, MeshOutput& to, TextReader& data, TriangleSour
     to.degenerateCount += part.to.degenerateCount;
     for (std::size_t i = 0; i < to.used.size(); ++i) to.used[i] = to.used[i] || part.to.used[i];
   };
-  runPiecePass(run.workers, blocks, pass);
+  TriangleLines lines;
+  runSecondPass(run, data, scan, [&] { meshLines(to, data, source, rules, lines); }, pass);
 }
 
 }  // namespace

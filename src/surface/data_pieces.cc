@@ -77,8 +77,4 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
   return scan;
 }
 
-LineBlocks secondPassPieces(TextReader& data, const Workers& workers, const DataScan& scan) {
-  return {data, workers.pieceBytes, scan.groupCuts};
-}
-
 }  // namespace morwenth

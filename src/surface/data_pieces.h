@@ -9,10 +9,13 @@
 // between two pieces.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/line_blocks.h"
+#include "common/piece_pass.h"
+#include "common/progress.h"
 #include "common/polygon_data.h"
 #include "common/run.h"
 #include "surface/triangle.h"
@@ -30,9 +33,18 @@ struct DataScan {
 // same console line, failure end and heights), on the run's workers.
 DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
 
-// The pieces of the second pass over `data`, at the group starts of `scan`
-// for polygon data.
-LineBlocks secondPassPieces(TextReader& data, const Workers& workers, const DataScan& scan);
+// The second pass over `data`, its progress shown: `oneThread()` on one
+// worker, else `pass` over pieces cut at the group starts of `scan` (for
+// polygon data), so that no road's pass can cut a triangle in two.
+template <class Result>
+void runSecondPass(Run& run, TextReader& data, const DataScan& scan, const std::function<void()>& oneThread,
+                   PiecePass<Result>& pass) {
+  PassProgress progress(run.console, data);
+  if (run.workers.count <= 1) return oneThread();
+  LineBlocks blocks(data, run.workers.pieceBytes, scan.groupCuts);
+  pass.fileName = data.name();
+  runPiecePass(run.workers, blocks, pass);
+}
 
 }  // namespace morwenth
 

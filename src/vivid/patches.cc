@@ -10,7 +10,6 @@
 #include "common/number_text.h"
 #include "common/piece_pass.h"
 #include "common/polygon_data.h"
-#include "common/progress.h"
 #include "common/text_file.h"
 #include "surface/corner_normals.h"
 #include "surface/data_pieces.h"
@@ -46,12 +45,7 @@ struct PatchPiece {
 // pieces are joined.
 void writePatches(Run& run, PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
                   const DataScan& scan) {
-  PassProgress progress(run.console, data);
-  TriangleLines lines;
-  if (run.workers.count <= 1) return patchLines(to, data, source, rules, lines);
-  LineBlocks blocks = secondPassPieces(data, run.workers, scan);
   PiecePass<PatchPiece> pass;
-  pass.fileName = data.name();
   pass.make = [&to] { return std::make_unique<PatchPiece>(to.map, to.smooth); };
   pass.convert = [&](TextReader& piece, PatchPiece& part) {
     part.out.clearText();
@@ -63,7 +57,8 @@ void writePatches(Run& run, PatchOutput& to, TextReader& data, TriangleSource so
     to.patchCount += part.to.patchCount;
     to.degenerateCount += part.to.degenerateCount;
   };
-  runPiecePass(run.workers, blocks, pass);
+  TriangleLines lines;
+  runSecondPass(run, data, scan, [&] { patchLines(to, data, source, rules, lines); }, pass);
 }
 
 // Both roads: they differ only in how a triangle is read, in the first pass,

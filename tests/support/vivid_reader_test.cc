@@ -48,7 +48,8 @@ TEST(VividReader, SnippetsGoodAndBad) {
       {"abbreviations by the table's order, the library's colours, an optional colour",
        scene("#include color.vc\n"
              " surface {\n bump { turbulence { scale 0.25 0.25 .025 amp .5 terms 5 } }\n"
-             " diff red  // steel_blue\n spec .4 .4 .4\n shine 10 gold\n}\n"
+             " diff red  // steel_blue\n"
+             " spec .4 .4 .4\n shine 10 gold\n}\n"
              "transform { scale 2 }\n") +
            triangle,
        ""},
