@@ -1,5 +1,6 @@
 #include "front/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/number_text.h"
@@ -170,6 +171,19 @@ bool isKnownWord(std::string_view word, bool mapNamed) {
     if (matches(rule, word, mapNamed)) return true;
   }
   return false;
+}
+
+std::vector<std::string_view> knownWordTexts() {
+  std::vector<std::string_view> texts;
+  for (const WordRule& rule : kWordRules) {
+    // ".map" is a part of a name, never a word; the texts searched for only
+    // with a map are words of their own rules already.
+    bool typed = rule.match == Match::equals ||
+                 (rule.match == Match::contains && rule.effect == WordEffect::none);
+    if (!typed) continue;
+    if (std::find(texts.begin(), texts.end(), rule.text) == texts.end()) texts.push_back(rule.text);
+  }
+  return texts;
 }
 
 WordsResult parseCommandLine(RunOptions& options, std::string_view text) {

@@ -37,6 +37,9 @@ WordsResult testWord(RunOptions& options, std::string_view word);
 bool isKnownWord(std::string_view word, bool mapNamed);
 // Builds commandText and tests every word until one ends the reading.
 WordsResult parseCommandLine(RunOptions& options, std::string_view text);
+// Every word of the table a user types as it stands, once each, in table
+// order: what the shell completion offers.
+std::vector<std::string_view> knownWordTexts();
 
 void showHelp(Console& console);
 void showVersion(Console& console);

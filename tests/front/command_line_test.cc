@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 namespace morwenth {
 namespace {
 
@@ -97,6 +103,64 @@ TEST(CommandLine, WordsThatSetNothingStillCountInTheText) {
   parseCommandLine(options, "Metal  2");
   EXPECT_EQ(options.commandText, "metal 2 ");
   EXPECT_TRUE(options.povTarget);
+}
+
+TEST(CommandLine, KnownWordTextsAreWordsOfTheirOwn) {
+  std::vector<std::string_view> texts = knownWordTexts();
+  ASSERT_FALSE(texts.empty());
+  std::set<std::string_view> distinct(texts.begin(), texts.end());
+  EXPECT_EQ(distinct.size(), texts.size()) << "a word twice";
+  for (std::string_view text : texts) {
+    EXPECT_TRUE(isKnownWord(text, false)) << text;
+    EXPECT_EQ(normaliseCommandLine(text), std::string(text) + " ") << "not one lower-case word: " << text;
+    EXPECT_EQ(text.find(".map"), std::string_view::npos) << text;
+  }
+  // Table order: the help words first, the searched-for texts last.
+  EXPECT_EQ(texts.front(), "-h");
+  EXPECT_LT(std::find(texts.begin(), texts.end(), "pov-crc"), std::find(texts.begin(), texts.end(), "metal"));
+}
+
+// The tags of the manual page's WORDS section, "\-" read as "-", name
+// patterns such as "name.map" left out.
+std::set<std::string> manualPageWords() {
+  std::ifstream in(std::filesystem::path(MORWENTH_SOURCE_DIR) / "docs" / "morwenth.1");
+  std::set<std::string> words;
+  std::string line;
+  bool inWords = false, tagNext = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(".SH", 0) == 0) inWords = line == ".SH WORDS";
+    if (!inWords) continue;
+    if (line == ".TP") {
+      tagNext = true;
+      continue;
+    }
+    if (!tagNext) continue;
+    tagNext = false;
+    bool alternating = line.rfind(".BR ", 0) == 0;
+    if (!alternating && line.rfind(".B ", 0) != 0) continue;
+    std::string tag = line.substr(line.find(' ') + 1);
+    // ".BR a ", " b": the roman ", " between two bold words.
+    if (alternating) {
+      for (std::size_t at = tag.find("\", \""); at != std::string::npos; at = tag.find("\", \"")) tag.replace(at, 4, " ");
+    }
+    std::istringstream tokens(tag);
+    for (std::string token; tokens >> token;) {
+      std::string word;
+      for (std::size_t c = 0; c < token.size(); ++c) {
+        if (token[c] != '\\' || c + 1 == token.size() || token[c + 1] != '-') word.push_back(token[c]);
+      }
+      words.insert(word);
+    }
+  }
+  return words;
+}
+
+TEST(CommandLine, TheManualPageNamesEveryWordTheTableKnows) {
+  std::set<std::string> table;
+  for (std::string_view text : knownWordTexts()) table.emplace(text);
+  std::set<std::string> manual = manualPageWords();
+  ASSERT_FALSE(manual.empty());
+  EXPECT_EQ(manual, table);
 }
 
 }  // namespace

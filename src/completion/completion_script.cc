@@ -1,0 +1,49 @@
+#include "completion/completion_script.h"
+
+#include <stdexcept>
+
+#include "common/run.h"
+#include "front/command_line.h"
+
+namespace morwenth {
+
+namespace {
+
+std::string joined(const std::vector<std::string_view>& texts, char between) {
+  std::string result;
+  for (std::string_view text : texts) {
+    if (!result.empty()) result.push_back(between);
+    result.append(text);
+  }
+  return result;
+}
+
+void replaceOnce(std::string& text, std::string_view placeholder, const std::string& by) {
+  std::size_t at = text.find(placeholder);
+  if (at == std::string::npos) {
+    throw std::runtime_error("the completion template has no " + std::string(placeholder));
+  }
+  text.replace(at, placeholder.size(), by);
+}
+
+}  // namespace
+
+std::vector<std::string_view> colouringWordTexts() {
+  // Asked of the words' own rules, so the table stays the one place.
+  std::vector<std::string_view> texts;
+  for (std::string_view word : knownWordTexts()) {
+    RunOptions options;
+    testWord(options, word);
+    if (options.radialColouring || options.squareColouring || options.cacColouring) texts.push_back(word);
+  }
+  return texts;
+}
+
+std::string completionScript(std::string_view templateText) {
+  std::string script(templateText);
+  replaceOnce(script, "@WORDS@", joined(knownWordTexts(), ' '));
+  replaceOnce(script, "@MAP_WORDS@", joined(colouringWordTexts(), '|'));
+  return script;
+}
+
+}  // namespace morwenth
