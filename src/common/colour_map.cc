@@ -71,7 +71,7 @@ void readMapLines(TextReader& file, bool pov, ColourMap& map) {
 
 }  // namespace
 
-ColourMap readColourMap(Run& run) {
+ColourMap readColourMap(Run& run, std::string_view tracer) {
   Console& con = run.console;
   const std::string& name = run.options.mapFileName;
   const bool pov = run.options.povTarget;
@@ -84,7 +84,8 @@ ColourMap readColourMap(Run& run) {
   con.colour(12);
   con.put(name);
   con.colour(14);
-  con.put(") for use with ViVid v2.0");
+  con.put(") for use with ");
+  con.put(tracer);
   con.endLine();
 
   file.expectLines(kMapLines);
@@ -101,7 +102,6 @@ ColourMap readColourMap(Run& run) {
     map.diffuseText[0] = "diff 0 0 0}";
   }
   file.close();
-  con.clear();
   return map;
 }
 

@@ -36,19 +36,19 @@ std::string warningLines(const std::vector<std::string>& warnings) {
   return text;
 }
 
-void expectWarnings(const Case& c, int status = 0) {
+void expectWarnings(const Case& c, int status = 0, const std::string& before = "") {
   ScratchDir dir;
   testkit::copyExample(dir, c.example);
   if (c.change) c.change(dir);
   RunResult result = testkit::runIn(dir, c.words);
   EXPECT_EQ(result.status, status) << c.what;
-  EXPECT_EQ(result.err, warningLines(c.warnings)) << c.what;
+  EXPECT_EQ(result.err, before + warningLines(c.warnings)) << c.what;
 }
 
 TEST(Warnings, AWordNothingTakes) {
   const Case cases[] = {
       {"a typo", "tree", "2 -pov73", {}, {"the word \"-pov73\" means nothing here; passed over"}},
-      {"after vivid, unread", "surface-raw", "vivid -crx", {}, {"the word \"-crx\" means nothing here; passed over"}},
+      {"after vivid, read all the same", "surface-raw", "vivid -crx", {}, {"the word \"-crx\" means nothing here; passed over"}},
       {"each word once", "tree", "2 ab ab cd", {},
        {"the word \"ab\" means nothing here; passed over", "the word \"cd\" means nothing here; passed over"}},
       // Words that count by holding a text.
@@ -61,7 +61,7 @@ TEST(Warnings, AWordNothingTakes) {
   for (const Case& c : cases) expectWarnings(c);
   // The text "pov" is looked for only when a map is named.
   expectWarnings({"pov in a word, no map", "tree", "mypov", {}, {"the word \"mypov\" means nothing here; passed over"}},
-                 2);
+                 2, "no tracer chosen: add 2 for POV-Ray or vivid for ViVid\n");
 }
 
 TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
