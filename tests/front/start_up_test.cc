@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/failure.h"
 #include "front/command_line.h"
 #include "support/scratch.h"
@@ -393,6 +395,105 @@ TEST(StartUp, TheKindIsComparedWithoutCase) {
     std::map<std::string, std::string> expectedFiles = testkit::filesIn(lower);
     expectedFiles.erase("info.txt");
     EXPECT_EQ(files, expectedFiles) << c.field;
+  }
+}
+
+// A MORWENTH_THREADS that is no worker count is named, with what is used
+// instead; an empty one counts as not set.
+TEST(StartUp, AWorkerSettingThatIsNoCountIsWarnedOf) {
+  Console probe = Console::transcript();
+  morwenth::Run coresRun(".", probe, testkit::testClock());
+  setWorkers(coresRun, nullptr);
+  const int cores = coresRun.workers.count;
+  const std::string using_ = "; using " + std::to_string(cores) + (cores == 1 ? " core" : " cores");
+  const struct {
+    const char* setting;
+    int count;
+    std::string warning;
+  } cases[] = {
+      {nullptr, cores, ""},
+      {"", cores, ""},
+      {"3", 3, ""},
+      {"100", kMaxWorkers, ""},
+      {"abc", cores, "MORWENTH_THREADS \"abc\" is not a whole number from 1" + using_},
+      {"0", cores, "MORWENTH_THREADS \"0\" is not a whole number from 1" + using_},
+      {"-2", cores, "MORWENTH_THREADS \"-2\" is not a whole number from 1" + using_},
+      {"1.5", cores, "MORWENTH_THREADS \"1.5\" is not a whole number from 1" + using_},
+  };
+  for (const auto& c : cases) {
+    Console console = Console::transcript();
+    morwenth::Run run(".", console, testkit::testClock());
+    setWorkers(run, c.setting);
+    EXPECT_EQ(run.workers.count, c.count) << (c.setting ? c.setting : "(not set)");
+    const std::vector<std::string> expected =
+        c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
+    EXPECT_EQ(run.warnings.lines, expected) << (c.setting ? c.setting : "(not set)");
+  }
+}
+
+// What a command line prints on a bundled example, where the words changed
+// what it prints: the tracer a map is read for, the language of -pov37,
+// the words after vivid, the words with no use on the road.
+TEST(StartUp, WhatCommandLinesPrintOnTheBundledExamples) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* outHolds;  // a line standard output holds
+    std::string err;
+  } cases[] = {
+      {"surface-ray", "hills.map 2 -mesh", "Reading and converting (hills.map) for use with POV-Ray 3.7", ""},
+      {"surface-raw", "-crc hills.map 2 -mesh", "Reading and converting (hills.map) for use with POV-Ray 3.7", ""},
+      {"surface-ray", "hills.map vivid", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
+      {"surface-ray", "vivid hills.map", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
+      {"lsystem-pov-inc", "pov-crc leaves.map", "Reading and converting (leaves.map) for use with ViVid v2.0", ""},
+      {"lsystem-pov-inc", "2 -pov37", "(for POV v3.7)", ""},
+      {"tree", "-pov37 2", "(for POV v3.7)", ""},
+      {"tree", "2", "(for POV v2.0)", ""},
+      {"surface-raw", "-pov37 vivid", "Done!",
+       "warning: the word \"-pov37\" has no effect here: ViVid files are written as always; passed over\n"},
+      {"surface-raw", "vivid -mesh", "Done!",
+       "warning: the word \"-mesh\" has no effect here: ViVid is given the triangles as patches; passed over\n"},
+      {"surface-raw", "-mesh vivid", "Done!",
+       "warning: the word \"-mesh\" has no effect here: ViVid is given the triangles as patches; passed over\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    testkit::copyExample(dir, c.example);
+    const testkit::RunResult result = runIn(dir, c.words);
+    EXPECT_EQ(result.status, 0) << c.words << result.err;
+    EXPECT_NE(("\n" + result.out).find("\n" + std::string(c.outHolds) + "\n"), std::string::npos)
+        << c.words << "\n" << result.out;
+    EXPECT_EQ(result.err, c.err) << c.words;
+  }
+}
+
+// Every word is read before the road starts, so the order of the words
+// changes nothing: the same console, warnings and files.
+TEST(StartUp, TheOrderOfTheWordsChangesNothing) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* reordered;
+  } cases[] = {
+      {"surface-ray", "hills.map vivid", "vivid hills.map"},
+      {"surface-raw", "-crc hills.map vivid", "vivid -crc hills.map"},
+      {"surface-raw", "vivid -mesh -crx", "-crx -mesh vivid"},
+      {"lsystem-vivid", "vivid-crcr leaves.map", "leaves.map vivid-crcr"},
+      {"surface-ray", "2 -mesh hills.map", "hills.map -mesh 2"},
+      {"tree", "2 -pov37", "-pov37 2"},  // (the L-system road writes the words themselves in a comment)
+  };
+  for (const auto& c : cases) {
+    ScratchDir first, second;
+    testkit::copyExample(first, c.example);
+    testkit::copyExample(second, c.example);
+    const testkit::RunResult a = runIn(first, c.words);
+    const testkit::RunResult b = runIn(second, c.reordered);
+    EXPECT_EQ(a.status, 0) << c.words << a.err;
+    EXPECT_EQ(b.status, a.status) << c.reordered;
+    EXPECT_EQ(b.out, a.out) << c.reordered;
+    EXPECT_EQ(b.err, a.err) << c.reordered;
+    std::map<std::string, std::string> filesA = testkit::filesIn(first), filesB = testkit::filesIn(second);
+    EXPECT_EQ(filesA, filesB) << c.reordered;
   }
 }
 
