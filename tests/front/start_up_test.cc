@@ -426,7 +426,7 @@ TEST(StartUp, AWorkerSettingThatIsNoCountIsWarnedOf) {
     setWorkers(run, c.setting);
     EXPECT_EQ(run.workers.count, c.count) << (c.setting ? c.setting : "(not set)");
     const std::vector<std::string> expected =
-        c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
+        c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"warning: " + c.warning};
     EXPECT_EQ(run.warnings.lines, expected) << (c.setting ? c.setting : "(not set)");
   }
 }
