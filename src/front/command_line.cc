@@ -61,8 +61,8 @@ enum class Match {
 
 // Where the long help lists a word: the groups it shows after the
 // traditional screen, in this order. `screen` words are on that screen
-// already; `unlisted` entries are no words to offer (texts a search finds
-// inside other words, and the refused "pov").
+// already; `unlisted` entries are no words of their own (texts a search
+// finds inside other words).
 enum class HelpGroup { screen, targets, colouring, shapes, information, unlisted };
 
 struct WordRule {
@@ -95,7 +95,8 @@ constexpr WordRule kWordRules[] = {
     {"pov-crcr", Match::equals, WordEffect::radialPov, HelpGroup::targets,
      "POV-Ray scene, radial colouring reversed"},
     {"pov-csc", Match::equals, WordEffect::squarePov, HelpGroup::targets, "POV-Ray scene, square colouring"},
-    {"pov", Match::equals, WordEffect::refusedPov, HelpGroup::unlisted, ""},
+    {"pov", Match::equals, WordEffect::refusedPov, HelpGroup::targets,
+     "refused: say 2 (or pov-crc, pov-crcr, pov-csc)"},
     {"2", Match::equals, WordEffect::pov, HelpGroup::screen, ""},
     {"-pov37", Match::equals, WordEffect::pov37, HelpGroup::shapes,
      "POV-Ray files that POV-Ray 3.7 reads without switches"},

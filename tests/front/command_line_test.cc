@@ -109,19 +109,15 @@ TEST(CommandLine, WordsThatSetNothingStillCountInTheText) {
   EXPECT_TRUE(options.povTarget);
 }
 
-// The words a user may type, straight from the word table: no search text
-// that is no word of its own, no refused word.
+// The words a user may type, straight from the word table (the refused
+// "pov" among them), but no search text that is no word of its own.
 TEST(CommandLine, TheKnownWordsAreTheTablesWordsInItsOrder) {
   const std::vector<std::string_view> words = knownWordTexts();
   const std::vector<std::string_view> expected = {
       "-h",      "--help",   "vivid",   "-crc",   "-csc",    "-cac",  "-v",    "--version", "vivid-crc", "vivid-crcr",
-      "pov-crc", "pov-crcr", "pov-csc", "2",      "-pov37",  "-mesh", "-smooth", "-crcr",   "metal"};
+      "pov-crc", "pov-crcr", "pov-csc", "pov",    "2",       "-pov37", "-mesh", "-smooth", "-crcr",  "metal"};
   EXPECT_EQ(words, expected);
-  for (std::string_view word : words) {
-    EXPECT_TRUE(isKnownWord(word, false)) << word;
-    RunOptions options;
-    EXPECT_NE(parseCommandLine(options, word), WordsResult::refusedPov) << word;
-  }
+  for (std::string_view word : words) EXPECT_TRUE(isKnownWord(word, false)) << word;
 }
 
 std::vector<std::string> helpLines() {
