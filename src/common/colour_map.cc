@@ -1,6 +1,7 @@
 #include "common/colour_map.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/number_text.h"
 #include "common/text_file.h"
@@ -39,8 +40,21 @@ std::string componentText(double mapNumber) {
 
 namespace {
 
-// Entries 1 to 255 from lines 1 to 255.
-void readMapLines(TextReader& file, bool pov, ColourMap& map) {
+// A remark on a component that holds no number or lies outside 0 to 255;
+// empty when it is fine.
+std::string componentRemark(std::string_view text, double value, std::string_view written) {
+  std::string remark = numberFieldRemark(text);
+  if (remark.empty() && (value < 0 || value > 255)) {
+    const std::size_t first = text.find_first_not_of(' ');
+    remark = "the component " + std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first)) +
+             " is outside 0 to 255; written as " + std::string(written.starts_with(' ') ? written.substr(1) : written);
+  }
+  return remark;
+}
+
+// Entries 1 to 255 from lines 1 to 255, with a note for each line whose
+// components are not what a map holds.
+void readMapLines(TextReader& file, bool pov, ColourMap& map, LineNotes& notes) {
   std::string line;
   for (int i = 1; i <= kMapLines; ++i) {
     file.readLine(line);
@@ -56,9 +70,18 @@ void readMapLines(TextReader& file, bool pov, ColourMap& map) {
     long p1 = findText(e, " ");
     long p2 = findText(p1 + 1, e, " ");
     long p3 = findText(p2 + 1, e, " ");
-    std::string red = componentText(numberValue(leftPart(e, p1)));
-    std::string green = componentText(numberValue(field(e, p1 + 1, p2 - p1)));
-    std::string blue = componentText(numberValue(field(e, p2 + 1, p3 - p2)));
+    const std::string_view fields[3] = {leftPart(e, p1), field(e, p1 + 1, p2 - p1), field(e, p2 + 1, p3 - p2)};
+    std::string texts[3];
+    std::string remark;
+    for (int k = 0; k < 3; ++k) {
+      const double value = numberValue(fields[k]);
+      texts[k] = componentText(value);
+      if (numbers > 0 && remark.empty()) remark = componentRemark(fields[k], value, texts[k]);
+    }
+    if (!remark.empty()) notes.note(static_cast<std::uint64_t>(i), std::move(remark));
+    const std::string& red = texts[0];
+    const std::string& green = texts[1];
+    const std::string& blue = texts[2];
     if (pov) {
       map.surfaceText[i] = "pigment { color red" + red + " green" + green + " blue" + blue + "}";
     } else {
@@ -71,7 +94,7 @@ void readMapLines(TextReader& file, bool pov, ColourMap& map) {
 
 }  // namespace
 
-ColourMap readColourMap(Run& run) {
+ColourMap readColourMap(Run& run, std::string_view tracer) {
   Console& con = run.console;
   const std::string& name = run.options.mapFileName;
   const bool pov = run.options.povTarget;
@@ -84,16 +107,20 @@ ColourMap readColourMap(Run& run) {
   con.colour(12);
   con.put(name);
   con.colour(14);
-  con.put(") for use with ViVid v2.0");
+  con.put(") for use with ");
+  con.put(tracer);
   con.endLine();
 
   file.expectLines(kMapLines);
   ColourMap map;
+  LineNotes notes;
   try {
-    readMapLines(file, pov, map);
+    readMapLines(file, pov, map, notes);
   } catch (const Fault& f) {
+    addLineNotes(run.warnings, file.name(), notes);
     rethrowPlaced(f, file.name(), file.lineNumber());
   }
+  addLineNotes(run.warnings, file.name(), notes);
   if (pov) {
     map.surfaceText[0] = "pigment { color red 0 green 0 blue 0 }";
   } else {
@@ -101,7 +128,6 @@ ColourMap readColourMap(Run& run) {
     map.diffuseText[0] = "diff 0 0 0}";
   }
   file.close();
-  con.clear();
   return map;
 }
 

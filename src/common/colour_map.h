@@ -24,9 +24,10 @@ struct ColourMap {
 
 // Reads run.options.mapFileName for the target in force (POV-Ray when
 // povTarget is set), with the map failure end armed; it stays armed after
-// the return until the caller arms its own. Writes its console lines and
-// clears the screen at the end.
-ColourMap readColourMap(Run& run);
+// the return until the caller arms its own. Writes its console line, which
+// names the tracer the map is read for (the traditional roads have always
+// said ViVid, whichever tracer they write for).
+ColourMap readColourMap(Run& run, std::string_view tracer = "ViVid v2.0");
 
 // Drops every blank not directly preceded by another character.
 std::string collapseBlanks(std::string_view text);

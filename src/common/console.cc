@@ -17,10 +17,11 @@ constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
 std::string ansiColour(int c) {
-  c &= 31;
-  int base = c & 15;
-  int code = (base < 8 ? 30 : 90) + kAnsiOfPalette[base & 7];
-  return std::string("\x1b[") + (c >= 16 ? "5;" : "25;") + std::to_string(code) + "m";
+  // A blinking colour is shown steady: on a terminal of today blinking
+  // text only distracts from the lines around it.
+  const int base = c & 15;
+  const int code = (base < 8 ? 30 : 90) + kAnsiOfPalette[base & 7];
+  return "\x1b[" + std::to_string(code) + "m";
 }
 
 Console Console::terminal() {
@@ -59,15 +60,6 @@ void Console::colour(int c) {
   } else if (ansi_) {
     emit(ansiColour(colour_));
     coloured_ = true;
-  }
-}
-
-void Console::clear() {
-  ++clears_;
-  if (transcript_) {
-    if (markColours_) out_ += "{clear}";
-  } else if (ansi_) {
-    emit("\x1b[H\x1b[2J");
   }
 }
 

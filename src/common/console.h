@@ -2,9 +2,10 @@
 #define MORWENTH_COMMON_CONSOLE_H_
 
 // The one small layer between a run and the user's screen and keyboard. It
-// knows the sixteen text colours (0 to 15, 16 added makes a colour blink) and
-// clearing, and shows them as ANSI escapes only on a terminal without
-// NO_COLOR and other than TERM=dumb. Tests use a transcript console that keeps
+// knows the sixteen text colours (0 to 15; 16 added, the blinking ones, are
+// shown steady) and shows them as ANSI escapes only on a terminal without
+// NO_COLOR and other than TERM=dumb. It never clears the screen: that would
+// wipe what the user was looking at. Tests use a transcript console that keeps
 // the plain text.
 
 #include <chrono>
@@ -21,7 +22,7 @@ class Console {
   static Console terminal();
   // Keeps what is written in out() and err(); `typed` is what the keyboard
   // will give (std::nullopt: input already closed). With `markColours`
-  // colour changes and clears appear in out() as "{14}" and "{clear}".
+  // colour changes appear in out() as "{14}".
   static Console transcript(std::optional<std::string> typed = std::nullopt, bool markColours = false);
 
   Console(Console&&) = default;
@@ -30,7 +31,6 @@ class Console {
 
   void colour(int c);
   int currentColour() const { return colour_; }
-  void clear();
   // A piece of a standard-output line; line() ends it.
   void put(std::string_view piece);
   void endLine();
@@ -62,7 +62,6 @@ class Console {
   // Transcript only.
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }
-  int clears() const { return clears_; }
 
  private:
   Console() = default;
@@ -74,13 +73,13 @@ class Console {
   bool progress_ = false;    // standard error is a terminal
   std::chrono::milliseconds progressDelay_{1000};
   int colour_ = 7;
-  int clears_ = 0;
   std::string out_;
   std::string err_;
   std::optional<std::string> typed_;
 };
 
-// The ANSI escape that shows colour c (0 to 31) on a terminal.
+// The ANSI escape that shows colour c (0 to 31, 16 and above as c - 16) on a
+// terminal.
 std::string ansiColour(int c);
 
 }  // namespace morwenth

@@ -451,6 +451,56 @@ std::string stringFormDoubleExact(double x) {
   return std::string(buffer, writeForm<16>(buffer, split(x), true));
 }
 
+bool isNumberText(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  auto skip = [&] {
+    while (i < n && isSkipped(s[i])) ++i;
+  };
+  auto digitsOf = [&](int base) {
+    bool any = false;
+    for (; i < n; ++i) {
+      const char c = static_cast<char>(s[i] | 0x20);
+      const int d = isDigit(s[i]) ? s[i] - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : base;
+      if (d >= base) break;
+      any = true;
+    }
+    return any;
+  };
+  while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
+  if (i < n && s[i] == '&') {
+    ++i;
+    int base = 8;
+    if (i < n && (s[i] | 0x20) == 'h') {
+      base = 16;
+      ++i;
+    } else if (i < n && (s[i] | 0x20) == 'o') {
+      ++i;
+    }
+    const bool any = digitsOf(base);
+    skip();
+    return any && i == n;
+  }
+  skip();
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  bool any = false;
+  for (skip(); i < n && isDigit(s[i]); ++i, skip()) any = true;
+  if (i < n && s[i] == '.') {
+    for (++i, skip(); i < n && isDigit(s[i]); ++i, skip()) any = true;
+  }
+  if (!any) return false;
+  if (i < n && ((s[i] | 0x20) == 'e' || (s[i] | 0x20) == 'd')) {
+    ++i;
+    skip();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    bool exponent = false;
+    for (skip(); i < n && isDigit(s[i]); ++i, skip()) exponent = true;
+    if (!exponent) return false;
+  }
+  skip();
+  return i == n;
+}
+
 double numberValue(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();

@@ -52,6 +52,10 @@ char* writeStringFormDouble(char* out, double x);  // room: kMaxDoubleForm
 // CR and LF skipped anywhere inside. No digits at the start gives 0. A value
 // past the double range faults.
 double numberValue(std::string_view s);
+// True when numberValue reads the whole of `s` as a number: digits (or a
+// radix form's digits) in the form it takes, with nothing but the skipped
+// blanks around and inside them. False for "abc", "12x", "1E", "" and "&H".
+bool isNumberText(std::string_view s);
 
 // The small rules below sit in every hot loop, so they are inline; their
 // fault is out of line, kept off the path that is taken.

@@ -36,6 +36,11 @@ struct PiecePass {
   // Takes a converted piece, in file order: one join at a time, each after
   // the one before, though not on the calling thread.
   std::function<void(const LinePiece& piece, Result& result)> join;
+  // Optional: takes what the piece that faulted left in its result when it
+  // was converted again (its reader counting the file's lines), just before
+  // the fault is thrown on, so what one thread gathers up to the fault is
+  // gathered here too.
+  std::function<void(Result& result)> failed;
 };
 
 template <typename Result>
@@ -56,7 +61,12 @@ void runPiecePass(const Workers& workers, LineBlocks& blocks, const PiecePass<Re
            [&](std::size_t slot, const std::exception_ptr& fault) {
              if (fault) {
                TextReader again(pieces[slot].text(), pass.fileName, linesBefore);
-               pass.convert(again, *results[slot]);
+               try {
+                 pass.convert(again, *results[slot]);
+               } catch (...) {
+                 if (pass.failed) pass.failed(*results[slot]);
+                 throw;
+               }
                std::rethrow_exception(fault);
              }
              pass.join(pieces[slot], *results[slot]);

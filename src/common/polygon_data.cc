@@ -1,5 +1,7 @@
 #include "common/polygon_data.h"
 
+#include <array>
+
 #include "common/data_line.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
@@ -19,20 +21,37 @@ long gapEnd(std::string_view text, long from) {
   return blank;
 }
 
-}  // namespace
-
-VertexNumbers parseVertexText(std::string_view text) {
-  VertexNumbers v;
-  if (readPlainVertex(text, v.a, v.b, v.c)) return v;
+// The three number fields of a vertex text, each with the blank before it.
+std::array<std::string_view, 3> vertexFields(std::string_view text) {
   long s1 = gapEnd(text, 2);
   long s2 = gapEnd(text, s1 + 1);
   long s3 = findText(s2 + 1, text, " ");
   if (s1 == 0 || s2 == 0 || s3 == 0)
     fault("\"" + std::string(text) + "\" where a vertex needs three numbers, each ended by a blank");
-  v.a = numberValue(leftPart(text, s1));
-  v.b = numberValue(field(text, s1, s2 - s1));
-  v.c = numberValue(field(text, s2, s3 - s2));
+  return {leftPart(text, s1), field(text, s1, s2 - s1), field(text, s2, s3 - s2)};
+}
+
+}  // namespace
+
+VertexNumbers parseVertexText(std::string_view text, bool* plain) {
+  VertexNumbers v;
+  if (readPlainVertex(text, v.a, v.b, v.c)) return v;
+  if (plain != nullptr) *plain = false;
+  const std::array<std::string_view, 3> fields = vertexFields(text);
+  v.a = numberValue(fields[0]);
+  v.b = numberValue(fields[1]);
+  v.c = numberValue(fields[2]);
   return v;
+}
+
+std::string vertexTextRemark(std::string_view text) {
+  double a, b, c;
+  if (readPlainVertex(text, a, b, c)) return {};
+  for (std::string_view f : vertexFields(text)) {
+    std::string remark = numberFieldRemark(f);
+    if (!remark.empty()) return remark;
+  }
+  return {};
 }
 
 void writeReadingLine(Run& run, const std::string& dataFileName) {
@@ -64,7 +83,9 @@ HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
   HeightRange range;
   {
     PassProgress progress(run.console, data);
-    scanDataLines(data, [&](const std::string& line) { takeVertexLineHeight(range, line); });
+    scanDataLinesNoted(run, data, [&](const std::string& line, LineNotes& notes, std::uint64_t lineNumber) {
+      takeVertexLineHeight(range, line, notes, lineNumber);
+    });
   }
   setHeightStep(range);
   return range;

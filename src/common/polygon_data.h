@@ -23,8 +23,13 @@ struct VertexNumbers {
 
 // Reads a vertex line: three numbers, the first from column 1, the others
 // after one or two blanks, the third ended by a blank. Faults when a blank is
-// missing.
-VertexNumbers parseVertexText(std::string_view text);
+// missing. `plain`, when given, tells whether the text was of the usual
+// plain shape (whose fields are numbers, surely).
+VertexNumbers parseVertexText(std::string_view text, bool* plain = nullptr);
+
+// The remark on the first field of a vertex text that holds no number;
+// empty when all three do.
+std::string vertexTextRemark(std::string_view text);
 
 // True for the lines the data files let stand between triangles.
 inline bool isPassedOver(std::string_view line) {
@@ -47,11 +52,18 @@ inline void takeHeight(HeightRange& range, float h) {
 }
 
 // A vertex line's height into the range (and the line counted), unless the
-// line is passed over.
-inline void takeVertexLineHeight(HeightRange& range, std::string_view line) {
+// line is passed over; a line with a field that holds no number noted in
+// `notes` at `lineNumber`.
+inline void takeVertexLineHeight(HeightRange& range, std::string_view line, LineNotes& notes,
+                                 std::uint64_t lineNumber) {
   if (isPassedOver(line)) return;
-  takeHeight(range, single(parseVertexText(line).c + 1));
+  bool plain = true;
+  takeHeight(range, single(parseVertexText(line, &plain).c + 1));
   ++range.vertexLines;
+  if (!plain) {
+    std::string remark = vertexTextRemark(line);
+    if (!remark.empty()) notes.note(lineNumber, std::move(remark));
+  }
 }
 
 // The range and counts of a part of the file into those of what came
@@ -85,6 +97,21 @@ void scanDataLines(TextReader& data, Take&& take) {
   } catch (const Fault& f) {
     rethrowPlaced(f, data.name(), data.lineNumber());
   }
+}
+
+// A first pass on one thread over the data file's lines, `take(line,
+// notes, lineNumber)` for each; the notes go to the run's warnings however
+// the pass ends.
+template <class Take>
+void scanDataLinesNoted(Run& run, TextReader& data, Take&& take) {
+  LineNotes notes;
+  try {
+    scanDataLines(data, [&](std::string& line) { take(line, notes, static_cast<std::uint64_t>(data.lineNumber())); });
+  } catch (...) {
+    addLineNotes(run.warnings, data.name(), notes);
+    throw;
+  }
+  addLineNotes(run.warnings, data.name(), notes);
 }
 
 // A remark when the data file's triangles are not as many as info.txt's

@@ -24,6 +24,7 @@ struct RunOptions {
   std::string commandText;  // normalised command line, searched by the roads
   std::string mapFileName;  // the last word holding ".map"
   bool povTarget = false;
+  bool vividTarget = false; // the word "vivid", wherever it stands
   bool radialColouring = false;
   bool squareColouring = false;
   bool cacColouring = false;
@@ -66,6 +67,9 @@ struct Run {
   // road has ended well.
   PendingOutputs pending;
   Workers workers;             // set from MORWENTH_THREADS at the top
+  // Set when an exception the system did not foresee ended the run, a mark
+  // no cause line can imitate (tests and the fuzz targets look for it).
+  bool unforeseenFault = false;
 
   void arm(FailureEnd end) { armed = end; }
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }

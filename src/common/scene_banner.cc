@@ -30,7 +30,7 @@ void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
     out.line("       This ViVid file was made by MORWENTH v3.0");
     out.line("       Lviewer-info.txt to scene file converter.");
   } else {
-    out.line(variant == BannerVariant::povMesh ? "                (written for POV v3.7)"
+    out.line(variant == BannerVariant::povMesh || run.options.pov37 ? "                (written for POV v3.7)"
                                                : "                (written for POV v2.0)");
     out.emptyLine();
     out.line("        This POV file was made by MORWENTH v3.0");

@@ -7,16 +7,22 @@ namespace morwenth {
 
 Point3 cutPointTo3(const Point3& p) { return {cutTo3(p.x), cutTo3(p.y), cutTo3(p.z)}; }
 
-void splitNumberLine(RunningNumbers& numbers, std::string_view line) {
+std::string splitNumberLine(RunningNumbers& numbers, std::string_view line) {
   std::string_view numberField = field(line, 16, 35);
+  std::string remark;
   std::size_t start = 1;
   for (std::size_t i = 1; i <= numberField.size(); ++i) {
     char c = numberField[i - 1];
     if (c != ' ' && c != ')') continue;
     if (numbers.next > RunningNumbers::kSlots) fault("more than 100 numbers in the number lines");
-    numbers.slot[numbers.next++] = single(numberValue(numberField.substr(start - 1, i - start)));
+    std::string_view piece = numberField.substr(start - 1, i - start);
+    numbers.slot[numbers.next++] = single(numberValue(piece));
+    // A piece starts with the ")" or blank that ended the one before.
+    if (piece.starts_with(')')) piece.remove_prefix(1);
+    if (remark.empty()) remark = numberFieldRemark(piece);
     start = i;
   }
+  return remark;
 }
 
 double infoQuotient(double a, double b, long bLine) {
@@ -66,18 +72,30 @@ ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
     file.readLine(line);
     con.line(line);
   };
+  LineNotes notes;
+  auto noteLine = [&](const std::string& remark) {
+    if (!remark.empty()) notes.note(static_cast<std::uint64_t>(file.lineNumber()), remark);
+  };
+  auto valueField = [&] {
+    const std::string_view text = field(line, 14, 35);
+    const float value = single(numberValue(text));
+    noteLine(numberFieldRemark(text));
+    return value;
+  };
 
   try {
     file.readLine(line);  // line 1, read by the dispatch
     skipLines(8, true);
     file.readLine(line);
-    info.line10Value = single(numberValue(field(line, 14, 35)));
+    info.line10Value = valueField();
     skipLines(6, false);
     file.readLine(info.nameLine);
   } catch (const Fault& f) {
+    addLineNotes(run.warnings, file.name(), notes);
     rethrowPlaced(f, file.name(), file.lineNumber());
   }
   if (info.nameLine.empty()) {
+    addLineNotes(run.warnings, file.name(), notes);
     con.errorLine("second part of info.txt not found....please read the .doc file.");
     con.errorLine(placeText(file.name(), 17, "empty, where the object's name line is expected"));
     endRun(kExitFailure);
@@ -92,18 +110,18 @@ ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
   try {
     echoLine();                       // 18
     echoLine();                       // 19
-    splitNumberLine(numbers, line);
+    noteLine(splitNumberLine(numbers, line));
     info.extentMin = numbers.point(1);
     echoLine();                       // 20
-    splitNumberLine(numbers, line);
+    noteLine(splitNumberLine(numbers, line));
     info.extentMax = numbers.point(4);
     for (int i = 21; i <= 25; ++i) echoLine();
     echoLine();                       // 26
-    info.line26Value = single(numberValue(field(line, 14, 35)));
+    info.line26Value = valueField();
     if (afterLine26) afterLine26(info);
     for (int i = 27; i <= 29; ++i) {
       echoLine();
-      splitNumberLine(numbers, line);
+      noteLine(splitNumberLine(numbers, line));
     }
     info.fromPoint = numbers.point(7);
     info.lookAt = numbers.point(10);
@@ -111,8 +129,10 @@ ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
     echoLine();                       // 30
     echoLine();                       // 31
   } catch (const Fault& f) {
+    addLineNotes(run.warnings, file.name(), notes);
     rethrowPlaced(f, file.name(), file.lineNumber());
   }
+  addLineNotes(run.warnings, file.name(), notes);
   con.line();
   if (echo != InfoEcho::vivid) con.line();
 

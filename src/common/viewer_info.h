@@ -48,8 +48,9 @@ struct RunningNumbers {
 
 // Cuts the numbers out of one number line (from column 16, at most 35
 // characters; each blank or ")" ends a piece) onto the running list. A 101st
-// number faults.
-void splitNumberLine(RunningNumbers& numbers, std::string_view line);
+// number faults. Gives the remark on the first piece that holds no number
+// (a piece between two blanks holds none), empty when all do.
+std::string splitNumberLine(RunningNumbers& numbers, std::string_view line);
 
 // a / b for two values of info.txt, where b was read from line `bLine`: a b
 // of 0 faults naming that line.

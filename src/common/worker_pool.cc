@@ -24,13 +24,27 @@ int coresToRunOn() {
 
 }  // namespace
 
+namespace {
+
+// The whole number of `setting`, or 0 when it is none from 1 up (a number
+// too large for an int is still a count: the most workers).
+int wholeCountOf(const char* setting) {
+  if (setting == nullptr) return 0;
+  const char* end = setting + std::strlen(setting);
+  int count = 0;
+  const auto [stop, error] = std::from_chars(setting, end, count);
+  if (stop != end || setting == end || *setting == '-') return 0;
+  if (error == std::errc::result_out_of_range) return kMaxWorkers;
+  return error == std::errc() && count >= 1 ? count : 0;
+}
+
+}  // namespace
+
+bool isWorkerCount(const char* setting) { return wholeCountOf(setting) >= 1; }
+
 int workerCountFrom(const char* setting) {
-  if (setting != nullptr) {
-    const char* end = setting + std::strlen(setting);
-    int count = 0;
-    const auto [stop, error] = std::from_chars(setting, end, count);
-    if (error == std::errc() && stop == end && count >= 1) return std::min(count, kMaxWorkers);
-  }
+  const int count = wholeCountOf(setting);
+  if (count >= 1) return std::min(count, kMaxWorkers);
   return std::min(coresToRunOn(), kMaxWorkers);
 }
 

@@ -28,6 +28,8 @@ constexpr int kMaxWorkers = 64;
 // up (at most kMaxWorkers), or the cores the process may run on when the
 // value is missing or anything else.
 int workerCountFrom(const char* setting);
+// True when `setting` is such a whole number.
+bool isWorkerCount(const char* setting);
 
 // The number of pieces under way at once for `workers` (each slot holds one
 // piece and its converted text).

@@ -38,7 +38,7 @@ namespace {
 enum class WordEffect {
   none,       // known, sets nothing: it counts through a search of the text or a later road
   help,
-  vividNow,
+  vivid,
   mapName,
   radial,
   square,
@@ -60,40 +60,58 @@ enum class Match {
   containsWithMap,  // holds the text, which is looked for only when a map is named
 };
 
+// Where the long help lists a word: the groups it shows after the
+// traditional screen, in this order. `screen` words are on that screen
+// already; `unlisted` entries are no words of their own (texts a search
+// finds inside other words).
+enum class HelpGroup { screen, targets, colouring, shapes, information, unlisted };
+
 struct WordRule {
   std::string_view text;
   Match match;
   WordEffect effect;
+  HelpGroup group;
+  std::string_view help;  // one line of the long help; empty when unlisted
 };
 
 // Every word the system knows, in the order the words are tested; a new
-// word is one line here. A word may meet several rules (a name holding
-// ".map" and "vivid"); the first one that ends the reading stops it.
+// word is one line here, and the long help and the word list follow it. A
+// word may meet several rules (a name holding ".map" and "vivid"); the first
+// one that ends the reading stops it.
 constexpr WordRule kWordRules[] = {
-    {"-h", Match::equals, WordEffect::help},
-    {"--help", Match::equals, WordEffect::help},
-    {"vivid", Match::equals, WordEffect::vividNow},
-    {".map", Match::contains, WordEffect::mapName},
-    {"-crc", Match::equals, WordEffect::radial},
-    {"-csc", Match::equals, WordEffect::square},
-    {"-cac", Match::equals, WordEffect::cac},
-    {"-v", Match::equals, WordEffect::version},
-    {"--version", Match::equals, WordEffect::version},
-    {"vivid-crc", Match::equals, WordEffect::radial},
-    {"vivid-crcr", Match::equals, WordEffect::radial},
-    {"pov-crc", Match::equals, WordEffect::radialPov},
-    {"pov-crcr", Match::equals, WordEffect::radialPov},
-    {"pov-csc", Match::equals, WordEffect::squarePov},
-    {"pov", Match::equals, WordEffect::refusedPov},
-    {"2", Match::equals, WordEffect::pov},
-    {"-pov37", Match::equals, WordEffect::pov37},
-    {"-mesh", Match::equals, WordEffect::mesh},
-    {"-smooth", Match::equals, WordEffect::smooth},
+    {"-h", Match::equals, WordEffect::help, HelpGroup::screen, ""},
+    {"--help", Match::equals, WordEffect::help, HelpGroup::information, "this help (as -h)"},
+    {"vivid", Match::equals, WordEffect::vivid, HelpGroup::screen, ""},
+    {".map", Match::contains, WordEffect::mapName, HelpGroup::unlisted, ""},
+    {"-crc", Match::equals, WordEffect::radial, HelpGroup::screen, ""},
+    {"-csc", Match::equals, WordEffect::square, HelpGroup::screen, ""},
+    {"-cac", Match::equals, WordEffect::cac, HelpGroup::colouring,
+     "ViVid triangle data: by the sum of the distances along the axes"},
+    {"-v", Match::equals, WordEffect::version, HelpGroup::screen, ""},
+    {"--version", Match::equals, WordEffect::version, HelpGroup::information, "the version (as -v)"},
+    {"vivid-crc", Match::equals, WordEffect::radial, HelpGroup::colouring, "radial colouring, as -crc"},
+    {"vivid-crcr", Match::equals, WordEffect::radial, HelpGroup::colouring,
+     "radial colouring, L-system colours reversed"},
+    {"pov-crc", Match::equals, WordEffect::radialPov, HelpGroup::targets, "POV-Ray scene, radial colouring"},
+    {"pov-crcr", Match::equals, WordEffect::radialPov, HelpGroup::targets,
+     "POV-Ray scene, radial colouring reversed"},
+    {"pov-csc", Match::equals, WordEffect::squarePov, HelpGroup::targets, "POV-Ray scene, square colouring"},
+    {"pov", Match::equals, WordEffect::refusedPov, HelpGroup::targets,
+     "refused: say 2 (or pov-crc, pov-crcr, pov-csc)"},
+    {"2", Match::equals, WordEffect::pov, HelpGroup::screen, ""},
+    {"-pov37", Match::equals, WordEffect::pov37, HelpGroup::shapes,
+     "POV-Ray files that POV-Ray 3.7 reads without switches"},
+    {"-mesh", Match::equals, WordEffect::mesh, HelpGroup::shapes,
+     "POV-Ray: the data file's triangles as one mesh"},
+    {"-smooth", Match::equals, WordEffect::smooth, HelpGroup::shapes,
+     "data-file triangles smoothly shaded (mesh and ViVid patches)"},
     // Texts the roads look for anywhere in the command line.
-    {"-crcr", Match::contains, WordEffect::none},
-    {"metal", Match::contains, WordEffect::none},
-    {"vivid", Match::containsWithMap, WordEffect::none},
-    {"pov", Match::containsWithMap, WordEffect::none},
+    {"-crcr", Match::contains, WordEffect::none, HelpGroup::colouring,
+     "anywhere: the L-system's radial colours from the map's end"},
+    {"metal", Match::contains, WordEffect::none, HelpGroup::colouring,
+     "anywhere: a metal surface (triangle data without a map, mesh)"},
+    {"vivid", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
+    {"pov", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
 };
 
 bool matches(const WordRule& rule, std::string_view word, bool mapNamed) {
@@ -123,8 +141,9 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
         break;
       case WordEffect::help:
         return WordsResult::help;
-      case WordEffect::vividNow:
-        return WordsResult::vividNow;
+      case WordEffect::vivid:
+        options.vividTarget = true;
+        break;
       case WordEffect::mapName:
         options.mapFileName = std::string(word);
         break;
@@ -173,27 +192,64 @@ bool isKnownWord(std::string_view word, bool mapNamed) {
   return false;
 }
 
-std::vector<std::string_view> knownWordTexts() {
-  std::vector<std::string_view> texts;
-  for (const WordRule& rule : kWordRules) {
-    // ".map" is a part of a name, never a word; the texts searched for only
-    // with a map are words of their own rules already.
-    bool typed = rule.match == Match::equals ||
-                 (rule.match == Match::contains && rule.effect == WordEffect::none);
-    if (!typed) continue;
-    if (std::find(texts.begin(), texts.end(), rule.text) == texts.end()) texts.push_back(rule.text);
-  }
-  return texts;
-}
-
 WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   options.commandText = normaliseCommandLine(text);
+  // Every word is read, so that no word is lost by its place; the first
+  // one that ends the run decides how.
+  WordsResult first = WordsResult::allRead;
   for (const std::string& word : cutWords(options.commandText)) {
-    WordsResult result = testWord(options, word);
-    if (result != WordsResult::allRead) return result;
+    const WordsResult result = testWord(options, word);
+    if (first == WordsResult::allRead) first = result;
   }
-  return WordsResult::allRead;
+  return first;
 }
+
+std::vector<std::string_view> knownWordTexts() {
+  std::vector<std::string_view> words;
+  for (const WordRule& rule : kWordRules) {
+    if (rule.group != HelpGroup::unlisted) words.push_back(rule.text);
+  }
+  return words;
+}
+
+namespace {
+
+constexpr std::size_t kWordColumn = 16;  // where the descriptions start
+
+void helpLine(Console& console, std::string_view name, std::string_view text) {
+  std::string line = "    " + std::string(name);
+  line.append(line.size() < kWordColumn ? kWordColumn - line.size() : 2, ' ');
+  console.line(line + std::string(text));
+}
+
+// The words the traditional screen leaves out, by group, from the table.
+void showMoreWords(Console& console) {
+  constexpr struct {
+    HelpGroup group;
+    std::string_view title;
+  } kGroups[] = {
+      {HelpGroup::targets, "targets and roads"},
+      {HelpGroup::colouring, "colouring"},
+      {HelpGroup::shapes, "shapes and language"},
+      {HelpGroup::information, "information"},
+  };
+  console.line("  More words, in any order:");
+  for (const auto& g : kGroups) {
+    console.line("  " + std::string(g.title));
+    for (const WordRule& rule : kWordRules) {
+      if (rule.group == g.group) helpLine(console, rule.text, rule.help);
+    }
+  }
+  console.line("  environment");
+  helpLine(console, "MORWENTH_THREADS=N", "workers for the big conversions (default: every core)");
+  helpLine(console, "NO_COLOR", "set to anything: no colours");
+  helpLine(console, "TERM=dumb", "no colours either");
+  console.line();
+  console.line("  Every word, file and message: man morwenth");
+  console.line();
+}
+
+}  // namespace
 
 void showHelp(Console& console) {
   console.colour(14);
@@ -211,11 +267,11 @@ void showHelp(Console& console) {
   console.line("  [-h]      :to get 'on screen' help.");
   console.line("  [-v]      :will print the version number of MorWenth to the screen");
   console.line();
+  showMoreWords(console);
   console.colour(15);
 }
 
 void showVersion(Console& console) {
-  console.clear();
   console.line("MorWenth version 3.0");
 }
 

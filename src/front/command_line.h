@@ -18,7 +18,6 @@ constexpr std::size_t kMaxCommandLine = 99;
 // What the words asked for once they have been read.
 enum class WordsResult {
   allRead,     // every word tested; the dispatch chooses the road
-  vividNow,    // the word "vivid": the ViVid road starts at once
   help,        // "-h": help screen
   version,     // "-v": version screen
   refusedPov,  // "pov": its message, then the help screen
@@ -35,12 +34,15 @@ WordsResult testWord(RunOptions& options, std::string_view word);
 // True for a word some rule takes or some search of the command line finds
 // (the texts "vivid" and "pov" are looked for only when a map is named).
 bool isKnownWord(std::string_view word, bool mapNamed);
-// Builds commandText and tests every word until one ends the reading.
+// Builds commandText and tests every word, whatever its place; the first
+// word that ends the run (help, version, the refused "pov") gives the result.
 WordsResult parseCommandLine(RunOptions& options, std::string_view text);
-// Every word of the table a user types as it stands, once each, in table
-// order: what the shell completion offers.
+// Every word a user can type that the word table holds, in table order (not
+// the ".map" search, nor the texts found only inside other words).
 std::vector<std::string_view> knownWordTexts();
 
+// The traditional screen, then every other word of the table by group, the
+// environment and where the manual is; at most 80 columns.
 void showHelp(Console& console);
 void showVersion(Console& console);
 

@@ -13,6 +13,7 @@ void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind) {
     if (lsystem) warnPassedOver(run, "-mesh", kNoDataTriangles);
     if (surface && !pov) warnPassedOver(run, "-mesh", "ViVid is given the triangles as patches");
   }
+  if (options.pov37 && !pov) warnPassedOver(run, "-pov37", "ViVid files are written as always");
   if (options.smooth) {
     if (lsystem) warnPassedOver(run, "-smooth", kNoDataTriangles);
     if (dataKind == "ray" && pov && !options.mesh)

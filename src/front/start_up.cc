@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "common/interruption.h"
@@ -50,10 +51,9 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
   }
   plan.words = parseCommandLine(run.options, joined);
   RunOptions& options = run.options;
-  if (plan.words == WordsResult::vividNow) {
-    plan.target = Target::vivid;
-  } else if (plan.words == WordsResult::allRead) {
-    if (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos) {
+  if (plan.words == WordsResult::allRead) {
+    if (options.vividTarget ||
+        (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos)) {
       plan.target = Target::vivid;
     } else {
       if (!options.mapFileName.empty() && options.commandText.find("pov") != std::string::npos)
@@ -77,9 +77,6 @@ void warnOfUnknownWords(Run& run) {
 // and early ends are turned into statuses by the caller.
 int runWords(Run& run, const Plan& plan) {
   Console& con = run.console;
-  con.clear();
-  setRunDateTime(run);
-
   if (plan.tooLong) {
     con.errorLine("Command line too long (more than 99 characters), exiting.");
     return kExitUsage;
@@ -95,7 +92,6 @@ int runWords(Run& run, const Plan& plan) {
       con.errorLine("Don't know what you mean, exciting ");
       showHelp(con);
       return kExitUsage;
-    case WordsResult::vividNow:
     case WordsResult::allRead:
       break;
   }
@@ -103,8 +99,8 @@ int runWords(Run& run, const Plan& plan) {
     dispatch(run, *plan.target);
     return kExitSuccess;
   }
-  con.clear();
   showHelp(con);
+  con.errorLine("no tracer chosen: add 2 for POV-Ray or vivid for ViVid");
   return kExitUsage;
 }
 
@@ -134,13 +130,21 @@ bool loadConfiguration(Run& run) {
   }
   con.line("MORWENTH.CFG not found ");
   con.line("Give the full path where to find the .POT or .GIF files.");
-  con.line("like: c:\\graphics\\fractint\\");
+  con.line("like: /home/me/pictures/");
   std::optional<std::string> typed = con.ask("? ");
   if (!typed) {
     con.errorLine("No picture directory given (input ended); morwenth.cfg not written, exiting.");
     return false;
   }
   run.heightFieldDir = *typed;
+  // The text goes in front of the picture names as it stands, so a
+  // directory named without its "/" would lose the picture names' start.
+  std::error_code error;
+  if (!typed->empty() && typed->back() != '/' &&
+      std::filesystem::is_directory(run.dir / std::filesystem::path(*typed), error)) {
+    run.heightFieldDir.push_back('/');
+    con.errorLine("\"" + *typed + "\" is a directory: \"/\" added, kept as \"" + run.heightFieldDir + "\"");
+  }
   try {
     TextWriter config(run.dir, kConfigName, run.temporaries);
     config.line(run.heightFieldDir);
@@ -150,6 +154,14 @@ bool loadConfiguration(Run& run) {
     return false;
   }
   return true;
+}
+
+void setWorkers(Run& run, const char* setting) {
+  run.workers.count = workerCountFrom(setting);
+  if (setting == nullptr || *setting == '\0' || isWorkerCount(setting)) return;
+  const int n = run.workers.count;
+  addWarning(run.warnings, "MORWENTH_THREADS \"" + std::string(setting) + "\" is not a whole number from 1; using " +
+                               std::to_string(n) + (n == 1 ? " core" : " cores"));
 }
 
 void setRunDateTime(Run& run) {
@@ -186,7 +198,12 @@ void dispatch(Run& run, Target target) {
       rethrowPlaced(f, info.name(), 1);
     }
   }
-  const std::string& kind = run.dataKind;
+  // Old systems wrote the kind in capitals too.
+  const std::string kind = lower(run.dataKind);
+  // The one road that uses the picture directory asks for it; the clock is
+  // read after the question, which may wait for the user.
+  if (target == Target::pov && kind == "ray" && !run.options.mesh && !loadConfiguration(run)) endRun(kExitFailure);
+  setRunDateTime(run);
   warnWordsPassedOver(run, target == Target::pov, kind);
   if (target == Target::pov) {
     if (run.options.mesh && kind == "ray") return convertMesh(run, TriangleSource::polygonData);
@@ -224,7 +241,7 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
   try {
     const Plan plan = planRun(run, args);
     if (!plan.tooLong) warnOfUnknownWords(run);
-    status = plan.target && !loadConfiguration(run) ? kExitFailure : runWords(run, plan);
+    status = runWords(run, plan);
     if (status == kExitSuccess) {
       // A signal, or a reader of standard output gone, up to this point
       // leaves every output name as it was.
@@ -245,6 +262,7 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     // Anything else the system did not foresee (memory, the file system)
     // still ends through the failure end in force, with its cause beside it.
     reportFailure(run, std::string("morwenth: ") + e.what());
+    run.unforeseenFault = true;
     status = kExitFailure;
   }
   run.pending.discard();
@@ -265,7 +283,7 @@ int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries)
   Console console = Console::terminal();
   Run run(".", console, readClock);
   run.temporaries = temporaries;
-  run.workers.count = workerCountFrom(std::getenv("MORWENTH_THREADS"));
+  setWorkers(run, std::getenv("MORWENTH_THREADS"));
   const int status = runMorWenth(run, args);
   console.finish();
   endByInterruption();

@@ -30,6 +30,10 @@ int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries 
 // Returns false (its message written) when the dialogue cannot finish.
 bool loadConfiguration(Run& run);
 
+// The run's workers from the value of MORWENTH_THREADS (nullptr: not set),
+// with a warning when a value is given that is not a worker count.
+void setWorkers(Run& run, const char* setting);
+
 // runDate and runTime from the clock, the seconds rounded by the hundredths.
 void setRunDateTime(Run& run);
 

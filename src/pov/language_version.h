@@ -6,12 +6,19 @@
 // them POV-Ray 3.7 warns on every parse; 2.2 keeps the look of the 2.0
 // renders.
 
+#include <string_view>
+
+#include "common/run.h"
 #include "common/text_file.h"
 
 namespace morwenth {
 
 // "#version 3.7;" and "global_settings { assumed_gamma 2.2 }".
 void writeLanguageVersion(TextWriter& out);
+
+// The console's target tag of the traditional POV-Ray roads: the language
+// the run writes, "(for POV v2.0)" or, with -pov37, "(for POV v3.7)".
+std::string_view povTag(const RunOptions& options);
 
 }  // namespace morwenth
 

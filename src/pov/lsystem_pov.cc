@@ -9,6 +9,7 @@
 #include "common/number_text.h"
 #include "common/progress.h"
 #include "common/viewer_info.h"
+#include "pov/language_version.h"
 #include "pov/lsystem_writer.h"
 
 namespace morwenth {
@@ -27,9 +28,10 @@ struct LsystemInput {
 
 // Shown once the generator's form is known, before any output file exists.
 // The readings before leave colour 14 set, which the found-line keeps.
-void showStartMessages(Console& con, std::string_view foundLine, const ViewerInfo& info) {
+void showStartMessages(Run& run, std::string_view foundLine, const ViewerInfo& info) {
+  Console& con = run.console;
   con.line(foundLine);
-  writeConvertingLines(con, info.dataFileName, kLsystemSceneName, 16 + 13, "(for POV v2.0)", true);
+  writeConvertingLines(con, info.dataFileName, kLsystemSceneName, 16 + 13, povTag(run.options), true);
 }
 
 void writeWatchedBlob(Console& con, int colour, TextReader& source, TextWriter& out) {
@@ -39,7 +41,7 @@ void writeWatchedBlob(Console& con, int colour, TextReader& source, TextWriter& 
 
 void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& source) {
   noteIdleColouring(run, ColourRoad::lsystemUnion);
-  showStartMessages(run.console, "found output.inc", input.info);
+  showStartMessages(run, "found output.inc", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::singleInclude);
   TextWriter out = beginLsystemUnion(run);
   LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
@@ -57,7 +59,7 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
 void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& source) {
   Console& con = run.console;
   noteIdleColouring(run, ColourRoad::lsystemColourFiles);
-  showStartMessages(con, "found multiple .inc output files", input.info);
+  showStartMessages(run, "found multiple .inc output files", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::colourIncludes);
   TextWriter out = beginLsystemUnion(run);
   writeWatchedBlob(con, 0, source, out);
@@ -83,7 +85,9 @@ void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& sour
 // anything is written.
 void convertObjectFile(Run& run, const LsystemInput& input) {
   Console& con = run.console;
-  TextReader source = openInput(run, "output.pov");
+  TextReader source;
+  if (!source.tryOpen(findInput(run, "output.pov")))
+    fault("no generator output: output.inc, output0.inc and output.pov not found");
   std::string first = source.readLine();
   if (leftPart(first, 9) == "component") {
     con.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");
@@ -91,7 +95,7 @@ void convertObjectFile(Run& run, const LsystemInput& input) {
   }
   source = openInput(run, "output.pov");  // from the start: the first line is copied too
   noteIdleColouring(run, ColourRoad::lsystemObjectFile);
-  showStartMessages(con, "found output.pov file", input.info);
+  showStartMessages(run, "found output.pov file", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::povObjectFile);
   TextWriter out = beginLsystemUnion(run);
   {

@@ -134,7 +134,7 @@ void writeMeshTriangles(Run& run, MeshOutput& to, TextReader& data, TriangleSour
 void convertMesh(Run& run, TriangleSource source) {
   noteIdleColouring(run, source == TriangleSource::polygonData ? ColourRoad::polygonMesh : ColourRoad::triangleMesh);
   std::optional<ColourMap> map;
-  if (!run.options.mapFileName.empty()) map = readColourMap(run);
+  if (!run.options.mapFileName.empty()) map = readColourMap(run, "POV-Ray 3.7");
   float direction = 0;
   const ViewerInfo info = readViewerInfo(run, InfoEcho::standard,
                                          [&](const ViewerInfo& partial) { direction = dataFileDirection(partial); });

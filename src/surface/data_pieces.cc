@@ -18,6 +18,8 @@ struct ScannedPiece {
   int phaseAfter[3] = {0, 1, 2};  // the phase at the piece's end, for each phase at its start
   std::size_t lineEnds[2] = {};   // where its first two lines end
   int lines = 0;                  // its lines, counted up to 2
+  std::uint64_t lineCount = 0;    // all its lines
+  LineNotes notes;                // line numbers within the piece
   TriangleTexts texts;
 };
 
@@ -25,7 +27,7 @@ int nextPhase(int phase, bool passedOver) { return phase == 0 && passedOver ? 0 
 
 void scanPolygonPiece(TextReader& piece, ScannedPiece& to) {
   scanDataLines(piece, [&](const std::string& line) {
-    takeVertexLineHeight(to.heights, line);
+    takeVertexLineHeight(to.heights, line, to.notes, static_cast<std::uint64_t>(piece.lineNumber()));
     const bool passedOver = isPassedOver(line);
     for (int& phase : to.phaseAfter) phase = nextPhase(phase, passedOver);
     if (to.lines < 2) to.lineEnds[to.lines++] = piece.offset();
@@ -50,15 +52,25 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
   pass.make = [] { return std::make_unique<ScannedPiece>(); };
   pass.convert = [polygons](TextReader& piece, ScannedPiece& to) {
     to.heights = {};
+    to.notes = {};
     if (!polygons) {
-      scanDataLines(piece, [&](std::string& line) { takeTriangleLineHeights(to.heights, line, to.texts); });
-      return;
+      scanDataLines(piece, [&](std::string& line) {
+        takeTriangleLineHeights(to.heights, line, to.texts, to.notes, static_cast<std::uint64_t>(piece.lineNumber()));
+      });
+    } else {
+      to.phaseAfter[0] = 0, to.phaseAfter[1] = 1, to.phaseAfter[2] = 2;
+      to.lines = 0;
+      scanPolygonPiece(piece, to);
     }
-    to.phaseAfter[0] = 0, to.phaseAfter[1] = 1, to.phaseAfter[2] = 2;
-    to.lines = 0;
-    scanPolygonPiece(piece, to);
+    to.lineCount = static_cast<std::uint64_t>(piece.lineNumber());
   };
+  // Each piece's notes in file order, its line numbers after those before.
+  LineNotes notes;
+  std::uint64_t linesBefore = 0;
+  pass.failed = [&](const ScannedPiece& part) { notes.take(part.notes, 0); };
   pass.join = [&](const LinePiece& piece, const ScannedPiece& part) {
+    notes.take(part.notes, linesBefore);
+    linesBefore += part.lineCount;
     takeRange(scan.heights, part.heights);
     end = piece.offset + piece.size;
     if (!polygons) return;
@@ -68,10 +80,14 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
     else if (part.lines >= finishing) scan.groupCuts.push_back(piece.offset + part.lineEnds[finishing - 1]);
     phase = part.phaseAfter[phase];
   };
-  {
+  try {
     PassProgress progress(run.console, data);
     runPiecePass(run.workers, blocks, pass);
+  } catch (...) {
+    addLineNotes(run.warnings, data.name(), notes);
+    throw;
   }
+  addLineNotes(run.warnings, data.name(), notes);
   if (polygons) scan.groupCuts.push_back(end);
   setHeightStep(scan.heights);
   return scan;

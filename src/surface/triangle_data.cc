@@ -49,21 +49,32 @@ void splitTriangleLine(std::string& line, TriangleTexts& texts) {
   takeText(texts.t3, field(l, p6, p9 - p6));
 }
 
-std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts) {
+std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts, bool* plain) {
   std::array<VertexNumbers, 3> corners;
   std::array<double, 9> n;
   if (readPlainTriangle(line, n)) {
     corners = {VertexNumbers{n[0], n[1], n[2]}, VertexNumbers{n[3], n[4], n[5]}, VertexNumbers{n[6], n[7], n[8]}};
     return corners;
   }
+  if (plain != nullptr) *plain = false;
   splitTriangleLine(line, texts);
   corners = {parseVertexText(texts.t1), parseVertexText(texts.t2), parseVertexText(texts.t3)};
   return corners;
 }
 
-void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts) {
+void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts, LineNotes& notes,
+                             std::uint64_t lineNumber) {
   if (isPassedOver(line)) return;
-  for (const VertexNumbers& corner : triangleLineNumbers(line, texts)) takeHeight(range, single(corner.c + 1));
+  bool plain = true;
+  for (const VertexNumbers& corner : triangleLineNumbers(line, texts, &plain)) takeHeight(range, single(corner.c + 1));
+  if (!plain) {
+    for (const std::string* t : {&texts.t1, &texts.t2, &texts.t3}) {
+      std::string remark = vertexTextRemark(*t);
+      if (remark.empty()) continue;
+      notes.note(lineNumber, std::move(remark));
+      break;
+    }
+  }
   ++range.triangles;
 }
 
@@ -73,7 +84,9 @@ HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName) {
   TriangleTexts texts;
   {
     PassProgress progress(run.console, data);
-    scanDataLines(data, [&](std::string& line) { takeTriangleLineHeights(range, line, texts); });
+    scanDataLinesNoted(run, data, [&](std::string& line, LineNotes& notes, std::uint64_t lineNumber) {
+      takeTriangleLineHeights(range, line, texts, notes, lineNumber);
+    });
   }
   setHeightStep(range);
   return range;

@@ -6,6 +6,7 @@
 // a polygon data file, so both files share one vertex reader.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "common/polygon_data.h"
@@ -25,12 +26,15 @@ void splitTriangleLine(std::string& line, TriangleTexts& texts);
 
 // The numbers of the three corners of a line, as the vertex reader gives
 // them from its three vertex texts (so with the same faults). `line` may be
-// changed; `texts` is room kept between lines.
-std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts);
+// changed; `texts` is room kept between lines. `plain`, when given, is
+// cleared for a line not of the usual plain shape (its texts then in `texts`).
+std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleTexts& texts, bool* plain = nullptr);
 
 // The heights (third number plus 1) of a line's corners into the range,
-// unless the line is passed over. `texts` is room kept between lines.
-void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts);
+// unless the line is passed over; a line with a field that holds no number
+// noted in `notes` at `lineNumber`. `texts` is room kept between lines.
+void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts, LineNotes& notes,
+                             std::uint64_t lineNumber);
 
 // The first pass over a triangle data file: its console line, then the
 // heights (third number plus 1) of every corner of every line that is not

@@ -73,7 +73,7 @@ TEST(ColourMap, EntriesForBothTargetsComeFromTheFirst255Lines) {
   EXPECT_EQ(map.surfaceText[5], "pigment { color red 0 green 0 blue 0}");
   EXPECT_EQ(map.surfaceText[255], "pigment { color red 1 green 0 blue 0}");
   for (const std::string& entry : map.diffuseText) EXPECT_EQ(entry, "");
-  EXPECT_EQ(pov.console.out(), std::string(kReading) + "{clear}");
+  EXPECT_EQ(pov.console.out(), std::string(kReading));
   EXPECT_EQ(pov.run.armed, FailureEnd::mapFile);  // until the caller arms its own
 
   MapRun vivid(false);
@@ -86,7 +86,7 @@ TEST(ColourMap, EntriesForBothTargetsComeFromTheFirst255Lines) {
   EXPECT_EQ(map.surfaceText[6], "surface {f_base  diff 0 0 0}");  // like entry 0 ...
   EXPECT_EQ(map.diffuseText[6], "diff  0 0 0}");                  // ... but not here
   EXPECT_EQ(map.diffuseText[255], "diff  1 0 0}");
-  EXPECT_EQ(vivid.console.out(), std::string(kReading) + "{clear}");
+  EXPECT_EQ(vivid.console.out(), std::string(kReading));
 }
 
 // Numbers outside 0 to 255 are used as they are. ViVid takes a number text

@@ -19,9 +19,10 @@ std::string shownWith(const char* term, const char* noColour) {
            if (noColour != nullptr) ::setenv("NO_COLOR", noColour, 1);
            else ::unsetenv("NO_COLOR");
            Console console = Console::terminal();
-           console.clear();
            console.colour(14);
            console.line("yellow");
+           console.colour(16 + 13);
+           console.line("tag");
            console.finish();
            return 0;
          }).shown;
@@ -44,6 +45,13 @@ TEST(Console, EscapesOnlyOnATerminalThatShowsThem) {
     SCOPED_TRACE(std::string(c.term ? c.term : "(no TERM)") + ", NO_COLOR " + (c.noColour ? c.noColour : "unset"));
     EXPECT_EQ(shown.find('\x1b') != std::string::npos, c.escapes) << shown;
     EXPECT_NE(shown.find("yellow\n"), std::string::npos) << shown;
+    // Never a blink and never a clearing: the user's screen stays as it was.
+    EXPECT_EQ(shown.find("\x1b[5;"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\x1b[5m"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\x1b[2J"), std::string::npos) << shown;
+    if (c.escapes) {
+      EXPECT_NE(shown.find("\x1b[95mtag"), std::string::npos) << shown;
+    }
   }
 }
 

@@ -386,6 +386,23 @@ TEST(NumberValue, Texts) {
   for (const auto& c : cases) EXPECT_EQ(numberValue(c.text), c.value) << '"' << c.text << '"';
 }
 
+// What the reading of a number field takes whole: a warning names the
+// fields it does not, so these must agree with numberValue's own grammar.
+TEST(NumberValue, TextsReadWholeAsANumber) {
+  const struct {
+    const char* text;
+    bool number;
+  } cases[] = {
+      {"12", true},        {" -2.5 ", true},   {"+.5", true},     {"5.", true},      {"1e5", true},
+      {"1.5D-3", true},    {"1 2", true},      {"\t7\r", true},   {"&H1F", true},    {"&17", true},
+      {"&O17", true},      {"-0", true},       {"", false},       {"   ", false},    {"abc", false},
+      {"12abc", false},    {"1E", false},      {"1e+", false},    {"-", false},      {".", false},
+      {"&H", false},       {"&H 1F", false},   {"&8", false},     {"1.2.3", false},  {"--5", false},
+      {"1,5", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isNumberText(c.text), c.number) << '"' << c.text << '"';
+}
+
 TEST(NumberValue, RoundsLikeTheStandardReader) {
   // Random decimal texts, short and long, against the library's own reading.
   std::uint64_t state = 4;

@@ -36,19 +36,19 @@ std::string warningLines(const std::vector<std::string>& warnings) {
   return text;
 }
 
-void expectWarnings(const Case& c, int status = 0) {
+void expectWarnings(const Case& c, int status = 0, const std::string& before = "") {
   ScratchDir dir;
   testkit::copyExample(dir, c.example);
   if (c.change) c.change(dir);
   RunResult result = testkit::runIn(dir, c.words);
   EXPECT_EQ(result.status, status) << c.what;
-  EXPECT_EQ(result.err, warningLines(c.warnings)) << c.what;
+  EXPECT_EQ(result.err, before + warningLines(c.warnings)) << c.what;
 }
 
 TEST(Warnings, AWordNothingTakes) {
   const Case cases[] = {
       {"a typo", "tree", "2 -pov73", {}, {"the word \"-pov73\" means nothing here; passed over"}},
-      {"after vivid, unread", "surface-raw", "vivid -crx", {}, {"the word \"-crx\" means nothing here; passed over"}},
+      {"after vivid, read all the same", "surface-raw", "vivid -crx", {}, {"the word \"-crx\" means nothing here; passed over"}},
       {"each word once", "tree", "2 ab ab cd", {},
        {"the word \"ab\" means nothing here; passed over", "the word \"cd\" means nothing here; passed over"}},
       // Words that count by holding a text.
@@ -61,7 +61,7 @@ TEST(Warnings, AWordNothingTakes) {
   for (const Case& c : cases) expectWarnings(c);
   // The text "pov" is looked for only when a map is named.
   expectWarnings({"pov in a word, no map", "tree", "mypov", {}, {"the word \"mypov\" means nothing here; passed over"}},
-                 2);
+                 2, "no tracer chosen: add 2 for POV-Ray or vivid for ViVid\n");
 }
 
 TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
@@ -197,12 +197,141 @@ TEST(Warnings, TheBundledExamplesRunWithoutAWarning) {
   EXPECT_GT(runs, 20);
 }
 
+// A number field that holds no number is read as the number rules read it,
+// and a map component outside 0 to 255 written as it stands, both as
+// before; the user is told the file and the line.
+TEST(Warnings, NumberFieldsThatHoldNoNumber) {
+  const Case cases[] = {
+      {"a map component", "surface-raw", "-crc hills.map vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "hills.map", 12, "40 abc 120"); },
+       {"hills.map line 12: \"abc\" is not a number; read as 0"}},
+      {"numbers outside 0 to 255", "surface-ray", "hills.map 2 -mesh",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "hills.map", 12, "40 300 -5"); },
+       {"hills.map line 12: the component 300 is outside 0 to 255; written as 1.1764"}},
+      {"a negative one", "lsystem-vivid", "-crc leaves.map vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "leaves.map", 3, "-5 0 0"); },
+       {"leaves.map line 3: the component -5 is outside 0 to 255; written as -.0197"}},
+      {"a triangle data line", "surface-raw", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "hills.raw", 4, "abc -2 -0.088 -1.75 -2 -0.0722 -2 -1.75 -0.0722"); },
+       {"hills.raw line 4: \"abc\" is not a number; read as 0"}},
+      {"a vertex line, read as its start", "surface-ray", "2 -mesh",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "hills.ray", 3, "-1.75 -2x -0.0722 "); },
+       {"hills.ray line 3: \"-2x\" is not a number; read as -2"}},
+      {"the height-field road's pass", "tree", "2",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "tree.ray", 2, "1 1 zz "); },
+       {"tree.ray line 2: \"zz\" is not a number; read as 0"}},
+      {"an info.txt number line", "surface-raw", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 19, "Minimum      : -2 abc -1.1725)"); },
+       {"info.txt line 19: \"abc\" is not a number; read as 0"}},
+      {"a gap of two blanks in info.txt", "lsystem-pov-inc", "2",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 29, "Up           : 0  1 0)"); },
+       {"info.txt line 29: \"\" is not a number; read as 0"}},
+      {"info.txt's view width", "surface-ray", "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 26, "View width : 1,5"); },
+       {"info.txt line 26: \"1,5\" is not a number; read as 1"}},
+      // Fields the rules read whole, and an empty map line (black), draw none.
+      {"numbers in other forms", "surface-raw", "-crc hills.map vivid",
+       [](const ScratchDir& d) {
+         testkit::replaceLine(d, "hills.map", 12, "&H28 2E2 120.0");
+         testkit::replaceLine(d, "hills.map", 13, "");
+       },
+       {}},
+  };
+  for (const Case& c : cases) expectWarnings(c);
+}
+
+// The remarks change no byte: the run's files are those of the same run
+// with the fields written as they were read.
+TEST(Warnings, NumberRemarksChangeNoByte) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* file;
+    int line;
+    const char* odd;
+    const char* asRead;
+  } cases[] = {
+      {"surface-raw", "-crc hills.map vivid", "hills.map", 12, "40 abc 120", "40 0 120"},
+      {"surface-raw", "vivid", "hills.raw", 4, "abc -2 -0.088 -1.75 -2 -0.0722 -2 -1.75 -0.0722",
+       "0 -2 -0.088 -1.75 -2 -0.0722 -2 -1.75 -0.0722"},
+      {"surface-ray", "hills.map 2 -mesh", "hills.ray", 3, "-1.75 -2x -0.0722 ", "-1.75 -2 -0.0722 "},
+      {"lsystem-vivid", "vivid", "info.txt", 27, "From         : 7.25 -9.5q 5.375)", "From         : 7.25 -9.5 5.375)"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir odd, plain;
+    testkit::copyExample(odd, c.example);
+    testkit::copyExample(plain, c.example);
+    testkit::replaceLine(odd, c.file, c.line, c.odd);
+    testkit::replaceLine(plain, c.file, c.line, c.asRead);
+    const RunResult a = testkit::runIn(odd, c.words), b = testkit::runIn(plain, c.words);
+    EXPECT_EQ(a.status, 0) << c.odd;
+    EXPECT_NE(a.err, "") << c.odd;
+    EXPECT_EQ(b.err, "") << c.asRead;
+    std::map<std::string, std::string> filesA = testkit::filesIn(odd), filesB = testkit::filesIn(plain);
+    filesA.erase(c.file);
+    filesB.erase(c.file);
+    EXPECT_EQ(filesA, filesB) << c.odd;
+    // The echo of info.txt shows the line as it is.
+    if (std::string(c.file) != "info.txt") {
+      EXPECT_EQ(a.out, b.out) << c.odd;
+    }
+  }
+}
+
+// A few lines a file are shown, the rest counted, in file order whatever the
+// number of workers and wherever the pieces are cut.
+TEST(Warnings, AFewNotedLinesAFileThenTheirCount) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "surface-raw");
+  for (int line : {5, 40, 41, 90, 127}) {
+    testkit::replaceLine(dir, "hills.raw", static_cast<std::size_t>(line), "1 2 3 4 5 6 7 8 n" + std::to_string(line));
+  }
+  for (int line = 100; line <= 140; ++line) testkit::replaceLine(dir, "hills.map", static_cast<std::size_t>(line), "1 2 x");
+  const std::string expected =
+      "warning: hills.map line 100: \"x\" is not a number; read as 0\n"
+      "warning: hills.map line 101: \"x\" is not a number; read as 0\n"
+      "warning: hills.map line 102: \"x\" is not a number; read as 0\n"
+      "... and 38 more lines of hills.map\n"
+      "warning: hills.raw line 5: \"n5\" is not a number; read as 0\n"
+      "warning: hills.raw line 40: \"n40\" is not a number; read as 0\n"
+      "warning: hills.raw line 41: \"n41\" is not a number; read as 0\n"
+      "... and 2 more lines of hills.raw\n";
+  for (const char* words : {"-crc hills.map vivid", "-crc hills.map 2 -mesh"}) {
+    for (int workers : {1, 2, 3, 8}) {
+      for (std::size_t pieceBytes : {64, 100000}) {
+        testkit::RunSetup setup;
+        setup.workers = Workers{workers, pieceBytes};
+        const RunResult result = testkit::runIn(dir, words, setup);
+        EXPECT_EQ(result.status, 0) << words << ", " << workers << " workers";
+        EXPECT_EQ(result.err, expected) << words << ", " << workers << " workers, pieces of " << pieceBytes;
+      }
+    }
+  }
+}
+
+// A fault ends the pass; the lines noted before it are still shown, the
+// same with any number of workers.
+TEST(Warnings, NotedLinesBeforeAFaultAreShown) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "surface-ray");
+  testkit::replaceLine(dir, "hills.ray", 2, "1 q 3 ");
+  testkit::replaceLine(dir, "hills.ray", 300, "1 2");
+  for (int workers : {1, 3}) {
+    testkit::RunSetup setup;
+    setup.workers = Workers{workers, 64};
+    const RunResult result = testkit::runIn(dir, "vivid", setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("hills.ray line 300: "), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.ends_with("warning: hills.ray line 2: \"q\" is not a number; read as 0\n")) << result.err;
+  }
+}
+
 TEST(Warnings, EachRemarkOnceInTheOrderMet) {
   Warnings warnings;
   addWarning(warnings, "b");
   addWarning(warnings, "a");
   addWarning(warnings, "b");
-  EXPECT_EQ(warnings.lines, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(warnings.lines, (std::vector<std::string>{"warning: b", "warning: a"}));
 }
 
 }  // namespace

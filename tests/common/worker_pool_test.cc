@@ -24,7 +24,7 @@ TEST(WorkerCount, TakenFromTheSettingWhenItIsACount) {
     const char* setting;
     int count;
   } cases[] = {
-      {"1", 1}, {"3", 3}, {"64", 64}, {"100000", kMaxWorkers},
+      {"1", 1}, {"3", 3}, {"64", 64}, {"100000", kMaxWorkers}, {"99999999999999999999", kMaxWorkers},
       // Anything else leaves the cores to decide.
       {"", cores}, {"0", cores}, {"-2", cores}, {"4x", cores}, {" 4", cores}, {"many", cores},
   };

@@ -75,7 +75,7 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
        [](const ScratchDir& d) { replaceLine(d, "output.inc", 2, "triangle { <0, 0, 0> <1, 1, 1> }"); },
        kGeneratorEnd, "output.inc line 2: a triangle corner without its < or >"},
       {"no generator file at all", "lsystem-pov-object", "2",
-       [](const ScratchDir& d) { fs::remove(d.path() / "output.pov"); }, kGeneratorEnd, "output.pov: not found"},
+       [](const ScratchDir& d) { fs::remove(d.path() / "output.pov"); }, kGeneratorEnd, "no generator output: output.inc, output0.inc and output.pov not found"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

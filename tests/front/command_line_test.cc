@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace morwenth {
 namespace {
@@ -29,38 +31,43 @@ TEST(CommandLine, NormalisedText) {
   EXPECT_TRUE(cutWords("").empty());
 }
 
-TEST(CommandLine, WordsInTheirOrder) {
+// Every word is read wherever it stands; the first word that ends the run
+// decides how it ends.
+TEST(CommandLine, EveryWordIsReadInAnyOrder) {
   struct Case {
     const char* line;
     WordsResult result;
     const char* map;
-    bool pov, radial, square, cac;
+    bool pov, vivid, radial, square, cac;
   } cases[] = {
-      {"", WordsResult::allRead, "", false, false, false, false},
-      {"-crc x.map vivid", WordsResult::vividNow, "x.map", false, true, false, false},
-      {"vivid -crc x.map", WordsResult::vividNow, "", false, false, false, false},
-      {"vivid-crc x.map", WordsResult::allRead, "x.map", false, true, false, false},
-      {"vivid-crcr", WordsResult::allRead, "", false, true, false, false},
-      {"pov-csc", WordsResult::allRead, "", true, false, true, false},
-      {"pov-crc", WordsResult::allRead, "", true, true, false, false},
-      {"pov-crcr", WordsResult::allRead, "", true, true, false, false},
-      {"-csc -cac", WordsResult::allRead, "", false, false, true, true},
-      {"POV", WordsResult::refusedPov, "", false, false, false, false},
-      {"pov2", WordsResult::allRead, "", false, false, false, false},
-      {"a.map b.map 2", WordsResult::allRead, "b.map", true, false, false, false},
-      {"x.map -v", WordsResult::version, "x.map", false, false, false, false},
-      {"-v -h", WordsResult::version, "", false, false, false, false},
-      {"-h -v", WordsResult::help, "", false, false, false, false},
-      {"2 pov", WordsResult::refusedPov, "", true, false, false, false},
-      {"-crc.map", WordsResult::allRead, "-crc.map", false, false, false, false},
-      {"--help -v", WordsResult::help, "", false, false, false, false},
-      {"x.map --version", WordsResult::version, "x.map", false, false, false, false},
+      {"", WordsResult::allRead, "", false, false, false, false, false},
+      {"-crc x.map vivid", WordsResult::allRead, "x.map", false, true, true, false, false},
+      {"vivid -crc x.map", WordsResult::allRead, "x.map", false, true, true, false, false},
+      {"vivid-crc x.map", WordsResult::allRead, "x.map", false, false, true, false, false},
+      {"vivid-crcr", WordsResult::allRead, "", false, false, true, false, false},
+      {"pov-csc", WordsResult::allRead, "", true, false, false, true, false},
+      {"pov-crc", WordsResult::allRead, "", true, false, true, false, false},
+      {"pov-crcr", WordsResult::allRead, "", true, false, true, false, false},
+      {"-csc -cac", WordsResult::allRead, "", false, false, false, true, true},
+      {"POV", WordsResult::refusedPov, "", false, false, false, false, false},
+      {"pov2", WordsResult::allRead, "", false, false, false, false, false},
+      {"a.map b.map 2", WordsResult::allRead, "b.map", true, false, false, false, false},
+      {"x.map -v", WordsResult::version, "x.map", false, false, false, false, false},
+      {"-v -h", WordsResult::version, "", false, false, false, false, false},
+      {"-h -v", WordsResult::help, "", false, false, false, false, false},
+      {"2 pov", WordsResult::refusedPov, "", true, false, false, false, false},
+      {"pov 2", WordsResult::refusedPov, "", true, false, false, false, false},
+      {"vivid -h", WordsResult::help, "", false, true, false, false, false},
+      {"-crc.map", WordsResult::allRead, "-crc.map", false, false, false, false, false},
+      {"--help -v", WordsResult::help, "", false, false, false, false, false},
+      {"x.map --version", WordsResult::version, "x.map", false, false, false, false, false},
   };
   for (const Case& c : cases) {
     RunOptions options;
     EXPECT_EQ(parseCommandLine(options, c.line), c.result) << c.line;
     EXPECT_EQ(options.mapFileName, c.map) << c.line;
     EXPECT_EQ(options.povTarget, c.pov) << c.line;
+    EXPECT_EQ(options.vividTarget, c.vivid) << c.line;
     EXPECT_EQ(options.radialColouring, c.radial) << c.line;
     EXPECT_EQ(options.squareColouring, c.square) << c.line;
     EXPECT_EQ(options.cacColouring, c.cac) << c.line;
@@ -161,6 +168,59 @@ TEST(CommandLine, TheManualPageNamesEveryWordTheTableKnows) {
   std::set<std::string> manual = manualPageWords();
   ASSERT_FALSE(manual.empty());
   EXPECT_EQ(manual, table);
+}
+
+// The words a user may type, straight from the word table (the refused
+// "pov" among them), but no search text that is no word of its own.
+TEST(CommandLine, TheKnownWordsAreTheTablesWordsInItsOrder) {
+  const std::vector<std::string_view> words = knownWordTexts();
+  const std::vector<std::string_view> expected = {
+      "-h",      "--help",   "vivid",   "-crc",   "-csc",    "-cac",  "-v",    "--version", "vivid-crc", "vivid-crcr",
+      "pov-crc", "pov-crcr", "pov-csc", "pov",    "2",       "-pov37", "-mesh", "-smooth", "-crcr",  "metal"};
+  EXPECT_EQ(words, expected);
+  for (std::string_view word : words) EXPECT_TRUE(isKnownWord(word, false)) << word;
+}
+
+std::vector<std::string> helpLines() {
+  Console console = Console::transcript();
+  showHelp(console);
+  std::vector<std::string> lines;
+  std::istringstream text(console.out());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+// Walks the word table through the help: each word on the traditional
+// screen or on a line of its own, none twice, nothing past 80 columns.
+TEST(CommandLine, TheHelpShowsEveryWordOfTheTable) {
+  const std::vector<std::string> lines = helpLines();
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+  auto onLineOfItsOwn = [&](std::string_view word) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with("    " + std::string(word) + " ");
+    });
+  };
+  auto onTheScreen = [&](std::string_view word) {
+    return std::any_of(lines.begin(), lines.begin() + 14, [&](const std::string& line) {
+      return line.find("[" + std::string(word) + "]") != std::string::npos ||
+             line.find("[" + std::string(word) + " x.map]") != std::string::npos;
+    });
+  };
+  for (std::string_view word : knownWordTexts()) {
+    const long own = onLineOfItsOwn(word);
+    EXPECT_EQ(own + (onTheScreen(word) ? 1 : 0), 1) << word;
+    if (own == 1) {
+      const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.starts_with("    " + std::string(word) + " ");
+      });
+      EXPECT_GT(line->size(), 16u) << word << ": a line without its description";
+    }
+  }
+  for (std::string_view text : {"MORWENTH_THREADS", "NO_COLOR", "TERM=dumb", "man morwenth"}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(text) != std::string::npos; }))
+        << text;
+  }
 }
 
 }  // namespace

@@ -471,6 +471,8 @@ TEST(Faults, AStandardOutputNobodyReads) {
 // by the signal, and morwenth.cfg is not written.
 TEST(Faults, InterruptedAtTheConfigurationQuestion) {
   ScratchDir dir;
+  testkit::copyExample(dir, "tree");
+  const std::vector<std::string> before = dir.names();
   ChildLimits limits;
   limits.inputHeldOpen = true;
   limits.whileRunning = [](int pid) {
@@ -478,11 +480,11 @@ TEST(Faults, InterruptedAtTheConfigurationQuestion) {
     ::kill(pid, SIGINT);
     awaitEnd(pid);
   };
-  ChildResult result = runBinaryIn(dir.path(), {"vivid"}, limits);
+  ChildResult result = runBinaryIn(dir.path(), {"2"}, limits);
   EXPECT_EQ(result.status, -SIGINT) << result.err;
   EXPECT_EQ(result.err, "Interrupted: no file was changed.\n");
   EXPECT_TRUE(result.out.ends_with("? ")) << result.out;
-  EXPECT_TRUE(dir.names().empty());
+  EXPECT_EQ(dir.names(), before);
 }
 
 // The patch roads read their data file twice. Here it is a FIFO fed by the
@@ -585,6 +587,7 @@ TEST(Faults, TheConfigurationFileCannotBeWritten) {
     limits.unprivileged = c.readOnly;
     limits.typed = "pictures/\n";
     ScratchDir dir;
+    testkit::copyExample(dir, "tree");
     dir.write("morwenth.cfg", "");
     ::chmod((dir.path() / "morwenth.cfg").c_str(), 0666);
     if (c.readOnly) ::chmod(dir.path().c_str(), 0555);
@@ -594,7 +597,8 @@ TEST(Faults, TheConfigurationFileCannotBeWritten) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Can not write morwenth.cfg, exiting.\n");
     EXPECT_EQ(dir.read("morwenth.cfg"), "");
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"morwenth.cfg"});
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.gif", "tree.pot", "tree.ray"}));
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/failure.h"
+#include "front/command_line.h"
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -15,7 +18,8 @@ using testkit::runIn;
 using testkit::RunSetup;
 using testkit::ScratchDir;
 
-const std::string kHelp =
+// The traditional screen, which the long help starts with.
+const std::string kScreen =
     "\n\n\n"
     "  I know a few command-line parameters :\n"
     "\n"
@@ -28,6 +32,15 @@ const std::string kHelp =
     "  [-h]      :to get 'on screen' help.\n"
     "  [-v]      :will print the version number of MorWenth to the screen\n"
     "\n";
+
+// The whole help as its own function writes it (its lines are tested with
+// the word table).
+const std::string kHelp = [] {
+  Console console = Console::transcript();
+  showHelp(console);
+  return console.out();
+}();
+const std::string kNoTracer = "no tracer chosen: add 2 for POV-Ray or vivid for ViVid\n";
 
 const std::string kInfoFailure =
     "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
@@ -46,9 +59,10 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
       {"--help", 0, kHelp, ""},
       {"-h -v", 0, kHelp, ""},
       {"x.map -v", 0, "MorWenth version 3.0\n", ""},
-      {"", 2, kHelp, ""},
-      {"-crc", 2, kHelp, ""},
-      {"x.map", 2, kHelp, ""},
+      {"", 2, kHelp, kNoTracer},
+      {"-crc", 2, kHelp, kNoTracer},
+      {"x.map", 2, kHelp, kNoTracer},
+      {"-mesh -pov37 metal", 2, kHelp, kNoTracer},
       {"pov", 2, kHelp, "Don't know what you mean, exciting \n"},
       {"POV -v", 2, kHelp, "Don't know what you mean, exciting \n"},
       // No info.txt: the roads that were chosen fail on it.
@@ -66,15 +80,15 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
   }
 }
 
-TEST(StartUp, TheHelpScreenIsYellowThenWhiteAndClearedOnlyWhenNoTargetWasChosen) {
+TEST(StartUp, TheHelpScreenIsYellowThenWhite) {
   ScratchDir dir;
   RunSetup setup;
   setup.markColours = true;
-  testkit::RunResult noTarget = runIn(dir, "", setup);
-  EXPECT_EQ(noTarget.out.substr(0, 18), "{clear}{clear}{14}");
-  EXPECT_EQ(noTarget.out.substr(noTarget.out.size() - 4), "{15}");
-  testkit::RunResult asked = runIn(dir, "-h", setup);
-  EXPECT_EQ(asked.out.substr(0, 11), "{clear}{14}");
+  for (const char* line : {"", "-h"}) {
+    testkit::RunResult result = runIn(dir, line, setup);
+    EXPECT_EQ(result.out, "{14}" + kHelp + "{15}") << line;
+    EXPECT_EQ(kHelp.substr(0, kScreen.size()), kScreen);
+  }
 }
 
 TEST(StartUp, ATooLongCommandLineIsRefused) {
@@ -88,27 +102,97 @@ TEST(StartUp, ATooLongCommandLineIsRefused) {
   EXPECT_EQ(fits.out, "MorWenth version 3.0\n");
 }
 
-// A run that converts needs the picture directory; the first one asks.
-TEST(StartUp, FirstConvertingRunAsksForThePictureDirectoryAndWritesTheConfiguration) {
+const std::string kQuestion =
+    "MORWENTH.CFG not found \n"
+    "Give the full path where to find the .POT or .GIF files.\n"
+    "like: /home/me/pictures/\n"
+    "? ";
+
+// The height-field road needs the picture directory; its first run asks.
+TEST(StartUp, FirstHeightFieldRunAsksForThePictureDirectoryAndWritesTheConfiguration) {
   ScratchDir dir;
+  testkit::copyExample(dir, "tree");
   RunSetup setup;
   setup.writeConfig = false;
-  setup.typed = "d:\\pictures\\\n";
+  setup.typed = "/srv/pictures/\n";
   testkit::RunResult result = runIn(dir, "2", setup);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out,
-            "MORWENTH.CFG not found \n"
-            "Give the full path where to find the .POT or .GIF files.\n"
-            "like: c:\\graphics\\fractint\\\n"
-            "? ");
-  EXPECT_EQ(result.err, kNoInfo);
-  EXPECT_EQ(dir.read("morwenth.cfg"), "d:\\pictures\\\r\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, kQuestion.size()), kQuestion);
+  EXPECT_EQ(dir.read("morwenth.cfg"), "/srv/pictures/\r\n");
+  EXPECT_NE(dir.read("tree.pov").find("\"/srv/pictures/tree.pot\""), std::string::npos);
 
-  // The second run finds it and asks nothing.
+  // The second run finds it and asks nothing: the same run without the question.
   setup.typed.reset();
-  testkit::RunResult again = runIn(dir, "vivid", setup);
-  EXPECT_EQ(again.out, "");
-  EXPECT_EQ(again.err, kNoInfo);
+  testkit::RunResult again = runIn(dir, "2", setup);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, result.out.substr(kQuestion.size()));
+}
+
+// A directory typed without its final "/" would glue the picture names to
+// its own; where it exists the "/" is added and the user told.
+TEST(StartUp, ATypedDirectoryGetsItsSlash) {
+  struct Case {
+    std::string typed;
+    std::string kept;
+    std::string err;
+  } cases[] = {
+      {"pics", "pics/", "\"pics\" is a directory: \"/\" added, kept as \"pics/\"\n"},
+      {"pics/", "pics/", ""},
+      {"nowhere", "nowhere", ""},  // no such directory: kept as typed
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    testkit::copyExample(dir, "tree");
+    std::filesystem::create_directory(dir.path() / "pics");
+    RunSetup setup;
+    setup.writeConfig = false;
+    setup.typed = c.typed + "\n";
+    testkit::RunResult result = runIn(dir, "2", setup);
+    EXPECT_EQ(result.status, 0) << c.typed;
+    EXPECT_EQ(dir.read("morwenth.cfg"), c.kept + "\r\n") << c.typed;
+    // The pictures are not in pics/: the warning of every such run follows.
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.typed;
+    EXPECT_EQ(result.err.find("is a directory", c.err.size()), std::string::npos) << c.typed;
+    EXPECT_NE(dir.read("tree.pov").find("\"" + c.kept + "tree.pot\""), std::string::npos) << c.typed;
+  }
+}
+
+// Only the height-field road asks: every other road of the bundled examples
+// runs alike in a directory without morwenth.cfg and with no keyboard, and
+// writes none.
+TEST(StartUp, OnlyTheHeightFieldRoadNeedsTheConfiguration) {
+  struct Case {
+    const char* example;
+    const char* words;
+  } cases[] = {
+      {"tree", "2 -mesh"},           {"tree", "vivid"},
+      {"surface-raw", "vivid metal"}, {"surface-ray", "hills.map 2 -mesh"},
+      {"lsystem-pov-inc", "2"},      {"lsystem-vivid", "-crc leaves.map vivid"},
+      {"lsystem-pov-object", "2 -pov37"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir configured, bare;
+    testkit::copyExample(configured, c.example);
+    testkit::copyExample(bare, c.example);
+    RunSetup setup;
+    setup.writeConfig = false;
+    const testkit::RunResult expected = runIn(configured, c.words);
+    const testkit::RunResult result = runIn(bare, c.words, setup);
+    EXPECT_EQ(result.status, 0) << c.words << result.err;
+    EXPECT_EQ(result.out, expected.out) << c.words;
+    EXPECT_EQ(result.err, expected.err) << c.words;
+    EXPECT_FALSE(bare.exists("morwenth.cfg")) << c.words;
+  }
+  ScratchDir tree;
+  testkit::copyExample(tree, "tree");
+  RunSetup setup;
+  setup.writeConfig = false;
+  const testkit::RunResult asked = runIn(tree, "2", setup);
+  EXPECT_EQ(asked.status, 1);
+  EXPECT_EQ(asked.out, kQuestion);
+  EXPECT_EQ(asked.err, "No picture directory given (input ended); morwenth.cfg not written, exiting.\n");
+  EXPECT_EQ(tree.names(), std::vector<std::string>({"info.txt", "tree.gif", "tree.pot", "tree.ray"}));
 }
 
 // A run that ends before any conversion (a screen, a refusal, no tracer
@@ -143,6 +227,7 @@ TEST(StartUp, RunsThatEndBeforeAConversionNeedNoConfiguration) {
 // is that of the run after it.
 TEST(StartUp, TheClockIsReadOnceAfterTheDialogue) {
   ScratchDir dir;
+  testkit::copyExample(dir, "tree");
   Console console = Console::transcript(std::string("/srv/pictures/\n"));
   int readings = 0;
   std::string shownBefore;
@@ -151,7 +236,7 @@ TEST(StartUp, TheClockIsReadOnceAfterTheDialogue) {
     shownBefore = console.out();
     return testkit::testClock();
   });
-  EXPECT_EQ(runMorWenth(run, {"2"}), 1);
+  EXPECT_EQ(runMorWenth(run, {"2"}), 0);
   EXPECT_EQ(readings, 1);
   EXPECT_NE(shownBefore.find("? "), std::string::npos) << shownBefore;
   EXPECT_EQ(run.runTime, "11:00:00");
@@ -160,10 +245,11 @@ TEST(StartUp, TheClockIsReadOnceAfterTheDialogue) {
 TEST(StartUp, TheDialogueTakesALastLineWithoutItsEndAndAnEmptyLine) {
   for (const char* typed : {"/srv/pictures/", "\n"}) {
     ScratchDir dir;
+    testkit::copyExample(dir, "tree");
     RunSetup setup;
     setup.writeConfig = false;
     setup.typed = typed;
-    EXPECT_EQ(runIn(dir, "2", setup).err, kNoInfo);
+    EXPECT_EQ(runIn(dir, "2", setup).status, 0);
     std::string expected = typed[0] == '\n' ? "\r\n" : std::string(typed) + "\r\n";
     EXPECT_EQ(dir.read("morwenth.cfg"), expected);
   }
@@ -171,16 +257,18 @@ TEST(StartUp, TheDialogueTakesALastLineWithoutItsEndAndAnEmptyLine) {
 
 TEST(StartUp, AnEmptyConfigurationFileAsksAgain) {
   ScratchDir dir;
+  testkit::copyExample(dir, "tree");
   dir.write("morwenth.cfg", "");
   RunSetup setup;
   setup.writeConfig = false;
   setup.typed = "x/\n";
-  EXPECT_EQ(runIn(dir, "2", setup).err, kNoInfo);
+  EXPECT_EQ(runIn(dir, "2", setup).out.substr(0, kQuestion.size()), kQuestion);
   EXPECT_EQ(dir.read("morwenth.cfg"), "x/\r\n");
 }
 
 TEST(StartUp, TheDialogueEndsCleanlyWhenInputEndsOrTheFileCannotBeWritten) {
   ScratchDir dir;
+  testkit::copyExample(dir, "tree");
   RunSetup setup;
   setup.writeConfig = false;
   testkit::RunResult closed = runIn(dir, "2", setup);
@@ -258,9 +346,12 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
       {"2", "tree.dat",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
        "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\"\n"},
-      {"vivid", "tree.RAY)",
+      {"vivid", "tree.DAT)",
        "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n"
-       "info.txt line 1: data of kind \"RAY\"; ViVid takes \"ray\", \"raw\" or \"vol\"\n"},
+       "info.txt line 1: data of kind \"DAT\"; ViVid takes \"ray\", \"raw\" or \"vol\"\n"},
+      {"2", "HILLS.RAW)",
+       "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
+       "info.txt line 1: data of kind \"RAW\"; POV-Ray takes \"ray\" or \"vol\"\n"},
       {"2", "ab)", kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind\n"},
   };
   for (const Case& c : cases) {
@@ -272,6 +363,137 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
     EXPECT_EQ(result.status, 1) << c.field;
     EXPECT_EQ(result.out, "") << c.field;
     EXPECT_EQ(result.err, c.err) << c.field;
+  }
+}
+
+// Old systems wrote the kind in capitals: every road takes it in any case
+// and runs as with the lower-case kind.
+TEST(StartUp, TheKindIsComparedWithoutCase) {
+  struct Case {
+    const char* example;
+    const char* words;
+    const char* field;
+  } cases[] = {
+      {"surface-raw", "vivid", "HILLS.RAW)"},
+      {"surface-ray", "hills.map vivid", "hills.Ray)"},
+      {"surface-ray", "2 -mesh", "HILLS.RAY)"},
+      {"lsystem-vivid", "vivid", "BUSH.VOL)"},
+      {"lsystem-pov-inc", "2", "Bush.Vol)"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir lower, upper;
+    testkit::copyExample(lower, c.example);
+    testkit::copyExample(upper, c.example);
+    testkit::replaceLine(upper, "info.txt", 1, std::string("Data file    : ") + c.field);
+    const testkit::RunResult expected = runIn(lower, c.words);
+    const testkit::RunResult result = runIn(upper, c.words);
+    EXPECT_EQ(result.status, 0) << c.field << result.err;
+    EXPECT_EQ(result.out, expected.out) << c.field;
+    EXPECT_EQ(result.err, expected.err) << c.field;
+    std::map<std::string, std::string> files = testkit::filesIn(upper);
+    files.erase("info.txt");
+    std::map<std::string, std::string> expectedFiles = testkit::filesIn(lower);
+    expectedFiles.erase("info.txt");
+    EXPECT_EQ(files, expectedFiles) << c.field;
+  }
+}
+
+// A MORWENTH_THREADS that is no worker count is named, with what is used
+// instead; an empty one counts as not set.
+TEST(StartUp, AWorkerSettingThatIsNoCountIsWarnedOf) {
+  Console probe = Console::transcript();
+  morwenth::Run coresRun(".", probe, testkit::testClock());
+  setWorkers(coresRun, nullptr);
+  const int cores = coresRun.workers.count;
+  const std::string using_ = "; using " + std::to_string(cores) + (cores == 1 ? " core" : " cores");
+  const struct {
+    const char* setting;
+    int count;
+    std::string warning;
+  } cases[] = {
+      {nullptr, cores, ""},
+      {"", cores, ""},
+      {"3", 3, ""},
+      {"100", kMaxWorkers, ""},
+      {"abc", cores, "MORWENTH_THREADS \"abc\" is not a whole number from 1" + using_},
+      {"0", cores, "MORWENTH_THREADS \"0\" is not a whole number from 1" + using_},
+      {"-2", cores, "MORWENTH_THREADS \"-2\" is not a whole number from 1" + using_},
+      {"1.5", cores, "MORWENTH_THREADS \"1.5\" is not a whole number from 1" + using_},
+  };
+  for (const auto& c : cases) {
+    Console console = Console::transcript();
+    morwenth::Run run(".", console, testkit::testClock());
+    setWorkers(run, c.setting);
+    EXPECT_EQ(run.workers.count, c.count) << (c.setting ? c.setting : "(not set)");
+    const std::vector<std::string> expected =
+        c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"warning: " + c.warning};
+    EXPECT_EQ(run.warnings.lines, expected) << (c.setting ? c.setting : "(not set)");
+  }
+}
+
+// What a command line prints on a bundled example, where the words changed
+// what it prints: the tracer a map is read for, the language of -pov37,
+// the words after vivid, the words with no use on the road.
+TEST(StartUp, WhatCommandLinesPrintOnTheBundledExamples) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* outHolds;  // a line standard output holds
+    std::string err;
+  } cases[] = {
+      {"surface-ray", "hills.map 2 -mesh", "Reading and converting (hills.map) for use with POV-Ray 3.7", ""},
+      {"surface-raw", "-crc hills.map 2 -mesh", "Reading and converting (hills.map) for use with POV-Ray 3.7", ""},
+      {"surface-ray", "hills.map vivid", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
+      {"surface-ray", "vivid hills.map", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
+      {"lsystem-pov-inc", "pov-crc leaves.map", "Reading and converting (leaves.map) for use with ViVid v2.0", ""},
+      {"lsystem-pov-inc", "2 -pov37", "(for POV v3.7)", ""},
+      {"tree", "-pov37 2", "(for POV v3.7)", ""},
+      {"tree", "2", "(for POV v2.0)", ""},
+      {"surface-raw", "-pov37 vivid", "Done!",
+       "warning: the word \"-pov37\" has no effect here: ViVid files are written as always; passed over\n"},
+      {"surface-raw", "vivid -mesh", "Done!",
+       "warning: the word \"-mesh\" has no effect here: ViVid is given the triangles as patches; passed over\n"},
+      {"surface-raw", "-mesh vivid", "Done!",
+       "warning: the word \"-mesh\" has no effect here: ViVid is given the triangles as patches; passed over\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    testkit::copyExample(dir, c.example);
+    const testkit::RunResult result = runIn(dir, c.words);
+    EXPECT_EQ(result.status, 0) << c.words << result.err;
+    EXPECT_NE(("\n" + result.out).find("\n" + std::string(c.outHolds) + "\n"), std::string::npos)
+        << c.words << "\n" << result.out;
+    EXPECT_EQ(result.err, c.err) << c.words;
+  }
+}
+
+// Every word is read before the road starts, so the order of the words
+// changes nothing: the same console, warnings and files.
+TEST(StartUp, TheOrderOfTheWordsChangesNothing) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* reordered;
+  } cases[] = {
+      {"surface-ray", "hills.map vivid", "vivid hills.map"},
+      {"surface-raw", "-crc hills.map vivid", "vivid -crc hills.map"},
+      {"surface-raw", "vivid -mesh -crx", "-crx -mesh vivid"},
+      {"lsystem-vivid", "vivid-crcr leaves.map", "leaves.map vivid-crcr"},
+      {"surface-ray", "2 -mesh hills.map", "hills.map -mesh 2"},
+      {"tree", "2 -pov37", "-pov37 2"},  // (the L-system road writes the words themselves in a comment)
+  };
+  for (const auto& c : cases) {
+    ScratchDir first, second;
+    testkit::copyExample(first, c.example);
+    testkit::copyExample(second, c.example);
+    const testkit::RunResult a = runIn(first, c.words);
+    const testkit::RunResult b = runIn(second, c.reordered);
+    EXPECT_EQ(a.status, 0) << c.words << a.err;
+    EXPECT_EQ(b.status, a.status) << c.reordered;
+    EXPECT_EQ(b.out, a.out) << c.reordered;
+    EXPECT_EQ(b.err, a.err) << c.reordered;
+    std::map<std::string, std::string> filesA = testkit::filesIn(first), filesB = testkit::filesIn(second);
+    EXPECT_EQ(filesA, filesB) << c.reordered;
   }
 }
 

@@ -17,6 +17,7 @@ namespace morwenth::fuzz {
 struct WholeRun {
   bool ran = false;  // false for an input too short to name a command line
   int status = -1;
+  bool unforeseen = false;  // ended by an exception the system did not foresee
   std::string out, err;
   std::map<std::string, std::string> files;  // the directory afterwards, inputs included
 };

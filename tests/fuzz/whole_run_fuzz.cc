@@ -76,6 +76,7 @@ WholeRun runWholeRunInput(const std::uint8_t* data, std::size_t size, const Work
 
   result.ran = true;
   result.status = runMorWenth(f.run, args);
+  result.unforeseen = f.run.unforeseenFault;
   result.out = f.console.out();
   result.err = f.console.err();
   result.files = testkit::filesIn(f.dir);
@@ -87,14 +88,16 @@ WholeRun runWholeRunInput(const std::uint8_t* data, std::size_t size, const Work
 MORWENTH_FUZZ_TARGET(whole_run) {
   const fuzz::WholeRun r = fuzz::runWholeRunInput(data, size, Workers{});
   if (!r.ran) return 0;
-  if (r.err.find("morwenth: ") != std::string::npos) bug("an unforeseen exception", r.err);
+  // The run's own mark, not a text: a file named "morwenth" gives the
+  // cause line "morwenth: not found".
+  if (r.unforeseen) bug("an unforeseen exception", r.err);
   if (r.status < 0 || r.status > 2) bug("exit status " + std::to_string(r.status), r.err);
   for (const auto& [name, text] : r.files) {
     if (name.find(".morwenth-") != std::string::npos) bug("a temporary file left behind: " + name, r.err);
   }
   // Workers on tiny pieces must give the very same run.
   const fuzz::WholeRun spread = fuzz::runWholeRunInput(data, size, Workers{3, 7});
-  if (spread.status != r.status || spread.out != r.out || spread.err != r.err || spread.files != r.files)
+  if (spread.status != r.status || spread.unforeseen != r.unforeseen || spread.out != r.out || spread.err != r.err || spread.files != r.files)
     bug("three workers gave another run than one", r.err + "\n" + spread.err);
   return 0;
 }

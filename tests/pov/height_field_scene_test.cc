@@ -117,7 +117,7 @@ constexpr std::size_t kGifLine = 36;
 // then the first pass's line.
 std::string readingText(const InfoFixture& f, int lastEchoed = 31) {
   std::vector<std::string> lines = testkit::infoLines(f);
-  std::string text = "{clear}{15}reading file......\n{14}\n\n";
+  std::string text = "{15}reading file......\n{14}\n\n";
   for (int n = 18; n <= lastEchoed; ++n) text += lines[static_cast<std::size_t>(n - 1)] + "\n";
   if (lastEchoed == 31) text += "\n\n{14}Reading ({12}tree.ray{14}).........\n";
   return text;
@@ -150,8 +150,12 @@ TEST(HeightFieldScene, Pov37StatesTheVersionAndMovesTheWaterLevelAboveTheScale) 
   dir.write("tree.ray", kTreeRay);
   testkit::RunResult result = convert(dir, handChecked(), "2 -pov37");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, readingText(handChecked()) + kConverting + "Done!\n");
+  std::string converting = kConverting;
+  converting.replace(converting.find("v2.0"), 4, "v3.7");
+  EXPECT_EQ(result.out, readingText(handChecked()) + converting + "Done!\n");
   std::vector<std::string> expected = kTreePov;
+  ASSERT_EQ(expected[2], "                (written for POV v2.0)");
+  expected[2] = "                (written for POV v3.7)";
   std::swap(expected[kScaleLine], expected[kScaleLine + 1]);
   EXPECT_EQ(expected[kScaleLine], "        water_level 0.0");
   const auto bannerEnd = std::find(expected.begin(), expected.end(), "*/") + 3;

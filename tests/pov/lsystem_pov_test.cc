@@ -405,10 +405,15 @@ TEST(LsystemPov, Pov37StatesTheVersionEndsEachDeclarationAndDropsTheBoxes) {
     ScratchDir plain, pov37;
     form.write(withInfo(plain));
     form.write(withInfo(pov37));
-    ASSERT_EQ(runIn(plain, "2").status, 0);
+    RunResult plainRun = runIn(plain, "2");
     RunResult run = runIn(pov37, "2 -pov37");
     ASSERT_EQ(run.status, 0);
+    std::string tagged = plainRun.out;
+    tagged.replace(tagged.find("(for POV v2.0)"), 14, "(for POV v3.7)");
+    EXPECT_EQ(run.out, tagged) << form.name;
     Lines expected = linesOf(plain.read("nodewick.pov"));
+    ASSERT_EQ(expected[2], "                (written for POV v2.0)");
+    expected[2] = "                (written for POV v3.7)";
     int declarations = 0;
     for (std::string& line : expected) {
       if (line.rfind("#declare ", 0) == 0) {
@@ -422,6 +427,9 @@ TEST(LsystemPov, Pov37StatesTheVersionEndsEachDeclarationAndDropsTheBoxes) {
     EXPECT_EQ(pov37.read("nodewick.pov"), crlf(expected)) << form.name;
     Lines include = linesOf(plain.read("Nodewick.inc"));
     include[1] = "// v3 options used: MORWENTH 2 -POV37 ";
+    for (std::string& line : include) {
+      if (line == "                (written for POV v2.0)") line = "                (written for POV v3.7)";
+    }
     std::erase_if(include, [](const std::string& line) { return line.starts_with(" bounded_by {"); });
     EXPECT_EQ(pov37.read("Nodewick.inc"), crlf(include)) << form.name;
   }
@@ -490,7 +498,6 @@ TEST(LsystemPov, TheMapIsReadWithoutAColouringWord) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, infoEcho() + "\n\nReading and converting (x.map) for use with ViVid v2.0\n" +
                          startMessages("found output.inc") + "Done!\n");
-  EXPECT_EQ(run.clears, 2);  // at start-up and after the map
   // Named in the comment line, never in the banner; the objects keep their
   // generator colours.
   EXPECT_EQ(dir.read("nodewick.pov"), crlf(singleIncludeScene("x.map", true)));
@@ -507,7 +514,7 @@ TEST(LsystemPov, StartMessagesInTheirColours) {
   RunResult run = runIn(dir, "2 x.map", setup);
   // The found-line keeps the yellow the map reading left.
   const std::string tail =
-      ") for use with ViVid v2.0\n{clear}found output.pov file\n"
+      ") for use with ViVid v2.0\nfound output.pov file\n"
       "Converting info.txt ({12}tree.vol{14}) to {12}nodewick.pov{14}......\n"
       "{29}(for POV v2.0)\n{15}\nDone!\n";
   ASSERT_GE(run.out.size(), tail.size());
@@ -523,7 +530,7 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
     std::string err;
     Lines leftBehind;  // the files besides info.txt and morwenth.cfg
   } cases[] = {
-      {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure + "output.pov: not found\n", {}},
+      {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure + "no generator output: output.inc, output0.inc and output.pov not found\n", {}},
       {"an empty output.pov", "2", [](ScratchDir& d) { d.write("output.pov", ""); },
        kGeneratorFailure + "output.pov: empty\n", {"output.pov"}},
       // A line that cannot be taken apart: the scene, complete by then, goes

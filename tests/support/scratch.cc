@@ -133,7 +133,7 @@ RunResult runIn(const ScratchDir& dir, std::string_view commandLine, const RunSe
   result.status = runMorWenth(run, args);
   result.out = console.out();
   result.err = console.err();
-  result.clears = console.clears();
+  result.unforeseen = run.unforeseenFault;
   return result;
 }
 

@@ -58,12 +58,12 @@ struct RunResult {
   int status = -1;
   std::string out;  // standard output, plain
   std::string err;  // standard error
-  int clears = 0;
+  bool unforeseen = false;  // ended by an exception the system did not foresee
 };
 
 struct RunSetup {
   std::optional<std::string> typed;          // keyboard; nullopt: input closed
-  bool markColours = false;                  // "{14}" and "{clear}" in out
+  bool markColours = false;                  // "{14}" in out
   bool writeConfig = true;                   // a morwenth.cfg with `pictureDir`
   std::string pictureDir = "c:\\graphics\\fractint\\";
   ClockReading clock = testClock();

@@ -1,0 +1,115 @@
+// Every command line the README and the manual page show a user runs on one
+// of the bundled examples without a warning: a user who copies one and gets
+// a warning, or a failure, has been shown a word that does nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = MORWENTH_SOURCE_DIR;
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The words after "morwenth", up to a comment or a following command.
+std::string wordsOf(std::string command) {
+  for (const char* end : {" #", " &&", " |"}) {
+    const std::size_t at = command.find(end);
+    if (at != std::string::npos) command.erase(at);
+  }
+  command.erase(0, std::string("morwenth").size());
+  while (!command.empty() && command.back() == ' ') command.pop_back();
+  return command;
+}
+
+// Command lines of the README: lines of its shell blocks, and code spans,
+// that start with "morwenth ".
+std::vector<std::string> readmeCommands() {
+  std::vector<std::string> commands;
+  std::istringstream lines(readText(kSource / "README.md"));
+  bool inBlock = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("```")) {
+      inBlock = !inBlock;
+      continue;
+    }
+    if (inBlock) {
+      if (line.starts_with("morwenth ")) commands.push_back(wordsOf(line));
+      continue;
+    }
+    for (std::size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open + 1)) {
+      const std::size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) break;
+      const std::string span = line.substr(open + 1, close - open - 1);
+      if (span.starts_with("morwenth ")) commands.push_back(wordsOf(span));
+      open = close;
+    }
+  }
+  return commands;
+}
+
+// Command lines of the manual page's example blocks (.nf to .fi), its
+// escapes undone.
+std::vector<std::string> manualCommands() {
+  std::vector<std::string> commands;
+  std::istringstream lines(readText(kSource / "docs" / "morwenth.1"));
+  bool inBlock = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == ".nf" || line == ".fi") {
+      inBlock = line == ".nf";
+      continue;
+    }
+    if (!inBlock || !line.starts_with("morwenth ")) continue;
+    for (std::size_t at = line.find('\\'); at != std::string::npos; at = line.find('\\', at)) line.erase(at, 1);
+    commands.push_back(wordsOf(line));
+  }
+  return commands;
+}
+
+// The first bundled example on which `words` runs cleanly; empty when none.
+std::string exampleThatRuns(const std::string& words) {
+  for (const auto& entry : fs::directory_iterator(kSource / "examples")) {
+    if (!fs::is_directory(entry)) continue;
+    testkit::ScratchDir dir;
+    testkit::copyExample(dir, entry.path().filename().string());
+    testkit::RunSetup setup;
+    setup.pictureDir = "";  // the example's own pictures
+    const testkit::RunResult result = testkit::runIn(dir, words, setup);
+    if (result.status == 0 && result.err.empty()) return entry.path().filename().string();
+  }
+  return {};
+}
+
+TEST(DocumentedCommands, EachRunsOnABundledExampleWithoutAWarning) {
+  const struct {
+    const char* file;
+    std::vector<std::string> commands;
+  } sources[] = {
+      {"README.md", readmeCommands()},
+      {"docs/morwenth.1", manualCommands()},
+  };
+  for (const auto& source : sources) {
+    // Far fewer would mean the commands are no longer found where they are.
+    EXPECT_GE(source.commands.size(), 8u) << source.file;
+    for (const std::string& words : source.commands) {
+      EXPECT_NE(exampleThatRuns(words), "") << source.file << ": morwenth" << words;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morwenth
