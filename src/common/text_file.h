@@ -43,6 +43,8 @@ class TextReader {
   // an interrupted run throws Interrupted).
   bool tryOpen(const std::filesystem::path& path);
   bool isOpen() const { return fd_ >= 0 || inText_; }
+  // The open file's descriptor (-1 for none or a piece in memory).
+  int descriptor() const { return fd_; }
   void close();
 
   // True when no character is left before the end of the file (or a Ctrl-Z
@@ -157,8 +159,7 @@ class TextWriter {
   bool committed_ = false;
   PendingOutputs* pending_ = nullptr;
   std::string name_;
-  std::filesystem::path finalPath_;
-  std::filesystem::path tempPath_;  // empty for a file without a name
+  PendingFile file_;                // the file being written (fd_ is its descriptor)
   std::string buffer_;
 };
 
