@@ -164,6 +164,8 @@ void TextReader::readLine(std::string& line) {
     }
     line.append(data + start, i - start);
     pos_ = i;
+    if (line.size() > kLongestLine)
+      faultAt(name_, lineNumber_, "more than " + std::to_string(kLongestLine) + " characters in one line");
     if (i >= len_) continue;
     char c = data[i];
     ++pos_;
