@@ -84,7 +84,8 @@ void Console::errorLine(std::string_view text) {
   std::fflush(stdout);  // keeps the two streams in the order they were written
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
-  if (std::fflush(stderr) != 0 && errno == EPIPE) errorBroken_ = true;
+  // Standard error writes at once: a reader gone shows in its error mark.
+  if ((std::fflush(stderr) != 0 || std::ferror(stderr) != 0) && errno == EPIPE) errorBroken_ = true;
   std::clearerr(stderr);
 }
 
