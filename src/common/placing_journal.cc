@@ -202,7 +202,8 @@ void repairDirectory(int dirFd) noexcept {
     ::unlinkat(dirFd, name.c_str(), 0);
   }
   for (const std::string& name : leftovers) ::unlinkat(dirFd, name.c_str(), 0);
-  ::fsync(dirFd);
+  // Only a finished placing needs its names on disk before this run goes on.
+  if (!journals.empty()) ::fsync(dirFd);
 }
 
 }  // namespace morwenth

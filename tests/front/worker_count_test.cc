@@ -270,9 +270,9 @@ TEST(EveryWorkerCount, LinesNoReaderTakesAndRunsOfNuls) {
   }
 }
 
-// Signals while the workers convert (the thread-sanitizer build runs this
-// too): whichever thread the handler lands on, the run stops with its one
-// line, its status and every name as it was. In a child process, since the
+// Signals, again and again, while the workers convert (the thread-sanitizer
+// build runs this too): the run stops with its one line, its status and
+// every name as it was. In a child process, since the
 // signal note lasts as long as the process.
 TEST(EveryWorkerCount, InterruptedWhileTheWorkersConvert) {
   const Road& road = kRoads[1];
