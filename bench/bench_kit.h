@@ -191,8 +191,11 @@ inline double cpuOf(const rusage& u) {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Runs the binary in `dir`; exits unless it ends with `expectedStatus`.
+// Standard error goes to `errorFile` when one is named.
 inline Child runMorWenth(const fs::path& dir, const std::vector<std::string>& words,
-                         const std::string& binary = MORWENTH_BINARY) {
+                         const std::string& binary = MORWENTH_BINARY, int expectedStatus = 0,
+                         const fs::path& errorFile = {}) {
   std::vector<std::string> argv = {binary};
   argv.insert(argv.end(), words.begin(), words.end());
   std::vector<char*> args;
@@ -202,6 +205,8 @@ inline Child runMorWenth(const fs::path& dir, const std::vector<std::string>& wo
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!errorFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::setenv("NO_COLOR", "1", 1);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid;
@@ -214,7 +219,7 @@ inline Child runMorWenth(const fs::path& dir, const std::vector<std::string>& wo
   ::wait4(pid, &status, 0, &usage);
   Child child{seconds(start), cpuOf(usage), usage.ru_maxrss};
   posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
     std::fprintf(stderr, "morwenth failed in %s (status %d)\n", dir.c_str(), status);
     std::exit(1);
   }

@@ -76,7 +76,19 @@ void Console::errorLine(std::string_view text) {
   std::fflush(stdout);  // keeps the two streams in the order they were written
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
-  std::fflush(stderr);
+  // Standard error writes at once: a reader gone shows in its error mark.
+  if ((std::fflush(stderr) != 0 || std::ferror(stderr) != 0) && errno == EPIPE) errorBroken_ = true;
+  std::clearerr(stderr);
+}
+
+void Console::holdLine(std::string_view text) {
+  held_.append(text);
+  held_.push_back('\n');
+}
+
+void Console::showHeldLines() {
+  emit(held_);
+  held_.clear();
 }
 
 void Console::showProgress(std::string_view text) {

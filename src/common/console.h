@@ -38,6 +38,12 @@ class Console {
     put(text);
     endLine();
   }
+  // A line of standard output said only once the run has finished, its
+  // outputs in place ("Done!"): kept until showHeldLines(), and dropped by
+  // a run that fails or is interrupted.
+  void holdLine(std::string_view text);
+  void showHeldLines();
+  void dropHeldLines() { held_.clear(); }
   // One whole line on standard error.
   void errorLine(std::string_view text = {});
   // Shows the prompt (no line end) and reads one typed line; nullopt when the
@@ -58,6 +64,8 @@ class Console {
   // Writes out what standard output holds; true when its reader has gone
   // (a broken pipe). A transcript never breaks.
   bool outputBroken();
+  // True when a line written to standard error met a reader gone.
+  bool errorBroken() const { return errorBroken_; }
 
   // Transcript only.
   const std::string& out() const { return out_; }
@@ -73,6 +81,8 @@ class Console {
   bool progress_ = false;    // standard error is a terminal
   std::chrono::milliseconds progressDelay_{1000};
   int colour_ = 7;
+  bool errorBroken_ = false;
+  std::string held_;
   std::string out_;
   std::string err_;
   std::optional<std::string> typed_;

@@ -24,7 +24,7 @@ void rethrowPlaced(const Fault& f, std::string_view name, long line) {
 }
 
 void outputFault(const std::string& name, const std::string& cause) {
-  throw OutputFault("Can not write " + name + ": " + cause);
+  throw OutputFault("Can not write " + name + ": " + cause, name);
 }
 
 }  // namespace morwenth

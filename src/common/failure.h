@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace morwenth {
 
@@ -41,12 +42,13 @@ std::string placeText(std::string_view name, long line, std::string_view cause);
 // Call it only inside a catch block.
 [[noreturn]] void rethrowPlaced(const Fault& f, std::string_view name, long line);
 
-// A fault while an output file is created or written. The failure end's lines
-// say what the run was doing; what() names the file and the cause (a full
-// disk, a directory in the way) on one more line, since the failure ends
-// speak of the input files only.
+// A fault while an output file is created, written or put in place. It has
+// a heading of its own ("Can not write NAME"), since the failure ends speak
+// of the input files only; what() names the file and the cause (a full
+// disk, a directory in the way) on the line under it.
 struct OutputFault : Fault {
-  explicit OutputFault(const std::string& what) : Fault(what, true) {}
+  OutputFault(const std::string& what, std::string name) : Fault(what, true), file(std::move(name)) {}
+  std::string file;
 };
 
 // Throws the OutputFault "Can not write NAME: CAUSE".

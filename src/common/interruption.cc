@@ -1,6 +1,8 @@
 #include "common/interruption.h"
 
-#include <csignal>
+#include <pthread.h>
+
+#include <atomic>
 
 namespace morwenth {
 
@@ -8,14 +10,28 @@ namespace {
 
 constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-volatile std::sig_atomic_t noted = 0;
+// Written by the handler on whichever thread the signal lands, read by the
+// workers: an atomic without a lock is both safe in a handler and free of a
+// data race.
+std::atomic<int> noted{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal note must be lock-free for the handler");
 
 // Which of kCaught got the handler: set before any signal can come, and
 // never touched by the handler.
 bool handled[sizeof kCaught / sizeof kCaught[0]] = {};
 
-extern "C" void onSignal(int signal) {
-  if (noted == 0) noted = signal;
+void note(int signal) {
+  int none = 0;
+  noted.compare_exchange_strong(none, signal);
+}
+
+extern "C" void onSignal(int signal) { note(signal); }
+
+sigset_t caughtSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kCaught) sigaddset(&set, signal);
+  return set;
 }
 
 }  // namespace
@@ -34,27 +50,34 @@ void catchInterruptions() {
   }
 }
 
-int interruptionSignal() { return noted; }
+int interruptionSignal() { return noted.load(); }
 
-void noteInterruption(int signal) {
-  if (noted == 0) noted = signal;
-}
+void noteInterruption(int signal) { note(signal); }
 
 void checkInterruption() {
-  if (noted != 0) throw Interrupted{noted};
+  if (const int signal = noted.load(std::memory_order_relaxed); signal != 0) throw Interrupted{signal};
 }
 
 void endByInterruption() {
-  const int signal = noted;
+  const int signal = noted.load();
   for (std::size_t i = 0; i < sizeof kCaught / sizeof kCaught[0]; ++i) {
     if (kCaught[i] != signal || !handled[i]) continue;
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(signal);
   }
+}
+
+InterruptionHold::InterruptionHold() {
+  const sigset_t caught = caughtSet();
+  ::pthread_sigmask(SIG_BLOCK, &caught, &before_);
+}
+
+InterruptionHold::~InterruptionHold() {
+  if (release_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 }  // namespace morwenth

@@ -7,6 +7,12 @@
 // note at their block boundaries and unwind, so every output is discarded
 // the ordinary way. The note is the one process-wide variable of the system:
 // a signal handler has nowhere else to leave it.
+//
+// Once a run has made all its outputs it reaches its commit point: from
+// there the signals are held (blocked) until the outputs are in place, and
+// the run then ends as a finished one whatever arrived meanwhile.
+
+#include <csignal>
 
 namespace morwenth {
 
@@ -28,13 +34,32 @@ int interruptionSignal();
 void noteInterruption(int signal);
 
 // Throws Interrupted once a signal has been noted. Cheap enough for every
-// block a loop reads or writes.
+// block a loop reads or writes, on any thread.
 void checkInterruption();
 
 // Ends the process by the noted signal, its default action restored, so the
 // caller sees it die of that signal. Returns when nothing was noted or the
 // signal was ignored when the process started.
 void endByInterruption();
+
+// The caught signals blocked on the calling thread (the only one left at the
+// commit point) for as long as the hold lives. A signal sent meanwhile stays
+// pending: released, it is noted then; kept to the end of the process, it
+// is dropped with the process. A write to a reader gone fails with EPIPE
+// instead of ending the process.
+class InterruptionHold {
+ public:
+  InterruptionHold();
+  ~InterruptionHold();
+  InterruptionHold(const InterruptionHold&) = delete;
+  InterruptionHold& operator=(const InterruptionHold&) = delete;
+  // The signals stay blocked after the hold is gone, until the process ends.
+  void keepToTheEnd() { release_ = false; }
+
+ private:
+  sigset_t before_;
+  bool release_ = true;
+};
 
 }  // namespace morwenth
 

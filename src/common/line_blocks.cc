@@ -1,5 +1,6 @@
 #include "common/line_blocks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -41,12 +42,15 @@ void LineBlocks::readUpTo(LinePiece& piece, std::size_t size) {
     char* at = piece.bytes.data() + piece.size;
     const std::size_t n = source_.readBytes(at, size - piece.size);
     if (n == 0) ended_ = true;
+    std::size_t kept = n;
     if (const void* z = std::memchr(at, kCtrlZ, n)) {
-      piece.size += static_cast<std::size_t>(static_cast<const char*>(z) - at);
+      kept = static_cast<std::size_t>(static_cast<const char*>(z) - at);
       ended_ = true;
-      break;
     }
-    piece.size += n;
+    // NULs mean nothing to the line reader, so they are dropped here: a
+    // file of nothing else then makes no piece at all, however big.
+    if (std::memchr(at, 0, kept) != nullptr) kept = static_cast<std::size_t>(std::remove(at, at + kept, '\0') - at);
+    piece.size += kept;
   }
 }
 
@@ -75,6 +79,14 @@ bool LineBlocks::next(LinePiece& piece) {
       }
       cut = lastLineCut(piece.text(), searched);
       if (cut > 0) break;
+      // One line longer than any reader takes: its start is enough for the
+      // piece's reader to fault on it, as the reader of one thread does,
+      // and nothing after it is read.
+      if (piece.size > kLongestLine + 1) {
+        cut = piece.size;
+        ended_ = true;
+        break;
+      }
       // The last byte may be a CR whose next byte is still to come.
       searched = piece.size - 1;
     }

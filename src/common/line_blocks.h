@@ -5,7 +5,10 @@
 // that workers can convert the pieces side by side. A piece ends only where
 // the line reader would start a line afresh, so the lines of the pieces, each
 // read by a TextReader of its own, are the lines of the file one for one;
-// the file ends at its first Ctrl-Z as it does for the line reader.
+// the file ends at its first Ctrl-Z as it does for the line reader. The
+// pieces leave out the file's NUL bytes (which the line reader drops), and
+// a line longer than kLongestLine ends the pieces with its start, so memory
+// stays bounded whatever the file holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +31,8 @@ struct LinePiece {
 class LineBlocks {
  public:
   // Pieces of about `pieceBytes` each: a piece ends at the last line end
-  // that fits, or holds one longer line whole.
+  // that fits, or holds one longer line whole (up to kLongestLine). Offsets
+  // count the bytes of the pieces, the file without its NULs.
   LineBlocks(TextReader& source, std::size_t pieceBytes);
   // Pieces that end exactly at `cuts` (rising file offsets where an earlier
   // pass over the same file found lines starting), then as above.

@@ -42,7 +42,28 @@ std::filesystem::path findInput(const Run& run, std::string_view name) {
   return *std::min_element(matches.begin(), matches.end());  // the same one whatever the directory's order
 }
 
-TextReader openInput(const Run& run, std::string_view name) { return TextReader(findInput(run, name)); }
+namespace {
+
+void noteInput(Run& run, const TextReader& reader, const std::filesystem::path& path, std::string_view asked) {
+  noteOpening(run.inputs, reader.name(), path, reader.descriptor(), run.armed);
+  if (run.inputs.afterOpening) run.inputs.afterOpening(asked);
+}
+
+}  // namespace
+
+TextReader openInput(Run& run, std::string_view name) {
+  const std::filesystem::path path = findInput(run, name);
+  TextReader reader(path);
+  noteInput(run, reader, path, name);
+  return reader;
+}
+
+bool tryOpenInput(Run& run, TextReader& reader, std::string_view name) {
+  const std::filesystem::path path = findInput(run, name);
+  if (!reader.tryOpen(path)) return false;
+  noteInput(run, reader, path, name);
+  return true;
+}
 
 TextWriter createOutput(Run& run, std::string_view name) {
   if (name.find('/') != std::string_view::npos) {

@@ -12,6 +12,7 @@
 
 #include "common/console.h"
 #include "common/failure.h"
+#include "common/input_files.h"
 #include "common/pending_outputs.h"
 #include "common/text_file.h"
 #include "common/warnings.h"
@@ -66,6 +67,12 @@ struct Run {
   // The run's complete outputs, put in place by the top level only once the
   // road has ended well.
   PendingOutputs pending;
+  // Every input as it was first opened, looked at again before placing.
+  InputFiles inputs;
+  // The process ends with the run: signals held from the commit point on
+  // stay held, so none that came meanwhile can end a finished run. A run
+  // inside a test lets them go again.
+  bool holdToTheEnd = false;
   Workers workers;             // set from MORWENTH_THREADS at the top
   // Set when an exception the system did not foresee ended the run, a mark
   // no cause line can imitate (tests and the fuzz targets look for it).
@@ -81,8 +88,11 @@ struct Run {
 // and the command line is lower-cased). The name as written when none does.
 std::filesystem::path findInput(const Run& run, std::string_view name);
 // Opens an input file of the run's directory (found by findInput) for
-// reading; faults when it cannot ("name: not found").
-TextReader openInput(const Run& run, std::string_view name);
+// reading and notes it in run.inputs; faults when it cannot ("name: not
+// found") or when it is not the file an earlier opening found.
+TextReader openInput(Run& run, std::string_view name);
+// The same for an input that may be missing: false when it does not open.
+bool tryOpenInput(Run& run, TextReader& reader, std::string_view name);
 // Creates an output file of the run's directory, handed to run.pending when
 // committed. A name holding "/" would write outside that directory: it is
 // refused with a message (exit 1).

@@ -164,6 +164,8 @@ void TextReader::readLine(std::string& line) {
     }
     line.append(data + start, i - start);
     pos_ = i;
+    if (line.size() > kLongestLine)
+      faultAt(name_, lineNumber_, "more than " + std::to_string(kLongestLine) + " characters in one line");
     if (i >= len_) continue;
     char c = data[i];
     ++pos_;
@@ -195,37 +197,14 @@ std::size_t TextReader::readBytes(char* to, std::size_t room) {
   return n;
 }
 
-namespace {
-
-// Whether open() refused O_TMPFILE itself (an old kernel, a file system
-// without unnamed files) rather than the directory.
-bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
-}  // namespace
-
 TextWriter::TextWriter() : flushAt_(SIZE_MAX), committed_(true) {}
 
 TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
                        PendingOutputs* pending)
-    : pending_(pending), name_(name), finalPath_(dir / std::string(name)) {
+    : pending_(pending), name_(name) {
   checkInterruption();
-  checkReplaceable(finalPath_, name_);
-  if (temporaries == TemporaryFiles::unnamed) {
-    fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ < 0 && !unnamedRefused(errno)) outputFault(name_, std::strerror(errno));
-  }
-  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-    tempPath_ = temporaryPath(dir, name);
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) {
-      tempPath_.clear();
-      outputFault(name_, std::strerror(errno));
-    }
-  }
-  if (fd_ < 0) {
-    tempPath_.clear();
-    outputFault(name_, std::strerror(EEXIST));
-  }
+  file_ = createPendingFile(dir, name, temporaries);
+  fd_ = file_.fd;
   buffer_.reserve(kFlushSize + (1 << 16));
 }
 
@@ -235,8 +214,7 @@ TextWriter::TextWriter(TextWriter&& other) noexcept
       committed_(other.committed_),
       pending_(other.pending_),
       name_(std::move(other.name_)),
-      finalPath_(std::move(other.finalPath_)),
-      tempPath_(std::move(other.tempPath_)),
+      file_(std::exchange(other.file_, PendingFile{})),
       buffer_(std::move(other.buffer_)) {
   other.committed_ = true;  // the moved-from writer owns nothing to remove
 }
@@ -288,26 +266,18 @@ void TextWriter::writeOut(const char* data, std::size_t left) {
 void TextWriter::commit() {
   if (committed_) return;
   flush();
-  PendingFile file{name_, finalPath_, tempPath_, -1};
-  if (tempPath_.empty()) {
-    file.fd = fd_;  // an unnamed file lives as long as its descriptor
-  } else if (::close(std::exchange(fd_, -1)) != 0) {
-    outputFault(name_, std::strerror(errno));
-  }
   PendingOutputs alone;
   PendingOutputs& to = pending_ != nullptr ? *pending_ : alone;
-  to.add(file);
   // From here the list owns the file.
   fd_ = -1;
-  tempPath_.clear();
   committed_ = true;
+  to.add(std::exchange(file_, PendingFile{}));
   if (&to == &alone) alone.publish();
 }
 
 void TextWriter::discard() noexcept {
-  if (fd_ >= 0) ::close(fd_);
+  discardPendingFile(file_);
   fd_ = -1;
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   committed_ = true;
 }
 

@@ -21,6 +21,10 @@ namespace morwenth {
 
 class PassProgress;
 
+// No line of any file the system reads comes near this; a longer one is a
+// fault of its line, found without holding it whole.
+constexpr std::size_t kLongestLine = 1 << 20;
+
 // Reads lines the way files from any system should read alike: CR LF, a bare
 // CR and a bare LF each end a line; NUL bytes are dropped; Ctrl-Z (or the
 // physical end) ends the file, and the last line needs no line end.
@@ -43,6 +47,8 @@ class TextReader {
   // an interrupted run throws Interrupted).
   bool tryOpen(const std::filesystem::path& path);
   bool isOpen() const { return fd_ >= 0 || inText_; }
+  // The open file's descriptor (-1 for none or a piece in memory).
+  int descriptor() const { return fd_; }
   void close();
 
   // True when no character is left before the end of the file (or a Ctrl-Z
@@ -50,7 +56,8 @@ class TextReader {
   bool atEnd();
   // The next line, without its line end, into `line` (reused, so a loop
   // allocates nothing once the longest line has been seen). Faults when
-  // nothing is left.
+  // nothing is left, or when the line holds more than kLongestLine
+  // characters.
   void readLine(std::string& line);
   std::string readLine();
 
@@ -157,8 +164,7 @@ class TextWriter {
   bool committed_ = false;
   PendingOutputs* pending_ = nullptr;
   std::string name_;
-  std::filesystem::path finalPath_;
-  std::filesystem::path tempPath_;  // empty for a file without a name
+  PendingFile file_;                // the file being written (fd_ is its descriptor)
   std::string buffer_;
 };
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/interruption.h"
+
 namespace morwenth {
 
 namespace {
@@ -77,6 +79,9 @@ struct WorkerPool::Shared {
 WorkerPool::WorkerPool(int workers, std::size_t slots, std::function<void(std::size_t)> convert)
     : shared_(std::make_unique<Shared>(slots, std::move(convert))) {
   const auto count = std::min<std::size_t>(slots, static_cast<std::size_t>(std::max(workers, 1)));
+  // The workers start with the run's signals blocked, so each comes to the
+  // calling thread: a read of it that waits (a pipe) must return at once.
+  const InterruptionHold hold;
   try {
     for (std::size_t i = 0; i < count; ++i) shared_->threads.emplace_back([this] { work(); });
   } catch (...) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/input_files.h"
 #include "common/interruption.h"
+#include "common/pending_outputs.h"
 #include "common/number_text.h"
 #include "common/viewer_info.h"
 #include "front/command_line.h"
@@ -226,34 +228,69 @@ namespace {
 
 // The lines of a failure end and its cause, unless a signal came first: an
 // interrupted run ends with its own line instead, whatever its last step
-// made of the interruption.
-void reportFailure(Run& run, const std::string& cause) {
+// made of the interruption. An input that changed while the run read it is
+// the cause of whatever went wrong after.
+void reportFailure(Run& run, std::string cause) {
   if (interruptionSignal() != 0) return;
+  if (const InputRecord* changed = changedInput(run.inputs)) {
+    run.arm(changed->end);
+    cause = changedCause(*changed);
+  }
   writeFailureEnd(run);
   if (!cause.empty()) run.console.errorLine(cause);
+}
+
+// Ends the run through the failure end of an input that is no longer as it
+// was first opened.
+void checkInputsUnchanged(Run& run) {
+  if (const InputRecord* changed = changedInput(run.inputs)) {
+    run.arm(changed->end);
+    throw Fault(changedCause(*changed), true);
+  }
 }
 
 }  // namespace
 
 int runMorWenth(Run& run, const std::vector<std::string>& args) {
   int status = kExitFailure;
-  bool placed = false;
+  bool finished = false;
+  bool warningsShown = false;
+  std::optional<InterruptionHold> hold;
   try {
     const Plan plan = planRun(run, args);
     if (!plan.tooLong) warnOfUnknownWords(run);
+    // What a run killed while placing left here is set right before this
+    // one reads anything.
+    if (plan.target) repairPlacings(run.dir);
     status = runWords(run, plan);
     if (status == kExitSuccess) {
-      // A signal, or a reader of standard output gone, up to this point
-      // leaves every output name as it was.
-      if (run.console.outputBroken()) noteInterruption(SIGPIPE);
+      checkInputsUnchanged(run);
+      // Said before the commit point, so that a standard error nobody reads
+      // stops the run like a standard output nobody reads: a signal, or a
+      // reader gone, up to this point leaves every output name as it was.
+      writeWarnings(run.warnings, run.console);
+      warningsShown = true;
+      if (run.console.errorBroken() || run.console.outputBroken()) noteInterruption(SIGPIPE);
       checkInterruption();
+      // The commit point: from here the signals wait until the outputs are
+      // in place, and the run ends as finished.
+      hold.emplace();
+      checkInterruption();  // one that came just before the hold
       run.pending.publish();
-      placed = true;
+      finished = true;
+      run.console.showHeldLines();
     }
   } catch (const Interrupted&) {
     // Reported below, once the outputs are discarded.
   } catch (const RunEnded& ended) {
     status = ended.status;
+  } catch (const OutputFault& f) {
+    // The file that could not be written heads its own cause line.
+    if (interruptionSignal() == 0) {
+      run.console.errorLine("Can not write " + f.file);
+      run.console.errorLine(f.what());
+    }
+    status = kExitFailure;
   } catch (const Fault& f) {
     // The end's own lines, then the cause: what was wrong and where.
     reportFailure(run, f.what());
@@ -266,16 +303,21 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     status = kExitFailure;
   }
   run.pending.discard();
-  writeWarnings(run.warnings, run.console);
+  if (!finished) run.console.dropHeldLines();
+  if (!warningsShown) writeWarnings(run.warnings, run.console);
   const int signal = interruptionSignal();
-  if (signal != 0 && !placed) {
+  if (signal != 0 && !finished) {
     run.console.errorLine("Interrupted: no file was changed.");
     return kExitBySignal + signal;
   }
+  // Past the commit point nothing more may end the process or change its
+  // status, whether the placing worked or not.
+  if (hold && run.holdToTheEnd) hold->keepToTheEnd();
   return status;
 }
 
-int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries) {
+int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries,
+               const std::function<void(Run&)>& prepare) {
   // A file-size limit must end a write with an error the run can report,
   // not kill the process halfway.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -283,7 +325,9 @@ int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries)
   Console console = Console::terminal();
   Run run(".", console, readClock);
   run.temporaries = temporaries;
+  run.holdToTheEnd = true;
   setWorkers(run, std::getenv("MORWENTH_THREADS"));
+  if (prepare) prepare(run);
   const int status = runMorWenth(run, args);
   console.finish();
   endByInterruption();

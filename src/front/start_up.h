@@ -4,6 +4,7 @@
 // One whole run from the configuration file to the exit status: start-up,
 // the command line, the choice of road and the failure ends.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,10 @@ int runMorWenth(Run& run, const std::vector<std::string>& args);
 
 // The whole process as main runs it, in the current directory with the
 // terminal's console: signals caught, the run, and at an interruption the
-// end by that same signal. Tests choose named temporary files.
-int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries = TemporaryFiles::unnamed);
+// end by that same signal. Tests choose named temporary files, and may set
+// the run's seams in `prepare`.
+int runProcess(const std::vector<std::string>& args, TemporaryFiles temporaries = TemporaryFiles::unnamed,
+               const std::function<void(Run&)>& prepare = {});
 
 // Reads morwenth.cfg, or asks for the picture directory and writes it.
 // Returns false (its message written) when the dialogue cannot finish.

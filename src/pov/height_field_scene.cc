@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_names.h"
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
 #include "common/number_text.h"
@@ -112,6 +113,7 @@ void convertInfoToPovScene(Run& run) {
   ViewerInfo info = readViewerInfo(run, InfoEcho::standard,
                                    [&](const ViewerInfo& partial) { directionLength = dataFileDirection(partial); });
 
+  refuseOutputsOverInputs(run, {info.baseName + ".pov"}, {{info.dataFileName, kDataFileRole}});
   // From here on every failure names the data file.
   HeightRange heights = scanPolygonHeights(run, info.dataFileName);
   noteTriangleCount(run, info, heights.triangles);
@@ -136,7 +138,7 @@ void convertInfoToPovScene(Run& run) {
   out.commit();
 
   // Said only once the scene is in place, so a failed run never claims it.
-  con.line("Done!");
+  con.holdLine("Done!");
 }
 
 }  // namespace morwenth

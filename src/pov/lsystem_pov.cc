@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/output_names.h"
 #include "common/colour_map.h"
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
@@ -50,7 +51,7 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
     writeSingleIncludeUnion(context, source, out, run.workers);
   }
   out.commit();
-  run.console.line("Done!");
+  run.console.holdLine("Done!");
 }
 
 // output0.inc is open. The other colour files may each be missing: their
@@ -66,7 +67,7 @@ void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& sour
   std::string missingList;
   bool lastMissing = false;
   for (int colour = 1; colour < kBlobColours; ++colour) {
-    if (source.tryOpen(findInput(run, colourFileName(colour)))) {
+    if (tryOpenInput(run, source, colourFileName(colour))) {
       writeWatchedBlob(con, colour, source, out);
       continue;
     }
@@ -76,7 +77,7 @@ void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& sour
   }
   out.commit();
   if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");
-  con.line(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
+  con.holdLine(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
 }
 
 // Neither output.inc nor output0.inc: output.pov must hold object text. Its
@@ -103,7 +104,7 @@ void convertObjectFile(Run& run, const LsystemInput& input) {
     writeObjectFileUnion(source, out);
   }
   out.commit();
-  con.line("Done!");
+  con.holdLine("Done!");
 }
 
 }  // namespace
@@ -117,13 +118,16 @@ void convertLsystemToPov(Run& run) {
   ColourMap colours;
   if (!run.options.mapFileName.empty()) colours = readColourMap(run);
   const LsystemInput input{info, direction, colours};
+  std::vector<RoadInput> generatorFiles = {{"output.inc", kGeneratorFileRole}, {"output.pov", kGeneratorFileRole}};
+  for (int colour = 0; colour < kBlobColours; ++colour) generatorFiles.push_back({colourFileName(colour), kGeneratorFileRole});
+  refuseOutputsOverInputs(run, {kLsystemSceneName, kLsystemIncludeName}, generatorFiles);
 
   // A generator file that does not open only moves on to the next form; any
   // other fault from here on ends with the generator's failure end.
   run.arm(FailureEnd::generator);
   TextReader source;
-  if (source.tryOpen(findInput(run, "output.inc"))) return convertSingleInclude(run, input, source);
-  if (source.tryOpen(findInput(run, colourFileName(0)))) return convertColourIncludes(run, input, source);
+  if (tryOpenInput(run, source, "output.inc")) return convertSingleInclude(run, input, source);
+  if (tryOpenInput(run, source, colourFileName(0))) return convertColourIncludes(run, input, source);
   convertObjectFile(run, input);
 }
 

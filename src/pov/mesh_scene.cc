@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/output_names.h"
 #include "common/colour_map.h"
 #include "common/converting_lines.h"
 #include "common/piece_pass.h"
@@ -139,11 +140,12 @@ void convertMesh(Run& run, TriangleSource source) {
   const ViewerInfo info = readViewerInfo(run, InfoEcho::standard,
                                          [&](const ViewerInfo& partial) { direction = dataFileDirection(partial); });
   const std::string& dataFileName = info.dataFileName;
+  const std::string sceneName = info.baseName + ".pov";
+  const std::string includeName = info.baseName + ".inc";
+  refuseOutputsOverInputs(run, {sceneName, includeName}, {{dataFileName, kDataFileRole}});
   run.arm(FailureEnd::infoFile);
   openInput(run, dataFileName).close();  // no file is written for a missing data file
 
-  const std::string sceneName = info.baseName + ".pov";
-  const std::string includeName = info.baseName + ".inc";
   writeConvertingLines(run.console, dataFileName, sceneName + " + " + includeName, 16 + 13, "(for POV v3.7)", false);
   TextWriter scene = createOutput(run, sceneName);
   TextWriter include = createOutput(run, includeName);

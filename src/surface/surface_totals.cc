@@ -16,7 +16,7 @@ void writeSurfaceTotals(Console& con, std::string_view totalLabel, std::uint64_t
     con.put(printForm(countValue(degenerate)));
     con.endLine();
   }
-  con.line("Done!");
+  con.holdLine("Done!");
 }
 
 }  // namespace morwenth

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/output_names.h"
 #include "common/colour_map.h"
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
@@ -57,12 +58,13 @@ void convertLsystemToVivid(Run& run) {
   ColourMap colours;
   if (run.options.radialColouring) colours = readColourMap(run);
   VividView view = readVividView(run);
+  refuseOutputsOverInputs(run, {view.sceneFileName, view.objectFileName}, {{kGeneratorFile, kGeneratorFileRole}});
   openInput(run, kGeneratorFile).close();  // only shows that it is there
   writeConvertingLines(run.console, view.info.dataFileName, view.sceneFileName + " + " + view.objectFileName,
                        16 + 9, "(for ViVid)", true);
   writeScene(run, view);
   writeObjects(run, view, run.options.radialColouring ? &colours : nullptr);
-  run.console.line("Done!");
+  run.console.holdLine("Done!");
 }
 
 }  // namespace morwenth

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/output_names.h"
 #include "common/colour_map.h"
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
@@ -72,6 +73,7 @@ void convertPatches(Run& run, TriangleSource source) {
   if (!run.options.mapFileName.empty()) map = readColourMap(run);
   const VividView view = readVividView(run);
   const std::string& dataFileName = view.info.dataFileName;
+  refuseOutputsOverInputs(run, {view.sceneFileName, view.objectFileName}, {{dataFileName, kDataFileRole}});
   run.arm(FailureEnd::infoFile);
   openInput(run, dataFileName).close();  // no file is written for a missing data file
 

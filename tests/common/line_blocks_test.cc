@@ -48,7 +48,8 @@ Cut cutFile(const ScratchDir& dir, std::size_t pieceBytes) {
   return cutInto(blocks);
 }
 
-// Pieces follow each other without a gap and hold the file up to its end.
+// Pieces follow each other without a gap and hold the file up to its end,
+// its NULs left out.
 void expectContiguous(const Cut& cut, std::string_view file) {
   std::string joined;
   for (const LinePiece& piece : cut.pieces) {
@@ -56,7 +57,9 @@ void expectContiguous(const Cut& cut, std::string_view file) {
     EXPECT_FALSE(piece.text().empty());
     joined += piece.text();
   }
-  EXPECT_EQ(joined, file.substr(0, file.find('\x1a')));
+  std::string expected(file.substr(0, file.find('\x1a')));
+  std::erase(expected, '\0');
+  EXPECT_EQ(joined, expected);
 }
 
 // Texts that put every line rule at a cut: each line end alone, CR LF torn

@@ -133,5 +133,72 @@ TEST(PendingOutputs, AWriterWithoutAListPlacesItsFileAtCommit) {
   }
 }
 
+// How many steps a placing of these two files takes, and how many of them
+// come after the last rename (only removals of kept files and the journal).
+int stepsOfAPlacing(TemporaryFiles kind) {
+  ScratchDir dir;
+  dir.write("a.v", "earlier a\r\n");
+  PendingOutputs pending;
+  int steps = 0;
+  pending.watchSteps([&steps](int) { ++steps; });
+  writeLine(dir, kind, pending, "a.v", "new a");
+  writeLine(dir, kind, pending, "a.vo", "new a objects");
+  pending.publish();
+  return steps;
+}
+
+// A fault at any step up to the last rename: every name as it was (an
+// earlier file or none), no hidden file, no journal.
+TEST(PendingOutputs, AFaultAtAnyStepOfThePlacingPutsEverythingBack) {
+  struct StepFault {};
+  for (TemporaryFiles kind : kBoth) {
+    const int steps = stepsOfAPlacing(kind);
+    const int afterLastRename = 3;  // two kept files and the journal removed
+    ASSERT_GT(steps, afterLastRename + 4) << nameOf(kind);
+    for (int failing = 0; failing < steps - afterLastRename; ++failing) {
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", step " + std::to_string(failing));
+      ScratchDir dir;
+      dir.write("a.v", "earlier a\r\n");
+      PendingOutputs pending;
+      pending.watchSteps([failing](int step) {
+        if (step == failing) throw StepFault{};
+      });
+      writeLine(dir, kind, pending, "a.v", "new a");
+      writeLine(dir, kind, pending, "a.vo", "new a objects");
+      EXPECT_THROW(pending.publish(), StepFault);
+      EXPECT_EQ(dir.read("a.v"), "earlier a\r\n");
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"a.v"});
+    }
+  }
+}
+
+// A replaced file keeps its mode; a new name gets 0666 less the umask.
+TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
+  struct Case {
+    mode_t earlier, umask, expectedNew;
+  } cases[] = {{0600, 022, 0644}, {0640, 077, 0600}, {0666, 0, 0666}, {0604, 002, 0664}};
+  for (TemporaryFiles kind : kBoth) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", mode " + std::to_string(c.earlier) + ", umask " +
+                   std::to_string(c.umask));
+      ScratchDir dir;
+      dir.write("a.v", "earlier a\r\n");
+      ::chmod((dir.path() / "a.v").c_str(), c.earlier);
+      const mode_t before = ::umask(c.umask);
+      PendingOutputs pending;
+      writeLine(dir, kind, pending, "a.v", "new a");
+      writeLine(dir, kind, pending, "a.vo", "new a objects");
+      pending.publish();
+      ::umask(before);
+      struct stat st;
+      ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.earlier);
+      ASSERT_EQ(::stat((dir.path() / "a.vo").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expectedNew);
+      EXPECT_EQ(dir.read("a.v"), "new a\r\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morwenth

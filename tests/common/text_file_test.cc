@@ -94,7 +94,7 @@ TEST(TextReader, ACauseIsPlacedOnce) {
   };
   EXPECT_EQ(rethrown(Fault("8 numbers where a triangle needs 9")), "hills.raw line 4: 8 numbers where a triangle needs 9");
   EXPECT_EQ(rethrown(Fault("x.map: not found", true)), "x.map: not found");
-  EXPECT_EQ(rethrown(OutputFault("Can not write a.v: No space left on device")),
+  EXPECT_EQ(rethrown(OutputFault("Can not write a.v: No space left on device", "a.v")),
             "Can not write a.v: No space left on device");
   EXPECT_EQ(placeText("info.txt", 0, "not found"), "info.txt: not found");
 }

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -600,6 +602,210 @@ TEST(Faults, TheConfigurationFileCannotBeWritten) {
     EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.gif", "tree.pot", "tree.ray"}));
   }
+}
+
+// The two roads of two outputs whose placing the tests below stop: an
+// L-system and a surface.
+std::vector<Road> placingRoads() { return {roads()[5], roads()[7]}; }
+
+bool anyTemporary(const ScratchDir& dir) {
+  for (const std::string& name : dir.names()) {
+    if (isTemporary(name)) return true;
+  }
+  return false;
+}
+
+// Every output holds its earlier file, or every output holds the run's own
+// (as long as the one of a run that was not stopped).
+enum class Pair { earlier, new_, mixed };
+
+Pair pairIn(const ScratchDir& dir, const Road& road, const std::vector<std::uintmax_t>& newSizes) {
+  bool allEarlier = true, allNew = true;
+  for (std::size_t i = 0; i < road.outputs.size(); ++i) {
+    const std::string& name = road.outputs[i];
+    const bool earlier = dir.exists(name) && dir.read(name) == earlierText(name);
+    allEarlier = allEarlier && earlier;
+    allNew = allNew && !earlier && dir.exists(name) && fs::file_size(dir.path() / name) == newSizes[i];
+  }
+  return allEarlier ? Pair::earlier : allNew ? Pair::new_ : Pair::mixed;
+}
+
+std::vector<std::uintmax_t> sizesOfACleanRun(const Road& road) {
+  ScratchDir dir;
+  prepare(dir, road, true);
+  EXPECT_EQ(runBinaryIn(dir.path(), road.words).status, 0);
+  std::vector<std::uintmax_t> sizes;
+  for (const std::string& name : road.outputs) sizes.push_back(fs::file_size(dir.path() / name));
+  return sizes;
+}
+
+// kill -9 between any two steps of the placing. Until the next run the
+// directory may hold hidden files, and even a mixed pair; a next run there
+// (one that fails on its own colour map, so that it places nothing itself)
+// first finishes the placing once its journal was written, or leaves the
+// earlier files, and removes every hidden file.
+TEST(Faults, KilledAtEachStepOfThePlacingTheNextRunRepairs) {
+  for (bool named : {false, true}) {
+    for (const Road& road : placingRoads()) {
+      const std::vector<std::uintmax_t> newSizes = sizesOfACleanRun(road);
+      bool sawNew = false;
+      int step = 0;
+      for (;; ++step) {
+        SCOPED_TRACE(describe(road) + ", killed at step " + std::to_string(step) + (named ? ", named" : ""));
+        ScratchDir dir;
+        prepare(dir, road, true);
+        ChildLimits limits;
+        limits.namedTemporaries = named;
+        limits.prepare = [step](morwenth::Run& run) {
+          run.pending.watchSteps([step](int now) {
+            if (now == step) ::raise(SIGKILL);
+          });
+        };
+        const ChildResult killed = runBinaryIn(dir.path(), road.words, limits);
+        if (killed.status == 0) break;  // past the last step
+        ASSERT_EQ(killed.status, -SIGKILL) << killed.err;
+        const ChildResult next = runBinaryIn(dir.path(), {"-crc", "absent.map", "vivid"});
+        EXPECT_EQ(next.status, 1) << next.err;
+        EXPECT_FALSE(anyTemporary(dir));
+        const Pair pair = pairIn(dir, road, newSizes);
+        EXPECT_NE(pair, Pair::mixed);
+        // Once the journal is written every later kill is rolled forward.
+        if (sawNew) {
+          EXPECT_EQ(pair, Pair::new_);
+        }
+        sawNew = sawNew || pair == Pair::new_;
+        EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
+      }
+      EXPECT_TRUE(sawNew);
+      EXPECT_GT(step, 5);  // the steps were there to stop at
+    }
+  }
+}
+
+// A signal once the run is past its commit point (sent between two steps of
+// the placing) is held: the run finishes, says "Done!" and exits 0.
+TEST(Faults, ASignalWhilePlacingIsHeldTillTheRunHasFinished) {
+  const Road road = placingRoads()[1];
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int step = 0; step < 11; ++step) {
+      SCOPED_TRACE(describe(road) + ", signal " + std::to_string(signal) + " at step " + std::to_string(step));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      ChildLimits limits;
+      limits.prepare = [step, signal](morwenth::Run& run) {
+        run.pending.watchSteps([step, signal](int now) {
+          if (now == step) ::kill(::getpid(), signal);
+        });
+      };
+      const ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(result.out.ends_with("Done!\n")) << result.out;
+      for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
+      EXPECT_FALSE(anyTemporary(dir));
+    }
+  }
+}
+
+// Nobody reads standard error. Warnings are written before the commit
+// point, so a run with one ends as one whose standard output nobody reads:
+// nothing changed. A run with nothing to say finishes.
+TEST(Faults, AStandardErrorNobodyReads) {
+  const Road road = placingRoads()[1];
+  struct Case {
+    const char* what;
+    bool warning;
+    bool ignored;
+    int status;
+  } cases[] = {
+      {"a warning", true, false, -SIGPIPE},
+      {"a warning, SIGPIPE ignored", true, true, 128 + SIGPIPE},
+      {"nothing to say", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    prepare(dir, road, true);
+    const std::vector<std::string> before = dir.names();
+    ChildLimits limits;
+    limits.errorUnread = true;
+    if (c.ignored) limits.ignoredSignals = {SIGPIPE};
+    std::vector<std::string> words = road.words;
+    if (c.warning) words.push_back("nonsense");
+    const ChildResult result = runBinaryIn(dir.path(), words, limits);
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == 0) {
+      EXPECT_NE(result.out.find("Done!"), std::string::npos);
+      for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
+    } else {
+      EXPECT_EQ(result.out.find("Done!"), std::string::npos);
+      expectUnchanged(dir, road, before);
+    }
+  }
+}
+
+// A file's text without the line that gives the time of its run.
+std::string withoutTheTime(const std::string& text) {
+  std::string kept;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("created on:") == std::string::npos) kept += line + "\n";
+  }
+  return kept;
+}
+
+// Two different runs side by side in one directory, their placings slowed
+// so they overlap: the scene and include on disk are always one run's pair
+// (POV-Ray would refuse a scene whose include uses colours it does not
+// declare), and nothing hidden is left.
+TEST(Faults, RunsSideBySidePlaceOneRunsPair) {
+  const std::vector<std::string> plain = {"2", "-mesh"}, mapped = {"hills.map", "2", "-mesh"};
+  const Road road{"surface-ray", plain, {"hills.pov", "hills.inc"}, "hills.ray"};
+  std::map<std::string, std::string> pairs;  // scene without its time -> include
+  for (const auto* words : {&plain, &mapped}) {
+    ScratchDir dir;
+    prepare(dir, road, false);
+    ASSERT_EQ(runBinaryIn(dir.path(), *words).status, 0);
+    pairs[withoutTheTime(dir.read("hills.pov"))] = dir.read("hills.inc");
+  }
+  ASSERT_EQ(pairs.size(), 2u);
+  ChildLimits slowed;
+  slowed.prepare = [](morwenth::Run& run) {
+    run.pending.watchSteps([](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+  };
+  ScratchDir dir;
+  prepare(dir, road, false);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ChildLimits first = slowed;
+    ChildResult second;
+    first.whileRunning = [&](int) { second = runBinaryIn(dir.path(), round % 2 == 0 ? mapped : plain, slowed); };
+    const ChildResult one = runBinaryIn(dir.path(), round % 2 == 0 ? plain : mapped, first);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto pair = pairs.find(withoutTheTime(dir.read("hills.pov")));
+    ASSERT_NE(pair, pairs.end());
+    ASSERT_EQ(pair->second, dir.read("hills.inc"));
+    ASSERT_FALSE(anyTemporary(dir));
+  }
+}
+
+// A replaced output keeps its mode (here 600 and 640 under the binary's
+// own umask); a new one gets the usual mode.
+TEST(Faults, AReplacedOutputKeepsItsMode) {
+  const Road road = placingRoads()[1];
+  ScratchDir dir;
+  prepare(dir, road, true);
+  ::chmod((dir.path() / road.outputs[0]).c_str(), 0600);
+  ::chmod((dir.path() / road.outputs[1]).c_str(), 0640);
+  ASSERT_EQ(runBinaryIn(dir.path(), road.words).status, 0);
+  EXPECT_EQ(fs::status(dir.path() / road.outputs[0]).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(dir.path() / road.outputs[1]).permissions(), fs::perms(0640));
+  fs::remove(dir.path() / road.outputs[1]);
+  const mode_t umask = ::umask(022);
+  ASSERT_EQ(runBinaryIn(dir.path(), road.words).status, 0);
+  ::umask(umask);
+  EXPECT_EQ(fs::status(dir.path() / road.outputs[1]).permissions(), fs::perms(0644));
 }
 
 }  // namespace

@@ -4,17 +4,26 @@
 // make many pieces, with pieces small enough that lines, triangle groups and
 // surface names straddle their joins.
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/interruption.h"
+#include "common/text_file.h"
 #include "fuzz/whole_run.h"
 #include "support/scratch.h"
+#include "support/terminal_run.h"
 
 namespace morwenth {
 namespace {
@@ -227,6 +236,82 @@ TEST(EveryWorkerCount, TheEarliestFaultNearTheEndWinsAndNothingIsWritten) {
         EXPECT_TRUE(name.ends_with(".v") || name.ends_with(".pov") || files.count(name))
             << road.example << ": " << words << " wrote " << name;
       }
+    }
+  }
+}
+
+// A line longer than any reader takes, inside the file or as its unended
+// last line, faults at its line as with one thread, without a piece holding
+// it whole; NULs, many of them, inside and between lines, are dropped alike.
+TEST(EveryWorkerCount, LinesNoReaderTakesAndRunsOfNuls) {
+  const std::string tooLong(kLongestLine + 1, '7');
+  const std::string nuls(200000, '\0');
+  for (const Road& road : kRoads) {
+    const std::string data = road.make(300);
+    const std::size_t middle = data.find("\r\n", data.size() / 2) + 2;
+    struct Variant {
+      const char* what;
+      std::string data;
+      int status;
+    } variants[] = {
+        {"a long line inside", data.substr(0, middle) + tooLong + "\r\n" + data.substr(middle), 1},
+        {"a long last line without its end", data + tooLong, 1},
+        {"NULs inside and between lines",
+         data.substr(0, middle - 4) + nuls + data.substr(middle - 4, 4) + nuls + data.substr(middle), 0},
+    };
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(std::string(road.example) + ", " + v.what);
+      const Outcome one = expectSameForEveryWorkerCount(roadInputs(road, v.data), road.commandLines.front(), 999);
+      EXPECT_EQ(one.result.status, v.status) << one.result.err;
+      if (v.status == 1) {
+        EXPECT_TRUE(one.result.err.ends_with(" characters in one line\n")) << one.result.err;
+      }
+    }
+  }
+}
+
+// Signals, again and again, while the workers convert (the thread-sanitizer
+// build runs this too): the run stops with its one line, its status and
+// every name as it was. In a child process, since the
+// signal note lasts as long as the process.
+TEST(EveryWorkerCount, InterruptedWhileTheWorkersConvert) {
+  const Road& road = kRoads[1];
+  const Inputs files = roadInputs(road, road.make(20000));
+  for (int signal : {SIGINT, SIGTERM}) {
+    for (int workers : {1, 8}) {
+      SCOPED_TRACE("signal " + std::to_string(signal) + ", " + std::to_string(workers) + " workers");
+      const testkit::TerminalResult child = testkit::runInChild(false, [&] {
+        catchInterruptions();
+        ScratchDir dir;
+        for (const auto& [name, text] : files) dir.write(name, text);
+        dir.write("hills.v", "earlier scene\r\n");
+        RunSetup setup;
+        setup.workers = Workers{workers, 64};
+        std::atomic<bool> stop{false};
+        std::thread sender;
+        int openings = 0;
+        setup.prepare = [&](morwenth::Run& run) {
+          run.inputs.afterOpening = [&](std::string_view name) {
+            // From the last pass's start, until the run has ended.
+            if (name != road.dataName || ++openings != 3) return;
+            sender = std::thread([&] {
+              while (!stop) {
+                ::kill(::getpid(), signal);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+              }
+            });
+          };
+        };
+        const RunResult result = testkit::runIn(dir, "vivid", setup);
+        stop = true;
+        if (sender.joinable()) sender.join();
+        const bool unchanged = dir.read("hills.v") == "earlier scene\r\n" && !dir.exists("hills.vo");
+        std::fprintf(stderr, "status %d, %s", result.status, result.err.c_str());
+        return result.status == 128 + signal && result.err.ends_with("Interrupted: no file was changed.\n") && unchanged
+                   ? 0
+                   : 1;
+      });
+      EXPECT_EQ(child.status, 0) << child.shown;
     }
   }
 }

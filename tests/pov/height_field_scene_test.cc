@@ -272,14 +272,15 @@ TEST(HeightFieldScene, AFailureWhileWritingLeavesTheEarlierSceneAndNoTemporaryFi
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.pov", "tree.ray"}));
 }
 
-TEST(HeightFieldScene, ASceneNameTakenByADirectoryFailsThroughTheDataFileEnd) {
+// An output fault has a heading of its own, not the data file's end.
+TEST(HeightFieldScene, ASceneNameTakenByADirectoryFailsUnderItsOwnHeading) {
   ScratchDir dir;
   dir.write("tree.ray", kTreeRay);
   std::filesystem::create_directory(dir.path() / "tree.pov");
   testkit::RunResult result = convert(dir, handChecked());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            kDataFailure + "Can not write tree.pov: that name is taken by a directory or other non-file\n");
+            "Can not write tree.pov\nCan not write tree.pov: that name is taken by a directory or other non-file\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "tree.pov"));
 }
 

@@ -572,7 +572,7 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          writeColourFiles(d, {0});
          std::filesystem::create_directory(d.path() / "Nodewick.inc");
        },
-       kGeneratorFailure + "Can not write Nodewick.inc: that name is taken by a directory or other non-file\n",
+       "Can not write Nodewick.inc\nCan not write Nodewick.inc: that name is taken by a directory or other non-file\n",
        {"Nodewick.inc", "output0.inc"}},
   };
   for (const Case& c : cases) {

@@ -386,7 +386,7 @@ TEST(MeshScene, FailureEndsWriteNeitherFile) {
 }
 
 // Both files are created before the data file is read, as the patch roads
-// create theirs: a name taken by a directory ends under the info file's end.
+// create theirs: a name taken by a directory ends under its own heading.
 TEST(MeshScene, AnOutputNameTakenByADirectoryEndsBeforeTheDataFileIsRead) {
   for (const char* taken : {"tree.pov", "tree.inc"}) {
     ScratchDir dir;
@@ -394,7 +394,8 @@ TEST(MeshScene, AnOutputNameTakenByADirectoryEndsBeforeTheDataFileIsRead) {
     std::filesystem::create_directory(dir.path() / taken);
     RunResult r = testkit::runIn(dir, "2 -mesh");
     EXPECT_EQ(r.status, 1) << taken;
-    EXPECT_EQ(r.err, kInfoFailure + "Can not write " + taken + ": that name is taken by a directory or other non-file\n")
+    EXPECT_EQ(r.err, "Can not write " + std::string(taken) + "\nCan not write " + taken +
+                         ": that name is taken by a directory or other non-file\n")
         << taken;
     EXPECT_EQ(r.out.find("Reading (tree.ray)"), std::string::npos) << taken;
     EXPECT_EQ(dir.names(), (Lines{"hills.map", "info.txt", "morwenth.cfg", taken, "tree.ray"})) << taken;

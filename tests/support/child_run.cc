@@ -26,7 +26,7 @@ constexpr uid_t kNobody = 65534;
 void drain(int outFd, int errFd, std::string& out, std::string& err) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
-  int open = outFd < 0 ? 1 : 2;  // a negative descriptor is passed over by poll
+  int open = (outFd >= 0 ? 1 : 0) + (errFd >= 0 ? 1 : 0);  // a negative descriptor is passed over by poll
   char buffer[4096];
   while (open > 0) {
     if (::poll(fds, 2, -1) < 0) continue;
@@ -62,6 +62,10 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     ::close(out[0]);
     out[0] = -1;
   }
+  if (limits.errorUnread) {
+    ::close(err[0]);
+    err[0] = -1;
+  }
   // What the test process has buffered must not be written twice.
   std::fflush(stdout);
   std::fflush(stderr);
@@ -71,7 +75,9 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
     if (::chdir(dir.c_str()) != 0) ::_exit(kCannotExec);
     if (limits.unprivileged && ::geteuid() == 0) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
@@ -84,11 +90,12 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     // As a shell starts a command (the test process itself ignores SIGPIPE).
     std::signal(SIGPIPE, SIG_DFL);
     for (int signal : limits.ignoredSignals) std::signal(signal, SIG_IGN);
-    if (limits.namedTemporaries) {
+    if (limits.namedTemporaries || limits.prepare) {
       // Without exec nothing closes what the test process holds open (a
       // FIFO's writing end would never let the run see its end).
       for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      ::_exit(runProcess(args, TemporaryFiles::named));
+      ::_exit(runProcess(args, limits.namedTemporaries ? TemporaryFiles::named : TemporaryFiles::unnamed,
+                         limits.prepare));
     }
     ::execv(argv[0], argv.data());
     ::_exit(kCannotExec);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/run.h"
+
 namespace morwenth::testkit {
 
 struct ChildLimits {
@@ -18,6 +20,7 @@ struct ChildLimits {
   std::string typed;          // standard input
   bool inputHeldOpen = false; // standard input ends only once whileRunning returns
   bool outputUnread = false;  // nobody reads standard output: its writes meet a broken pipe
+  bool errorUnread = false;   // the same for standard error
   // Signals the child starts with ignored, as under nohup or in a background
   // job; all others (SIGPIPE too) start at their default.
   std::vector<int> ignoredSignals;
@@ -25,6 +28,9 @@ struct ChildLimits {
   // named temporary files, the fallback for file systems without unnamed
   // ones.
   bool namedTemporaries = false;
+  // Likewise the forked test process runs the run itself, with the seams
+  // this sets (a placing stopped at a step, an input changed).
+  std::function<void(Run&)> prepare;
   // Runs in the test process while the child (its process id given) runs,
   // before its output is read, so it must not make the child write much:
   // e.g. to feed a FIFO or to send a signal.

@@ -129,6 +129,7 @@ RunResult runIn(const ScratchDir& dir, std::string_view commandLine, const RunSe
   Console console = Console::transcript(setup.typed, setup.markColours);
   Run run(dir.path(), console, setup.clock);
   run.workers = setup.workers;
+  if (setup.prepare) setup.prepare(run);
   RunResult result;
   result.status = runMorWenth(run, args);
   result.out = console.out();

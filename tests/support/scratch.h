@@ -5,6 +5,7 @@
 // MorWenth in-process, read back the files, the transcript and the status.
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -68,6 +69,7 @@ struct RunSetup {
   std::string pictureDir = "c:\\graphics\\fractint\\";
   ClockReading clock = testClock();
   Workers workers;                           // one, as a run without MORWENTH_THREADS on one core
+  std::function<void(Run&)> prepare;         // sets the run's seams before it starts
 };
 
 // Runs MorWenth in `dir` with the blank-separated words of `commandLine`.
