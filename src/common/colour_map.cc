@@ -31,11 +31,13 @@ std::string collapseBlanks(std::string_view text) {
   return result;
 }
 
-std::string componentText(double mapNumber) {
+float componentValue(double mapNumber) {
   double v = mapNumber * static_cast<double>(kOneIn255);
   float readBack = single(numberValue(stringFormDouble(v)));
-  return stringForm(cutTo4(readBack));
+  return cutTo4(readBack);
 }
+
+std::string componentText(double mapNumber) { return stringForm(componentValue(mapNumber)); }
 
 namespace {
 
@@ -56,9 +58,12 @@ void readMapLines(TextReader& file, bool pov, ColourMap& map) {
     long p1 = findText(e, " ");
     long p2 = findText(p1 + 1, e, " ");
     long p3 = findText(p2 + 1, e, " ");
-    std::string red = componentText(numberValue(leftPart(e, p1)));
-    std::string green = componentText(numberValue(field(e, p1 + 1, p2 - p1)));
-    std::string blue = componentText(numberValue(field(e, p2 + 1, p3 - p2)));
+    const double numbers3[3] = {numberValue(leftPart(e, p1)), numberValue(field(e, p1 + 1, p2 - p1)),
+                                numberValue(field(e, p2 + 1, p3 - p2))};
+    for (int k = 0; k < 3; ++k) map.rgb[i][k] = componentValue(numbers3[k]);
+    std::string red = stringForm(map.rgb[i][0]);
+    std::string green = stringForm(map.rgb[i][1]);
+    std::string blue = stringForm(map.rgb[i][2]);
     if (pov) {
       map.surfaceText[i] = "pigment { color red" + red + " green" + green + " blue" + blue + "}";
     } else {

@@ -50,6 +50,8 @@ enum class WordEffect {
   pov37,
   mesh,
   smooth,
+  gltf,
+  instances,
 };
 
 // How a rule's text is matched against a word.
@@ -88,6 +90,8 @@ constexpr WordRule kWordRules[] = {
     {"-pov37", Match::equals, WordEffect::pov37},
     {"-mesh", Match::equals, WordEffect::mesh},
     {"-smooth", Match::equals, WordEffect::smooth},
+    {"gltf", Match::equals, WordEffect::gltf},
+    {"-instances", Match::equals, WordEffect::instances},
     // Texts the roads look for anywhere in the command line.
     {"-crcr", Match::contains, WordEffect::none},
     {"metal", Match::contains, WordEffect::none},
@@ -159,6 +163,12 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
         break;
       case WordEffect::smooth:
         options.smooth = true;
+        break;
+      case WordEffect::gltf:
+        options.gltf = true;
+        break;
+      case WordEffect::instances:
+        options.instances = true;
         break;
     }
   }

@@ -1,5 +1,6 @@
 #include "front/start_up.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "common/viewer_info.h"
 #include "front/command_line.h"
 #include "front/passed_over.h"
+#include "gltf/lsystem_gltf.h"
+#include "gltf/surface_gltf.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
 #include "pov/mesh_scene.h"
@@ -35,6 +38,7 @@ struct Plan {
   bool tooLong = false;
   WordsResult words = WordsResult::allRead;
   std::optional<Target> target;  // the conversion to run, if any
+  std::string clashingWord;      // "2" or "vivid" beside "gltf": two targets asked for
 };
 
 Plan planRun(Run& run, const std::vector<std::string>& args) {
@@ -50,6 +54,20 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
   }
   plan.words = parseCommandLine(run.options, joined);
   RunOptions& options = run.options;
+  // "vivid" ends the reading of the words, so "gltf" is looked for among
+  // all of them.
+  const std::vector<std::string> words = cutWords(options.commandText);
+  const bool gltf = std::find(words.begin(), words.end(), "gltf") != words.end();
+  const bool endsReading = plan.words != WordsResult::allRead && plan.words != WordsResult::vividNow;
+  if (gltf && !endsReading) {
+    options.gltf = true;
+    const bool vividRoad = plan.words == WordsResult::vividNow ||
+                           (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos);
+    if (std::find(words.begin(), words.end(), "2") != words.end()) plan.clashingWord = "2";
+    else if (vividRoad) plan.clashingWord = "vivid";
+    else plan.target = Target::gltf;
+    return plan;
+  }
   if (plan.words == WordsResult::vividNow) {
     plan.target = Target::vivid;
   } else if (plan.words == WordsResult::allRead) {
@@ -98,6 +116,11 @@ int runWords(Run& run, const Plan& plan) {
     case WordsResult::vividNow:
     case WordsResult::allRead:
       break;
+  }
+  if (!plan.clashingWord.empty()) {
+    con.errorLine("The words \"gltf\" and \"" + plan.clashingWord +
+                  "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.");
+    return kExitUsage;
   }
   if (plan.target) {
     dispatch(run, *plan.target);
@@ -188,6 +211,14 @@ void dispatch(Run& run, Target target) {
   }
   const std::string& kind = run.dataKind;
   warnWordsPassedOver(run, target == Target::pov, kind);
+  if (target == Target::gltf) {
+    if (kind == "ray") return convertSurfaceToGltf(run, TriangleSource::polygonData);
+    if (kind == "raw") return convertSurfaceToGltf(run, TriangleSource::triangleData);
+    if (kind == "vol") return convertLsystemToGltf(run);
+    con.errorLine();
+    con.errorLine("INFO.TXT was not made with a .ray, .raw or .vol file!  -> Exit.");
+    refuseKind(run, line1, "glTF takes \"ray\", \"raw\" or \"vol\"");
+  }
   if (target == Target::pov) {
     if (run.options.mesh && kind == "ray") return convertMesh(run, TriangleSource::polygonData);
     if (run.options.mesh && kind == "raw") return convertMesh(run, TriangleSource::triangleData);
