@@ -1,0 +1,103 @@
+#include "support/gltf_inputs.h"
+
+namespace morwenth::testkit {
+
+std::string gradedMap() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 255; ++i) lines.push_back(std::to_string(i) + " " + std::to_string(255 - i) + " 128");
+  return crlf(lines);
+}
+
+void writeSurfaceInputs(const ScratchDir& dir, const std::string& dataName, const std::string& data) {
+  InfoFixture info;
+  info.dataField = dataName + ")";
+  info.nameField = dataName + ")";
+  dir.write("info.txt", infoText(info));
+  dir.write(dataName, data);
+  dir.write("hills.map", gradedMap());
+}
+
+void writeLsystemInputs(const ScratchDir& dir, const std::string& fileName, const std::vector<std::string>& lines) {
+  InfoFixture info;
+  info.dataField = "tree.vol)";
+  info.nameField = "tree.vol)";
+  dir.write("info.txt", infoText(info));
+  dir.write(fileName, crlf(lines));
+  dir.write("leaves.map", gradedMap());
+}
+
+std::string branchLine(const std::string& scale, const std::string& rotate1, const std::string& rotate2,
+                       const std::string& translate, int colour) {
+  return "object { l_base scale <" + scale + "> rotate <" + rotate1 + "> rotate <" + rotate2 + "> translate <" +
+         translate + "> finish { t_base } pigment { col_" + std::to_string(colour) + " } }";
+}
+
+std::string leafLine(const std::string& a, const std::string& b, const std::string& c, int colour) {
+  return "triangle { <" + a + ">, <" + b + ">, <" + c + "> finish { t_leaf } pigment { col_" + std::to_string(colour) +
+         " } }";
+}
+
+namespace {
+
+// Triangle data: a plain triangle low down, one whose corners the cuts make
+// one point, one on a line, one high up.
+void degenerateTriangles(const ScratchDir& dir) {
+  writeSurfaceInputs(dir, "hills.raw",
+                     crlf({"0 0 -1 1 0 -1 0 1 -1", "0.00001 0 0 0.00002 0 0 0.00003 0 0", "0 0 0 1 1 1 2 2 2",
+                           "0 0 8 1 0 8 0 -1 8"}));
+}
+
+void emptyTriangleData(const ScratchDir& dir) { writeSurfaceInputs(dir, "hills.raw", ""); }
+
+void emptyPolygonData(const ScratchDir& dir) { writeSurfaceInputs(dir, "hills.ray", ""); }
+
+// Polygon data whose heights span the map from its first entry to its last.
+void polygonHeights(const ScratchDir& dir) {
+  writeSurfaceInputs(dir, "hills.ray",
+                     crlf({"surface {", "-2 -2 -1 ", "2 -2 -1 ", "2 2 -1 ", "-2 -2 9 ", "2 2 9 ", "-2 2 9 "}));
+}
+
+void branchesAndLeaves(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.inc",
+                     {branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 1),
+                      branchLine("0.21, 1.1, 0.21", "10, 20, 30", "0, 35, 0", "-0.825, 3.6289, 0.5", 2),
+                      leafLine("-1.2763, 5.2488, 1.0819", "-1.1772, 5.5702, 1.4519", "-1.1782, 5.5777, 1.1505", 4),
+                      leafLine("0, 0, 0", "1, 1, 1", "2, 2, 2", 4)});
+}
+
+// Radial colouring from the map's first entry (at the centre, low) to its
+// last (far out).
+void radialEnds(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.inc",
+                     {leafLine("0, -1, 0", "0.001, -1, 0", "0, -1, 0.001", 1),
+                      branchLine("1, 9, 1", "0, 0, 0", "0, 0, 0", "3, 0, 3", 1),
+                      leafLine("2, 9, 3", "2.5, 9, 3", "2, 9.5, 3", 1)});
+}
+
+void objectFileWithStrangers(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.pov",
+                     {branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3), "// a comment",
+                      "object { l_base scale <0.3> }", "", branchLine("0.2, 1, 0.2", "0, 0, 45", "0, 0, 0", "0, 2, 0", 99),
+                      leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
+}
+
+}  // namespace
+
+const std::vector<GltfCase>& generatedGltfCases() {
+  static const std::vector<GltfCase> cases = {
+      {"DegenerateTriangles", "hills.map gltf", degenerateTriangles},
+      {"DegenerateTrianglesSmooth", "gltf -smooth", degenerateTriangles},
+      {"EmptyTriangleData", "gltf", emptyTriangleData},
+      {"EmptyTriangleDataWithMap", "hills.map gltf", emptyTriangleData},
+      {"EmptyPolygonData", "-crc hills.map gltf", emptyPolygonData},
+      {"MapAtBothEnds", "hills.map gltf metal", polygonHeights},
+      {"BranchesAndLeaves", "gltf", branchesAndLeaves},
+      {"BranchesAndLeavesAsInstances", "gltf -instances", branchesAndLeaves},
+      {"RadialAtBothEnds", "-crc leaves.map gltf", radialEnds},
+      {"RadialReversed", "pov-crcr leaves.map gltf -instances", radialEnds},
+      {"ObjectFileWithStrangers", "gltf", objectFileWithStrangers},
+  };
+  return cases;
+}
+
+}  // namespace morwenth::testkit
