@@ -28,6 +28,8 @@ bool blankOnly(std::string_view line) { return line.find_first_not_of(" \t") == 
 
 }  // namespace
 
+std::string colourFileName(int colour) { return "output" + std::to_string(colour) + ".inc"; }
+
 BlobComponent parseBlobLine(std::string_view line) {
   const long s = partAt(line, 1, "sphere");
   const long open = partAt(line, s, "{");

@@ -6,12 +6,18 @@
 // them inside its blob block. The numbers follow the system's number rules
 // and are kept as singles.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/text_file.h"
 
 namespace morwenth {
+
+constexpr int kBlobColours = 8;  // one colour file each: output0.inc to output7.inc
+
+// "output0.inc" to "output7.inc".
+std::string colourFileName(int colour);
 
 struct BlobComponent {
   float x = 0, y = 0, z = 0;  // the centre, in POV-Ray's axes

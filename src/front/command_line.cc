@@ -52,6 +52,7 @@ enum class WordEffect {
   smooth,
   gltf,
   instances,
+  detail,  // its count, the next word, is read with it
 };
 
 // How a rule's text is matched against a word.
@@ -92,6 +93,7 @@ constexpr WordRule kWordRules[] = {
     {"-smooth", Match::equals, WordEffect::smooth},
     {"gltf", Match::equals, WordEffect::gltf},
     {"-instances", Match::equals, WordEffect::instances},
+    {"-detail", Match::equals, WordEffect::detail},
     // Texts the roads look for anywhere in the command line.
     {"-crcr", Match::contains, WordEffect::none},
     {"metal", Match::contains, WordEffect::none},
@@ -109,6 +111,18 @@ bool matches(const WordRule& rule, std::string_view word, bool mapNamed) {
       return mapNamed && word.find(rule.text) != std::string_view::npos;
   }
   return false;
+}
+
+// The word whose count is the next word.
+bool takesCount(std::string_view word) { return word == "-detail"; }
+
+// A count of cells per radius: digits only, 1 to kMostBlobDetail.
+bool readDetail(std::string_view word, int& detail) {
+  if (word.empty() || word.size() > 2 || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const int value = std::stoi(std::string(word));
+  if (value < 1 || value > kMostBlobDetail) return false;
+  detail = value;
+  return true;
 }
 
 void setColouring(bool& flag, std::string& firstWord, std::string_view word) {
@@ -170,6 +184,8 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
       case WordEffect::instances:
         options.instances = true;
         break;
+      case WordEffect::detail:
+        break;
     }
   }
   return WordsResult::allRead;
@@ -184,11 +200,26 @@ bool isKnownWord(std::string_view word, bool mapNamed) {
 
 WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   options.commandText = normaliseCommandLine(text);
-  for (const std::string& word : cutWords(options.commandText)) {
-    WordsResult result = testWord(options, word);
+  const std::vector<std::string> words = cutWords(options.commandText);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    WordsResult result = testWord(options, words[i]);
     if (result != WordsResult::allRead) return result;
+    if (takesCount(words[i])) {
+      if (i + 1 == words.size() || !readDetail(words[i + 1], options.blobDetail)) return WordsResult::badDetail;
+      ++i;
+    }
   }
   return WordsResult::allRead;
+}
+
+std::vector<std::string> optionWords(std::string_view commandText) {
+  std::vector<std::string> words = cutWords(commandText);
+  std::vector<std::string> own;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    own.push_back(words[i]);
+    if (takesCount(words[i])) ++i;
+  }
+  return own;
 }
 
 void showHelp(Console& console) {

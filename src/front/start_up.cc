@@ -56,7 +56,7 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
   RunOptions& options = run.options;
   // "vivid" ends the reading of the words, so "gltf" is looked for among
   // all of them.
-  const std::vector<std::string> words = cutWords(options.commandText);
+  const std::vector<std::string> words = optionWords(options.commandText);
   const bool gltf = std::find(words.begin(), words.end(), "gltf") != words.end();
   const bool endsReading = plan.words != WordsResult::allRead && plan.words != WordsResult::vividNow;
   if (gltf && !endsReading) {
@@ -85,7 +85,7 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
 // A remark for each word of the command line that nothing takes.
 void warnOfUnknownWords(Run& run) {
   const bool mapNamed = !run.options.mapFileName.empty();
-  for (const std::string& word : cutWords(run.options.commandText)) {
+  for (const std::string& word : optionWords(run.options.commandText)) {
     if (!isKnownWord(word, mapNamed))
       addWarning(run.warnings, "the word \"" + word + "\" means nothing here; passed over");
   }
@@ -112,6 +112,10 @@ int runWords(Run& run, const Plan& plan) {
     case WordsResult::refusedPov:
       con.errorLine("Don't know what you mean, exciting ");
       showHelp(con);
+      return kExitUsage;
+    case WordsResult::badDetail:
+      con.errorLine("The word -detail takes a count of cells per radius after it, from 1 to " +
+                    std::to_string(kMostBlobDetail) + ", exiting.");
       return kExitUsage;
     case WordsResult::vividNow:
     case WordsResult::allRead:

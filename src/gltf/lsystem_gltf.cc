@@ -16,6 +16,7 @@
 #include "common/piece_pass.h"
 #include "common/progress.h"
 #include "common/viewer_info.h"
+#include "gltf/blob_gltf.h"
 #include "gltf/cylinder_mesh.h"
 #include "gltf/glb_writer.h"
 #include "gltf/gltf_axes.h"
@@ -376,11 +377,7 @@ void convertLsystemToGltf(Run& run) {
     noteIdleColouring(run, ColourRoad::lsystemUnion);
     return convertLines(run, info, camera, map, "output.inc", Source::includeFile);
   }
-  if (source.tryOpen(findInput(run, "output0.inc"))) {
-    run.console.errorLine("found multiple .inc output files: blobs, which glTF cannot hold as they are and MorWenth "
-                          "does not yet turn into triangles; exiting.");
-    endRun(kExitFailure);
-  }
+  if (source.tryOpen(findInput(run, "output0.inc"))) return convertBlobsToGltf(run, info, camera, source);
   source = openInput(run, "output.pov");
   if (leftPart(source.atEnd() ? std::string() : source.readLine(), 9) == "component") {
     run.console.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");

@@ -61,6 +61,33 @@ TEST(CommandLine, WordsInTheirOrder) {
   }
 }
 
+TEST(CommandLine, DetailTakesTheCountAfterIt) {
+  const struct {
+    const char* line;
+    WordsResult result;
+    int detail;
+    bool pov;
+  } cases[] = {
+      {"gltf -detail 12", WordsResult::allRead, 12, false},
+      {"-detail 2 gltf", WordsResult::allRead, 2, false},  // the count is no target word
+      {"-detail 1 -detail 64", WordsResult::allRead, 64, false},
+      {"-detail 8 2", WordsResult::allRead, 8, true},
+      {"gltf -detail", WordsResult::badDetail, 0, false},
+      {"-detail 0", WordsResult::badDetail, 0, false},
+      {"-detail 65", WordsResult::badDetail, 0, false},
+      {"-detail x.map", WordsResult::badDetail, 0, false},
+      {"-detail -8", WordsResult::badDetail, 0, false},
+      {"-detail 008", WordsResult::badDetail, 0, false},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_EQ(parseCommandLine(options, c.line), c.result) << c.line;
+    if (c.result == WordsResult::allRead) EXPECT_EQ(options.blobDetail, c.detail) << c.line;
+    EXPECT_EQ(options.povTarget, c.pov) << c.line;
+  }
+  EXPECT_EQ(optionWords("-detail 2 gltf 2 "), (std::vector<std::string>{"-detail", "gltf", "2"}));
+}
+
 TEST(CommandLine, KnownWordsAndThoseThatCountByHoldingAText) {
   struct Case {
     const char* word;

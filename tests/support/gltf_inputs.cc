@@ -1,5 +1,7 @@
 #include "support/gltf_inputs.h"
 
+#include <cmath>
+
 namespace morwenth::testkit {
 
 std::string gradedMap() {
@@ -24,6 +26,24 @@ void writeLsystemInputs(const ScratchDir& dir, const std::string& fileName, cons
   dir.write("info.txt", infoText(info));
   dir.write(fileName, crlf(lines));
   dir.write("leaves.map", gradedMap());
+}
+
+void writeBlobInputs(const ScratchDir& dir, const std::vector<std::vector<std::string>>& files) {
+  InfoFixture info;
+  info.dataField = "tree.vol)";
+  info.nameField = "tree.vol)";
+  dir.write("info.txt", infoText(info));
+  for (std::size_t i = 0; i < files.size(); ++i) dir.write("output" + std::to_string(i) + ".inc", crlf(files[i]));
+}
+
+std::string blobLine(double x, double y, double z, double radius, double strength) {
+  const auto n = [](double v) {
+    std::string t = std::to_string(v);
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  return "sphere { <" + n(x) + ", " + n(y) + ", " + n(z) + ">, " + n(radius) + ", " + n(strength) + " }";
 }
 
 std::string branchLine(const std::string& scale, const std::string& rotate1, const std::string& rotate2,
@@ -81,6 +101,27 @@ void objectFileWithStrangers(const ScratchDir& dir) {
                       leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
 }
 
+// A colour for each shape: one component, two whose radii just touch, two
+// that overlap, a long bent chain, strengths and radii mixed (one taking
+// away), an empty file, one too weak for a surface, the last colour one
+// component again.
+void blobShapes(const ScratchDir& dir) {
+  std::vector<std::string> chain;
+  for (int i = 0; i < 60; ++i) chain.push_back(blobLine(0.2 * i, 0.5 * std::sin(0.3 * i), 0.1 * i, 0.3, 1));
+  writeBlobInputs(dir, {{blobLine(0.1, -0.2, 0.05, 0.3, 1)},
+                        {blobLine(0, 1, 0, 0.3, 1), blobLine(0.6, 1, 0, 0.3, 1)},
+                        {blobLine(0, 2, 0, 0.3, 1), blobLine(0.2, 2.1, 0, 0.3, 1)},
+                        chain,
+                        {blobLine(0, 3, 0, 0.51, 1), blobLine(0.4, 3, 0, 0.15, 3), blobLine(0, 3.5, 0, 0.3, 0.7),
+                         blobLine(0, 3.2, 0, 0.2, -1), blobLine(1.5, 3, 0, 0.45, 2)},
+                        {},
+                        {blobLine(0, 4, 0, 0.3, 0.4)},
+                        {blobLine(0, 5, 0, 0.15, 1)}});
+}
+
+// Only output0.inc, so every other colour is missing.
+void blobAlone(const ScratchDir& dir) { writeBlobInputs(dir, {{blobLine(0, 0, 0, 0.3, 1)}}); }
+
 }  // namespace
 
 const std::vector<GltfCase>& generatedGltfCases() {
@@ -96,6 +137,9 @@ const std::vector<GltfCase>& generatedGltfCases() {
       {"RadialAtBothEnds", "-crc leaves.map gltf", radialEnds},
       {"RadialReversed", "pov-crcr leaves.map gltf -instances", radialEnds},
       {"ObjectFileWithStrangers", "gltf", objectFileWithStrangers},
+      {"BlobShapes", "gltf", blobShapes},
+      {"BlobShapesCoarse", "gltf -detail 3", blobShapes},
+      {"BlobAlone", "gltf", blobAlone},
   };
   return cases;
 }

@@ -24,6 +24,13 @@ void writeSurfaceInputs(const ScratchDir& dir, const std::string& dataName, cons
 // `lines` (each ended by CR LF), and the graded map as leaves.map.
 void writeLsystemInputs(const ScratchDir& dir, const std::string& fileName, const std::vector<std::string>& lines);
 
+// info.txt for tree.vol and the blob colour files: `files[i]` as
+// output<i>.inc (each line ended by CR LF); fewer than eight leave the
+// last ones missing.
+void writeBlobInputs(const ScratchDir& dir, const std::vector<std::vector<std::string>>& files);
+// A blob component line as the generator writes it.
+std::string blobLine(double x, double y, double z, double radius, double strength);
+
 // A generator branch line and leaf line.
 std::string branchLine(const std::string& scale, const std::string& rotate1, const std::string& rotate2,
                        const std::string& translate, int colour);
