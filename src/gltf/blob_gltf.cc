@@ -1,6 +1,7 @@
 #include "gltf/blob_gltf.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,20 @@ namespace {
 // The finish of the POV-Ray road's blob blocks: ambient 0.3 diffuse 0.7 phong 1.
 constexpr Look kBlobLook{0.3f, 0.4f, 0};
 
+// What a .glb's lengths can count to, less room for its JSON: checked as
+// the triangles come, so a surface too big fails before gigabytes are
+// written in vain.
+constexpr std::uint64_t kMostVertexBytes = 0xffffffffu - (std::uint64_t{1} << 24);
+
 // Puts a colour's triangles in its geometry as they come, turned into
 // glTF's axes (z turned over, and with it the corner order).
 struct GeometrySink : BlobSink {
-  GeometrySink(GlbWriter& to, int into) : glb(to), geometry(into) {}
+  GeometrySink(GlbWriter& to, int into, std::uint64_t& sum) : glb(to), geometry(into), bytes(sum) {}
   void take(std::span<const BlobTriangle> triangles) override {
+    bytes += triangles.size() * 3 * kVertexBytes;
+    if (bytes > kMostVertexBytes) {
+      fault("the surfaces would pass 4 GiB, which a .glb cannot hold (a smaller -detail makes fewer triangles)");
+    }
     for (const BlobTriangle& t : triangles) {
       for (const int k : {0, 2, 1}) {
         const float* p = t.corner[k];
@@ -39,19 +49,20 @@ struct GeometrySink : BlobSink {
   }
   GlbWriter& glb;
   int geometry;
+  std::uint64_t& bytes;  // of every colour so far
   VertexBlock block;
 };
 
 int detailOf(const RunOptions& options) { return options.blobDetail > 0 ? options.blobDetail : kDefaultBlobDetail; }
 
 // One colour file, open, into its geometry; then closed.
-void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry) {
+void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, std::uint64_t& bytes) {
   std::vector<BlobComponent> components;
   {
     PassProgress progress(run.console, source);
     components = readBlobComponents(source);
   }
-  GeometrySink sink(glb, geometry);
+  GeometrySink sink(glb, geometry, bytes);
   BlobSurfaceTotals totals;
   try {
     totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink);
@@ -85,13 +96,14 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
     glb.addPrimitive(mesh, geometry[colour], glb.addMaterial(materialFor(name, generatorColour(colour), kBlobLook)));
   }
   glb.start();
-  putColourBlob(run, first, glb, geometry[0]);
+  std::uint64_t bytes = 0;
+  putColourBlob(run, first, glb, geometry[0], bytes);
   std::string missingList;
   bool lastMissing = false;
   for (int colour = 1; colour < kBlobColours; ++colour) {
     TextReader source;
     if (source.tryOpen(findInput(run, colourFileName(colour)))) {
-      putColourBlob(run, source, glb, geometry[colour]);
+      putColourBlob(run, source, glb, geometry[colour], bytes);
       continue;
     }
     missingList += "(" + std::to_string(colour) + ")";
