@@ -1,7 +1,8 @@
 // The glTF files opened in a real Blender, headless, and rendered from the
-// file's own camera: the object's outline must be the one POV-Ray draws from
-// the POV-Ray scene of the same directory (the mesh scene for data files,
-// nodewick.pov for the generator's files), and not its mirror image. Every
+// file's own camera and lights: the object's outline must be the one POV-Ray
+// draws from the POV-Ray scene of the same directory (the mesh scene for data
+// files, nodewick.pov for the generator's files), not its mirror image, and
+// lit about as brightly. Every
 // bundled example's gltf command line is checked, and inputs made without the
 // bundled surfaces' mirror symmetry, where a mirrored scene would show.
 
@@ -35,6 +36,7 @@ testkit::OutlineMatch compareInBlender(const ScratchDir& dir, const std::string&
   if (blender.outline.empty()) return {};
   SCOPED_TRACE(blender.imported);
   testkit::expectInView(blender.outline);
+  testkit::expectLitAsPovray(blender.outline, twin.povray);
   const testkit::OutlineMatch match = testkit::matchOutlines(blender.outline, twin.povray);
   std::cout << "[ outline  ] morwenth " << line << ": Blender against POV-Ray (" << twin.twin
             << "): " << testkit::describe(match) << "\n";

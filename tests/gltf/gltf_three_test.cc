@@ -112,6 +112,7 @@ TEST(SurfacesInThree, OutlineIsPovRays) {
     ASSERT_EQ(three.status, 0) << three.output;
     ASSERT_EQ(three.views.size(), 1u) << three.output;
     testkit::expectInView(three.views[0].outline);
+    testkit::expectLitAsPovray(three.views[0].outline, twin.povray);
     const testkit::OutlineMatch match = testkit::matchOutlines(three.views[0].outline, twin.povray);
     std::cout << "[ outline  ] morwenth " << c.words << ": three.js against POV-Ray (" << twin.twin
               << "): " << testkit::describe(match) << "\n";

@@ -122,6 +122,15 @@ void expectPovraysOutline(const OutlineMatch& match, bool asymmetric) {
   }
 }
 
+void expectLitAsPovray(const Outline& seen, const Outline& povray) {
+  const Shading client = shadingWhereBoth(seen, povray), tracer = shadingWhereBoth(povray, seen);
+  const std::string both = describe(client) + "; POV-Ray: " + describe(tracer);
+  EXPECT_GE(client.meanLuma, tracer.meanLuma / 1.4) << both;
+  EXPECT_LE(client.meanLuma, tracer.meanLuma * 1.4) << both;
+  EXPECT_LE(client.darkShare, tracer.darkShare + 0.05) << both;
+  EXPECT_LE(client.burntShare, tracer.burntShare + 0.05) << both;
+}
+
 void expectInView(const Outline& outline) {
   const double share = coveredShare(outline);
   EXPECT_GT(share, 0.01);

@@ -56,6 +56,11 @@ TwinRender convertWithTwin(const ScratchDir& dir, const std::string& gltfLine);
 // `asymmetric`) it must also match clearly better than the mirrored one.
 void expectPovraysOutline(const OutlineMatch& match, bool asymmetric);
 
+// The object as bright as POV-Ray draws it, within a factor of 1.4 on the
+// mean, with no more black or white-out pixels than POV-Ray has (5% of
+// the object's pixels spare): neither unlit nor burnt out.
+void expectLitAsPovray(const Outline& seen, const Outline& povray);
+
 // The object in view, neither lost nor filling the frame.
 void expectInView(const Outline& outline);
 
