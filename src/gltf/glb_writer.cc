@@ -67,16 +67,26 @@ class Json {
     }
     text.push_back('"');
   }
-  void whole(std::uint64_t n) {
+  // A number known before the data: the same in both forms (a number of an
+  // item left out later only gets smaller).
+  void whole(std::uint64_t n) { text.append(std::to_string(n)); }
+  // A number the data decides (counts, lengths, offsets).
+  void late(std::uint64_t n) {
     if (widest_) {
       text.append(20, '0');
       return;
     }
-    text.append(std::to_string(n));
+    whole(n);
   }
-  // A number that round-trips the float32 it is given (and any reader that
-  // rounds it to float32 gets exactly that).
-  void exact(float v) { number(static_cast<double>(v), "%.17g"); }
+  // A bound the data decides: a number that round-trips the float32 it is
+  // given (and any reader that rounds it to float32 gets exactly that).
+  void exact(float v) {
+    if (widest_) {
+      text.append(24, '0');
+      return;
+    }
+    number(static_cast<double>(v), "%.17g");
+  }
   void real(double v) { number(v, "%.9g"); }
   void reals(const double* v, int n) {
     raw("[");
@@ -94,10 +104,6 @@ class Json {
 
  private:
   void number(double v, const char* format) {
-    if (widest_) {
-      text.append(24, '0');
-      return;
-    }
     if (!std::isfinite(v)) fault("a number beyond what a glTF file can hold (" + std::to_string(v) + ")");
     char s[40];
     std::snprintf(s, sizeof s, format, v);
@@ -305,9 +311,9 @@ std::string GlbWriter::json(bool widest) const {
     Json v(widest);
     if (views > 0) v.raw(",");
     v.raw("{\"buffer\":0,\"byteOffset\":");
-    v.whole(r.offset);
+    v.late(r.offset);
     v.raw(",\"byteLength\":");
-    v.whole(bytes);
+    v.late(bytes);
     if (stride > 0) {
       v.raw(",\"byteStride\":");
       v.whole(static_cast<std::uint64_t>(stride));
@@ -333,7 +339,7 @@ std::string GlbWriter::json(bool widest) const {
     a.raw(",\"componentType\":");
     a.whole(static_cast<std::uint64_t>(componentType));
     a.raw(",\"count\":");
-    a.whole(count);
+    a.late(count);
     a.raw(",\"type\":\"");
     a.raw(type);
     a.raw("\"");
@@ -433,7 +439,7 @@ std::string GlbWriter::json(bool widest) const {
     bool first = true;
     for (const Primitive* p : meshPrimitives[m]) {
       const auto g = static_cast<std::size_t>(p->geometry);
-      const int a = widest ? 0 : geometryAccessor[g];
+      const int a = geometryAccessor[g];
       if (!first) t.raw(",");
       first = false;
       t.raw("{\"attributes\":{\"POSITION\":");
@@ -524,7 +530,7 @@ std::string GlbWriter::json(bool widest) const {
     j.raw("],\"bufferViews\":[");
     j.raw(viewText);
     j.raw("],\"buffers\":[{\"byteLength\":");
-    j.whole(binEnd_);
+    j.late(binEnd_);
     j.raw("}]");
   }
   j.raw("}");

@@ -84,6 +84,8 @@ def main():
         render.film_transparent = False
         image.file_format = "PNG"
         image.color_mode = "RGB"
+        image.compression = 100
+        render.dither_intensity = 0.0  # dither noise would triple the file
     render.filepath = target
     render.use_file_extension = False
 

@@ -40,6 +40,8 @@ std::string dataStem(const fs::path& dir) {
   return {};
 }
 
+}  // namespace
+
 fs::path onlyGlb(const fs::path& dir) {
   fs::path found;
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -47,10 +49,11 @@ fs::path onlyGlb(const fs::path& dir) {
     EXPECT_TRUE(found.empty()) << "more than one .glb: " << found << " and " << entry.path();
     found = entry.path();
   }
+  EXPECT_FALSE(found.empty()) << "no .glb written in " << dir;
   return found;
 }
 
-}  // namespace
+void PrintTo(const RunLine& line, std::ostream* out) { *out << line.example << ": morwenth " << line.words; }
 
 std::vector<RunLine> bundledLinesWith(const std::string& word) {
   std::vector<RunLine> lines;
@@ -98,7 +101,6 @@ TwinRender convertWithTwin(const ScratchDir& dir, const std::string& gltfLine) {
   const RunResult gltf = runIn(dir, gltfLine);
   EXPECT_EQ(gltf.status, 0) << gltfLine << ": " << gltf.err;
   render.glb = onlyGlb(dir.path());
-  EXPECT_FALSE(render.glb.empty()) << gltfLine << " wrote no .glb";
   render.twin = povrayTwin(gltfLine, !stem.empty());
   const RunResult pov = runIn(dir, render.twin);
   EXPECT_EQ(pov.status, 0) << render.twin << ": " << pov.err;
@@ -118,6 +120,15 @@ void expectPovraysOutline(const OutlineMatch& match, bool asymmetric) {
   if (asymmetric || match.referenceSymmetry < 0.8) {
     EXPECT_GE(match.iou - match.mirroredIou, 0.1) << describe(match);
   }
+}
+
+void expectLitAsPovray(const Outline& seen, const Outline& povray) {
+  const Shading client = shadingWhereBoth(seen, povray), tracer = shadingWhereBoth(povray, seen);
+  const std::string both = describe(client) + "; POV-Ray: " + describe(tracer);
+  EXPECT_GE(client.meanLuma, tracer.meanLuma / 1.4) << both;
+  EXPECT_LE(client.meanLuma, tracer.meanLuma * 1.4) << both;
+  EXPECT_LE(client.darkShare, tracer.darkShare + 0.05) << both;
+  EXPECT_LE(client.burntShare, tracer.burntShare + 0.05) << both;
 }
 
 void expectInView(const Outline& outline) {

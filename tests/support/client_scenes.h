@@ -6,6 +6,7 @@
 // tracer draws.
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct RunLine {
   std::string words;
 };
 
+void PrintTo(const RunLine& line, std::ostream* out);
+
 // Every command line of the bundled examples that holds the word `word`.
 std::vector<RunLine> bundledLinesWith(const std::string& word);
 
@@ -32,6 +35,10 @@ std::string caseName(const RunLine& line, std::size_t index);
 // same words for reading, cutting and colouring, the POV-Ray target (the
 // mesh for data files) instead of glTF.
 std::string povrayTwin(const std::string& gltfLine, bool data);
+
+// The one .glb file in `dir`, or empty (a failure of the running test
+// when there is none or more than one).
+std::filesystem::path onlyGlb(const std::filesystem::path& dir);
 
 struct TwinRender {
   std::filesystem::path glb;  // empty when the gltf run wrote none
@@ -48,6 +55,11 @@ TwinRender convertWithTwin(const ScratchDir& dir, const std::string& gltfLine);
 // where POV-Ray's picture is unlike its mirror image (always, when
 // `asymmetric`) it must also match clearly better than the mirrored one.
 void expectPovraysOutline(const OutlineMatch& match, bool asymmetric);
+
+// The object as bright as POV-Ray draws it, within a factor of 1.4 on the
+// mean, with no more black or white-out pixels than POV-Ray has (5% of
+// the object's pixels spare): neither unlit nor burnt out.
+void expectLitAsPovray(const Outline& seen, const Outline& povray);
 
 // The object in view, neither lost nor filling the frame.
 void expectInView(const Outline& outline);

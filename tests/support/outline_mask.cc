@@ -24,7 +24,7 @@ Outline readTgaOutline(const std::filesystem::path& path) {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (bytes.size() < start + count * pixelBytes) return {};
   const bool topFirst = (descriptor & 0x20) != 0;
-  Outline outline{width, height, std::vector<unsigned char>(count)};
+  Outline outline{width, height, std::vector<unsigned char>(count), std::vector<unsigned char>(count)};
   for (int row = 0; row < height; ++row) {
     const int y = topFirst ? row : height - 1 - row;
     for (int x = 0; x < width; ++x) {
@@ -32,7 +32,10 @@ Outline readTgaOutline(const std::filesystem::path& path) {
           &bytes[start + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
                              pixelBytes];
       const bool hit = pixelBytes == 4 ? p[3] >= 128 : (p[0] > 2 || p[1] > 2 || p[2] > 2);
-      outline.covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = hit;
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      outline.covered[at] = hit;
+      // Stored blue, green, red.
+      outline.luma[at] = static_cast<unsigned char>(0.2126 * p[2] + 0.7152 * p[1] + 0.0722 * p[0] + 0.5);
     }
   }
   return outline;
@@ -76,6 +79,30 @@ std::string describe(const OutlineMatch& match) {
   char text[160];
   std::snprintf(text, sizeof text, "IoU %.3f, mirrored %.3f (the reference against its mirror image %.3f)", match.iou,
                 match.mirroredIou, match.referenceSymmetry);
+  return text;
+}
+
+Shading shadingWhereBoth(const Outline& picture, const Outline& other) {
+  Shading shading;
+  if (picture.width != other.width || picture.height != other.height) return shading;
+  long count = 0, dark = 0, burnt = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < picture.covered.size(); ++i) {
+    if (!picture.covered[i] || !other.covered[i]) continue;
+    ++count;
+    sum += picture.luma[i];
+    dark += picture.luma[i] < 10;
+    burnt += picture.luma[i] >= 250;
+  }
+  if (count == 0) return shading;
+  const auto n = static_cast<double>(count);
+  return {sum / n, static_cast<double>(dark) / n, static_cast<double>(burnt) / n};
+}
+
+std::string describe(const Shading& shading) {
+  char text[120];
+  std::snprintf(text, sizeof text, "mean brightness %.1f, dark %.3f, burnt out %.3f", shading.meanLuma,
+                shading.darkShare, shading.burntShare);
   return text;
 }
 

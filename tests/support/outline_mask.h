@@ -15,6 +15,7 @@ namespace morwenth::testkit {
 struct Outline {
   int width = 0, height = 0;
   std::vector<unsigned char> covered;  // 1 where the object is, rows from the top
+  std::vector<unsigned char> luma;     // each pixel's brightness as shown (Rec. 709 weights)
   bool empty() const { return width == 0; }
 };
 
@@ -41,6 +42,15 @@ struct OutlineMatch {
 };
 OutlineMatch matchOutlines(const Outline& seen, const Outline& expected);
 std::string describe(const OutlineMatch& match);
+
+// How bright the object is drawn where both outlines cover it.
+struct Shading {
+  double meanLuma = 0;    // 0 to 255
+  double darkShare = 0;   // pixels below 10, as unlit faces are without an ambient term
+  double burntShare = 0;  // pixels at 250 and over, white whatever their colour
+};
+Shading shadingWhereBoth(const Outline& picture, const Outline& other);
+std::string describe(const Shading& shading);
 
 // Renders `scene` of `dir` (under the temporary directory) with POV-Ray at
 // width × height without anti-aliasing, pixel centres as the other clients
