@@ -17,6 +17,8 @@ void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind) {
   if (options.instances && (!options.gltf || !lsystem))
     warnPassedOver(run, "-instances", "only an L-system's branches in a glTF file are drawn as instances");
   if (options.pov37 && options.gltf) warnPassedOver(run, "-pov37", "a glTF file is not a POV-Ray scene");
+  if (options.blobDetail > 0 && (!options.gltf || !lsystem))
+    warnPassedOver(run, "-detail", "only the generator's blobs in a glTF file are found on a grid");
   if (options.smooth) {
     if (lsystem) warnPassedOver(run, "-smooth", kNoDataTriangles);
     if (dataKind == "ray" && pov && !options.mesh)
