@@ -82,7 +82,9 @@ TEST(CommandLine, DetailTakesTheCountAfterIt) {
   for (const auto& c : cases) {
     RunOptions options;
     EXPECT_EQ(parseCommandLine(options, c.line), c.result) << c.line;
-    if (c.result == WordsResult::allRead) EXPECT_EQ(options.blobDetail, c.detail) << c.line;
+    if (c.result == WordsResult::allRead) {
+      EXPECT_EQ(options.blobDetail, c.detail) << c.line;
+    }
     EXPECT_EQ(options.povTarget, c.pov) << c.line;
   }
   EXPECT_EQ(optionWords("-detail 2 gltf 2 "), (std::vector<std::string>{"-detail", "gltf", "2"}));
