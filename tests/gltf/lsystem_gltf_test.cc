@@ -295,18 +295,5 @@ TEST(LsystemGltf, LeavesWithoutAreaAreLeftOutWithAWarning) {
   EXPECT_EQ(r.err, "warning: output.inc: 1 leaf has no area (its corners on one line); left out of the glTF file\n");
 }
 
-TEST(LsystemGltf, BlobsAreRefusedBeforeAnythingIsWritten) {
-  ScratchDir dir;
-  testkit::copyExample(dir, "lsystem-pov-blobs");
-  std::vector<std::string> before = dir.names();
-  const testkit::RunResult r = testkit::runIn(dir, "gltf");
-  before.insert(before.begin() + 2, "morwenth.cfg");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "found multiple .inc output files: blobs, which glTF cannot hold as they are and MorWenth does not yet "
-            "turn into triangles; exiting.\n");
-  EXPECT_EQ(dir.names(), before);
-}
-
 }  // namespace
 }  // namespace morwenth

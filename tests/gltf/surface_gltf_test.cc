@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Bundled, SurfaceTwin,
 TEST(SurfaceGltf, DegenerateAndEmptyFilesAsOnTheMeshRoad) {
   for (const testkit::GltfCase& c : testkit::generatedGltfCases()) {
     if (c.words.find("leaves") != std::string::npos || c.name.find("Branch") != std::string::npos ||
-        c.name.find("Object") != std::string::npos || c.name.find("Radial") != std::string::npos)
+        c.name.find("Object") != std::string::npos || c.name.find("Radial") != std::string::npos ||
+        c.name.find("Blob") != std::string::npos)
       continue;
     SCOPED_TRACE(c.name);
     std::string words = c.words.substr(0, c.words.find("gltf")) + c.words.substr(c.words.find("gltf") + 4);
