@@ -41,8 +41,9 @@ constexpr Look kObjectFileLook{0.1f, 0.3f, 0};
 constexpr int kKeys = kGeneratorColours + ColourMap::kEntries;
 // Unreadable lines a warning names one by one.
 constexpr std::size_t kNamedLines = 10;
-// A worker's piece holds this share of the usual piece's bytes: a branch
-// line of about 100 bytes becomes more than 2 KB of geometry.
+// A worker's piece holds this share of the usual piece's bytes when it
+// writes branches as geometry: a branch line of about 170 bytes becomes
+// more than 2 KB of it, and every piece under way holds its geometry.
 constexpr std::size_t kPieceShare = 8;
 
 enum class Source { includeFile, objectFile };
@@ -156,7 +157,12 @@ void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to
   const bool branch = line.find("l_base") != std::string_view::npos;
   if (plan.source == Source::includeFile) {
     if (leaf) takeLeaf(plan, leafValues(plan.context, line), to);
-    if (branch) takeBranch(plan, cylinderValues(plan.context, line), {}, to);
+    // Counting needs only a branch's colour, unless its place decides it; a
+    // fault of the rest of the line comes in the writing pass, in its turn.
+    if (branch && !to.writing && !plan.context.options.radialColouring)
+      ++to.branches[static_cast<std::size_t>(keyOf(plan, colourNameOf(line), -1))];
+    else if (branch)
+      takeBranch(plan, cylinderValues(plan.context, line), {}, to);
     return;
   }
   if (line.find_first_not_of(' ') == std::string_view::npos) return;
@@ -185,7 +191,16 @@ void takeLines(const Plan& plan, TextReader& source, Part& to, Drain&& drain) {
     std::string line;
     while (!source.atEnd()) {
       source.readLine(line);
-      takeLine(plan, line, source.lineNumber(), to);
+      if (to.writing) {
+        takeLine(plan, line, source.lineNumber(), to);
+      } else {
+        // The writing pass meets every fault again, and the first in file
+        // order must end the run: counting passes them by.
+        try {
+          takeLine(plan, line, source.lineNumber(), to);
+        } catch (const Fault&) {
+        }
+      }
       if (to.bytes >= kDrainBytes) {
         drain(to);
         to.bytes = 0;
@@ -272,7 +287,9 @@ Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWri
     totals.take(part);
     return totals;
   }
-  LineBlocks blocks(source, std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare));
+  const bool geometry = writing && !plan.instances;
+  LineBlocks blocks(source, geometry ? std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare)
+                                     : run.workers.pieceBytes);
   PiecePass<Piece> pass;
   pass.fileName = source.name();
   pass.make = [&] {

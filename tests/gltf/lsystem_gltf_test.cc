@@ -306,6 +306,12 @@ TEST(LsystemGltf, FaultsOfTheIncludeFileEndTheRunAsOnThePovRayRoad) {
        "output.inc line 2: a triangle corner without its < or >\n"},
       {{testkit::branchLine("0.3, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 16)},
        "output.inc line 1: the colour \"col_16 \" is none of col_0 to col_15\n"},
+      // The first fault in the file's order, whichever pass would meet it first.
+      {{testkit::leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 1),
+        "object { l_base scale <0.3, 1, 0.3> rotate <0, 0, 0> finish { t_base } pigment { col_1 } }",
+        testkit::branchLine("0.3, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 16),
+        "triangle { <0, 0, 0>, <1, 0, 0> finish { t_leaf } pigment { col_1 } }"},
+       "output.inc line 2: column below 1\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
