@@ -232,6 +232,7 @@ TEST_P(LsystemTwin, BranchesAndLeavesAreWhatPovRayDraws) {
     const Objects pov = povrayObjects(povDir.read("Nodewick.inc"), povDir.read("nodewick.pov"));
     ASSERT_FALSE(pov.branches.empty() && pov.leaves.empty());
     expectSameObjects(pov, glbObjects(glb));
+    testkit::expectCameraOfScene(glb, povDir.read("nodewick.pov"));
   }
 }
 
