@@ -545,7 +545,7 @@ void GlbWriter::finish() {
     binEnd_ += roundUp4(last.vertexRange.written);
     growing_ = -1;
   }
-  for (auto& g : geometries_) {
+  for (const auto& g : geometries_) {
     g->vertexRange.flush(*this);
     g->indexRange.flush(*this);
     if (!g->growing && (g->vertexRange.written != g->vertices * kVertexBytes || g->indexRange.written != g->indices * 4))

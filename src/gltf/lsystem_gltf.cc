@@ -173,8 +173,10 @@ void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to
     if (!leaf && !branch) fault("neither a branch nor a leaf");
     // Taken apart whole before anything is kept, so a line counts once.
     if (leaf) keyOf(plan, leafLine.emplace(leafValues(plan.context, line)).colourName, -1);
-    if (branch) keyOf(plan, branchLine.emplace(cylinderValues(plan.context, line)).colourName, -1);
-    if (branch) scale = scaleOf(line);
+    if (branch) {
+      keyOf(plan, branchLine.emplace(cylinderValues(plan.context, line)).colourName, -1);
+      scale = scaleOf(line);
+    }
   } catch (const Fault&) {
     ++to.unreadableCount;
     if (to.unreadable.size() < kNamedLines) to.unreadable.push_back(lineNumber);
