@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   std::printf("%-34s %9s %7s %7s %8s %8s %8s %7s %6s %8s\n", "road", "objects", "workers", "in MB", "out MB",
               "B/object", "seconds", "copy s", "ratio", "peak MB");
   for (long triangles : options.triangles) {
+    if (triangles <= 0) continue;  // --triangles 0: the branches alone
     const fs::path root = makeBenchRoot();
     makeInputs(root, triangles);
     const Road roads[] = {

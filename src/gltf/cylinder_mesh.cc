@@ -2,88 +2,141 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace morwenth {
 
 namespace {
 
-struct UnitVertex {
-  Vec3d position, normal;
+constexpr int kSides = 16;
+constexpr int kStacks = 8;
+
+// A unit shape's tables, made once.
+struct ShapeTables {
+  std::vector<Vec3d> positions, normals;
+  std::vector<std::uint32_t> triangles;
+  BranchShape shape;
+  void seal() {
+    shape = {static_cast<std::uint32_t>(positions.size()), static_cast<std::uint32_t>(triangles.size()),
+             positions.data(), normals.data(), triangles.data()};
+  }
+  void vertex(Vec3d p, Vec3d n) {
+    positions.push_back(p);
+    normals.push_back(n);
+  }
+  // Counter-clockwise seen from outside, as glTF's front faces are.
+  void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { triangles.insert(triangles.end(), {a, b, c}); }
 };
 
-// The unit cylinder, worked out once.
-const std::array<UnitVertex, kCylinderVertices>& unitVertices() {
-  static const std::array<UnitVertex, kCylinderVertices> vertices = [] {
-    std::array<UnitVertex, kCylinderVertices> v{};
-    for (int k = 0; k < kCylinderSides; ++k) {
-      const double a = 2.0 * std::numbers::pi * k / kCylinderSides;
-      const Vec3d rim{std::cos(a), 0, std::sin(a)};
-      const Vec3d top = rim + Vec3d{0, 1, 0};
-      v[static_cast<std::size_t>(k)] = {rim, rim};
-      v[static_cast<std::size_t>(kCylinderSides + k)] = {top, rim};
-      v[static_cast<std::size_t>(2 * kCylinderSides + 1 + k)] = {rim, {0, -1, 0}};
-      v[static_cast<std::size_t>(3 * kCylinderSides + 2 + k)] = {top, {0, 1, 0}};
-    }
-    v[2 * kCylinderSides] = {{0, 0, 0}, {0, -1, 0}};
-    v[3 * kCylinderSides + 1] = {{0, 1, 0}, {0, 1, 0}};
-    return v;
-  }();
-  return vertices;
+ShapeTables makeCylinder() {
+  ShapeTables t;
+  const auto s = static_cast<std::uint32_t>(kSides);
+  std::vector<Vec3d> rim;
+  for (int k = 0; k < kSides; ++k) {
+    const double a = 2.0 * std::numbers::pi * k / kSides;
+    rim.push_back({std::cos(a), 0, std::sin(a)});
+  }
+  for (const Vec3d& r : rim) t.vertex(r, r);
+  for (const Vec3d& r : rim) t.vertex(r + Vec3d{0, 1, 0}, r);
+  t.vertex({0, 0, 0}, {0, -1, 0});
+  for (const Vec3d& r : rim) t.vertex(r, {0, -1, 0});
+  t.vertex({0, 1, 0}, {0, 1, 0});
+  for (const Vec3d& r : rim) t.vertex(r + Vec3d{0, 1, 0}, {0, 1, 0});
+  const std::uint32_t bottom = 2 * s, top = 3 * s + 1;
+  for (std::uint32_t k = 0; k < s; ++k) {
+    const std::uint32_t next = (k + 1) % s;
+    t.triangle(k, s + k, next);
+    t.triangle(next, s + k, s + next);
+    t.triangle(bottom, bottom + 1 + k, bottom + 1 + next);
+    t.triangle(top, top + 1 + next, top + 1 + k);
+  }
+  t.seal();
+  return t;
 }
 
-// Counter-clockwise seen from outside, as glTF's front faces are.
-const std::array<std::uint32_t, kCylinderIndices>& unitIndices() {
-  static const std::array<std::uint32_t, kCylinderIndices> indices = [] {
-    std::array<std::uint32_t, kCylinderIndices> i{};
-    std::size_t n = 0;
-    const auto s = static_cast<std::uint32_t>(kCylinderSides);
-    const std::uint32_t bottomCentre = 2 * s, topCentre = 3 * s + 1;
-    for (std::uint32_t k = 0; k < s; ++k) {
-      const std::uint32_t next = (k + 1) % s;
-      for (std::uint32_t v : {k, s + k, next, next, s + k, s + next}) i[n++] = v;
-      for (std::uint32_t v : {bottomCentre, bottomCentre + 1 + k, bottomCentre + 1 + next}) i[n++] = v;
-      for (std::uint32_t v : {topCentre, topCentre + 1 + next, topCentre + 1 + k}) i[n++] = v;
+ShapeTables makeEllipsoid() {
+  ShapeTables t;
+  t.vertex({0, 0, 0}, {0, -1, 0});
+  t.vertex({0, 2, 0}, {0, 1, 0});
+  // Rings from the lower pole up, each kSides round.
+  for (int i = 1; i < kStacks; ++i) {
+    const double polar = std::numbers::pi * i / kStacks;
+    for (int k = 0; k < kSides; ++k) {
+      const double a = 2.0 * std::numbers::pi * k / kSides;
+      const Vec3d n{std::sin(polar) * std::cos(a), -std::cos(polar), std::sin(polar) * std::sin(a)};
+      t.vertex(n + Vec3d{0, 1, 0}, n);
     }
-    return i;
-  }();
-  return indices;
+  }
+  const auto s = static_cast<std::uint32_t>(kSides);
+  auto at = [s](int ring, std::uint32_t k) { return 2 + static_cast<std::uint32_t>(ring - 1) * s + k % s; };
+  for (std::uint32_t k = 0; k < s; ++k) {
+    t.triangle(0, at(1, k), at(1, k + 1));
+    for (int ring = 1; ring + 1 < kStacks; ++ring) {
+      t.triangle(at(ring, k), at(ring + 1, k), at(ring, k + 1));
+      t.triangle(at(ring, k + 1), at(ring + 1, k), at(ring + 1, k + 1));
+    }
+    t.triangle(1, at(kStacks - 1, k + 1), at(kStacks - 1, k));
+  }
+  t.seal();
+  return t;
 }
 
 Vec3f asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
+Matrix3 turnOf(const CylinderValues& values) {
+  return gltfRotation(values.rotation2) * gltfRotation(values.rotation1);
+}
+
 }  // namespace
 
-CylinderPlace placeCylinder(const CylinderValues& values) {
-  CylinderPlace p;
-  p.translation = gltfFromPov(values.translation);
-  p.rotation = gltfRotation(values.rotation2) * gltfRotation(values.rotation1);
-  p.radius = values.radius / 2.0;
-  p.length = values.length;
-  return p;
+const BranchShape& unitCylinder() {
+  static const ShapeTables tables = makeCylinder();
+  return tables.shape;
 }
 
-void putUnitCylinder(VertexBlock& to) {
-  for (const UnitVertex& v : unitVertices()) to.put(asFloats(v.position), asFloats(v.normal));
+const BranchShape& unitEllipsoid() {
+  static const ShapeTables tables = makeEllipsoid();
+  return tables.shape;
 }
 
-void putCylinderIndices(std::uint32_t* to, std::uint32_t first) {
-  for (std::uint32_t i : unitIndices()) *to++ = first + i;
+BranchPlace placeCylinder(const CylinderValues& values) {
+  const double radius = values.radius / 2.0;
+  return {gltfFromPov(values.translation), turnOf(values), {radius, values.length, radius}};
 }
 
-void putPlacedCylinder(VertexBlock& to, const CylinderPlace& place) {
+BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float scaleY, float scaleZ) {
+  // The scene's sphere: radius 0.75, centred 0.75 up.
+  constexpr double kSphere = 0.75;
+  return {gltfFromPov(values.translation), turnOf(values), {kSphere * scaleX, kSphere * scaleY, kSphere * scaleZ}};
+}
+
+void putUnitShape(const BranchShape& shape, VertexBlock& to) {
+  for (std::uint32_t i = 0; i < shape.vertices; ++i) to.put(asFloats(shape.positions[i]), asFloats(shape.normals[i]));
+}
+
+void putShapeIndices(const BranchShape& shape, std::uint32_t* to, std::uint32_t first) {
+  for (std::uint32_t i = 0; i < shape.indices; ++i) *to++ = first + shape.triangles[i];
+}
+
+void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace& place) {
   const Matrix3& r = place.rotation;
-  for (const UnitVertex& v : unitVertices()) {
-    const Vec3d scaled{place.radius * v.position.x, place.length * v.position.y, place.radius * v.position.z};
-    to.put(asFloats(place.translation + r * scaled), asFloats(r * v.normal));
+  const Vec3d& s = place.scale;
+  for (std::uint32_t i = 0; i < shape.vertices; ++i) {
+    const Vec3d& p = shape.positions[i];
+    const Vec3d& n = shape.normals[i];
+    // A normal goes through the inverse of the scale, then is made unit again.
+    const Vec3d turned = r * Vec3d{n.x / s.x, n.y / s.y, n.z / s.z};
+    to.put(asFloats(place.translation + r * Vec3d{s.x * p.x, s.y * p.y, s.z * p.z}),
+           asFloats((1.0 / length(turned)) * turned));
   }
 }
 
-InstanceRecord instanceOf(const CylinderPlace& place) {
+InstanceRecord instanceOf(const BranchPlace& place) {
   const std::array<double, 4> q = quaternionOf(place.rotation);
   InstanceRecord r;
   r.translation = asFloats(place.translation);
   r.rotation = {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]), static_cast<float>(q[3])};
-  r.scale = {static_cast<float>(place.radius), static_cast<float>(place.length), static_cast<float>(place.radius)};
+  r.scale = asFloats(place.scale);
   return r;
 }
 

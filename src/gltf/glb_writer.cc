@@ -70,6 +70,7 @@ class Json {
   // A number known before the data: the same in both forms (a number of an
   // item left out later only gets smaller).
   void whole(std::uint64_t n) { text.append(std::to_string(n)); }
+  void whole(int n) { text.append(std::to_string(n)); }
   // A number the data decides (counts, lengths, offsets).
   void late(std::uint64_t n) {
     if (widest_) {
@@ -316,11 +317,11 @@ std::string GlbWriter::json(bool widest) const {
     v.late(bytes);
     if (stride > 0) {
       v.raw(",\"byteStride\":");
-      v.whole(static_cast<std::uint64_t>(stride));
+      v.whole(stride);
     }
     if (target > 0) {
       v.raw(",\"target\":");
-      v.whole(static_cast<std::uint64_t>(target));
+      v.whole(target);
     }
     v.raw("}");
     viewText += v.text;
@@ -331,13 +332,13 @@ std::string GlbWriter::json(bool widest) const {
     Json a(widest);
     if (accessors > 0) a.raw(",");
     a.raw("{\"bufferView\":");
-    a.whole(static_cast<std::uint64_t>(viewNumber));
+    a.whole(viewNumber);
     if (offset > 0) {
       a.raw(",\"byteOffset\":");
       a.whole(offset);
     }
     a.raw(",\"componentType\":");
-    a.whole(static_cast<std::uint64_t>(componentType));
+    a.whole(componentType);
     a.raw(",\"count\":");
     a.late(count);
     a.raw(",\"type\":\"");
@@ -443,16 +444,16 @@ std::string GlbWriter::json(bool widest) const {
       if (!first) t.raw(",");
       first = false;
       t.raw("{\"attributes\":{\"POSITION\":");
-      t.whole(static_cast<std::uint64_t>(a));
+      t.whole(a);
       t.raw(",\"NORMAL\":");
-      t.whole(static_cast<std::uint64_t>(a + 1));
+      t.whole(a + 1);
       t.raw("}");
       if (geometries_[g]->indices > 0) {
         t.raw(",\"indices\":");
-        t.whole(static_cast<std::uint64_t>(a + 2));
+        t.whole(a + 2);
       }
       t.raw(",\"material\":");
-      t.whole(static_cast<std::uint64_t>(p->material));
+      t.whole(p->material);
       t.raw(",\"mode\":4}");
     }
     t.raw("]}");
@@ -462,15 +463,15 @@ std::string GlbWriter::json(bool widest) const {
     n.raw("{\"name\":");
     n.string(meshes_[m].name);
     n.raw(",\"mesh\":");
-    n.whole(static_cast<std::uint64_t>(meshNumber[m]));
+    n.whole(meshNumber[m]);
     if (meshes_[m].instances >= 0) {
       const int a = instanceAccessor[static_cast<std::size_t>(meshes_[m].instances)];
       n.raw(",\"extensions\":{\"EXT_mesh_gpu_instancing\":{\"attributes\":{\"TRANSLATION\":");
-      n.whole(static_cast<std::uint64_t>(a));
+      n.whole(a);
       n.raw(",\"ROTATION\":");
-      n.whole(static_cast<std::uint64_t>(a + 1));
+      n.whole(a + 1);
       n.raw(",\"SCALE\":");
-      n.whole(static_cast<std::uint64_t>(a + 2));
+      n.whole(a + 2);
       n.raw("}}}");
     }
     n.raw("}");
@@ -482,7 +483,7 @@ std::string GlbWriter::json(bool widest) const {
   j.raw(",\"nodes\":[");
   for (int i = 0; i < nodeCount; ++i) {
     if (i > 0) j.raw(",");
-    j.whole(static_cast<std::uint64_t>(i));
+    j.whole(i);
   }
   j.raw("]}],\"nodes\":[");
   j.raw(nodes);
@@ -544,7 +545,7 @@ void GlbWriter::finish() {
     binEnd_ += roundUp4(last.vertexRange.written);
     growing_ = -1;
   }
-  for (auto& g : geometries_) {
+  for (const auto& g : geometries_) {
     g->vertexRange.flush(*this);
     g->indexRange.flush(*this);
     if (!g->growing && (g->vertexRange.written != g->vertices * kVertexBytes || g->indexRange.written != g->indices * 4))

@@ -5,7 +5,7 @@
 
 namespace morwenth {
 
-double length(Vec3d a) { return std::sqrt(dot(a, a)); }
+double length(const Vec3d& a) { return std::sqrt(dot(a, a)); }
 
 Vec3d operator*(const Matrix3& m, Vec3d v) {
   return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,

@@ -19,9 +19,9 @@ constexpr double kDiffuse = 0.7;
 constexpr float kSecondLightRise = 0.1f;
 constexpr float kGray60 = 0.6f;
 
-Vec3d unit(Vec3d v) { return (1.0 / length(v)) * v; }
+Vec3d unit(const Vec3d& v) { return (1.0 / length(v)) * v; }
 
-std::array<double, 3> asArray(Vec3d v) { return {v.x, v.y, v.z}; }
+std::array<double, 3> asArray(const Vec3d& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 

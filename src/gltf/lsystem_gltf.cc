@@ -36,12 +36,15 @@ constexpr float kDirectionFactor = 1.45f;
 // The finish every object of the POV-Ray L-system union has:
 // ambient 0.3 diffuse 0.7 phong 1.
 constexpr Look kLsystemLook{0.3f, 0.4f, 0};
+// output.pov's finishes: ambient 0.1 diffuse 0.5 reflection 0.4 (phong 1).
+constexpr Look kObjectFileLook{0.1f, 0.3f, 0};
 // The colours an object may have: col_0 to col_15, then the map's entries.
 constexpr int kKeys = kGeneratorColours + ColourMap::kEntries;
 // Unreadable lines a warning names one by one.
 constexpr std::size_t kNamedLines = 10;
-// A worker's piece holds this share of the usual piece's bytes: a branch
-// line of about 100 bytes becomes more than 2 KB of geometry.
+// A worker's piece holds this share of the usual piece's bytes when it
+// writes branches as geometry: a branch line of about 170 bytes becomes
+// more than 2 KB of it, and every piece under way holds its geometry.
 constexpr std::size_t kPieceShare = 8;
 
 enum class Source { includeFile, objectFile };
@@ -50,7 +53,21 @@ struct Plan {
   const LineContext& context;
   Source source;
   bool instances;
+  const BranchShape& shape;  // what a branch is drawn as
 };
+
+// The three numbers of the line's scale (POV-Ray scales output.pov's
+// l_base by all three; the translations read only two).
+Point3 scaleOf(std::string_view line) {
+  const long s = findText(line, "scale");
+  const long a = findText(s, line, "<");
+  const long k1 = findText(a, line, ",");
+  const long k2 = findText(k1 + 1, line, ",");
+  const long g = findText(k2 + 1, line, ">");
+  if (s == 0 || a == 0 || k1 == 0 || k2 == 0 || g == 0) fault("a scale without its three numbers");
+  return {cutTo4(numberBetween(line, a + 1, k1 - 1)), cutTo4(numberBetween(line, k1 + 1, k2 - 1)),
+          cutTo4(numberBetween(line, k2 + 1, g - 1))};
+}
 
 // What a pass makes of lines: counts by colour, and (when writing) the
 // vertex lists or instances by colour.
@@ -117,17 +134,18 @@ void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
   to.bytes += 3 * kVertexBytes;
 }
 
-void takeBranch(const Plan& plan, const CylinderValues& values, Part& to) {
+void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& scale, Part& to) {
   const auto key = static_cast<std::size_t>(keyOf(plan, values.colourName, values.mapIndex));
   ++to.branches[key];
   if (!to.writing) return;
-  const CylinderPlace place = placeCylinder(values);
+  const BranchPlace place = plan.source == Source::includeFile ? placeCylinder(values)
+                                                               : placeEllipsoid(values, scale.x, scale.y, scale.z);
   if (plan.instances) {
     to.instanceLists[key].put(instanceOf(place));
     to.bytes += 40;
   } else {
-    putPlacedCylinder(to.branchLists[key], place);
-    to.bytes += kCylinderVertices * kVertexBytes;
+    putPlacedShape(plan.shape, to.branchLists[key], place);
+    to.bytes += plan.shape.vertices * kVertexBytes;
   }
 }
 
@@ -140,24 +158,33 @@ void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to
   const bool branch = line.find("l_base") != std::string_view::npos;
   if (plan.source == Source::includeFile) {
     if (leaf) takeLeaf(plan, leafValues(plan.context, line), to);
-    if (branch) takeBranch(plan, cylinderValues(plan.context, line), to);
+    // Counting needs only a branch's colour, unless its place decides it; a
+    // fault of the rest of the line comes in the writing pass, in its turn.
+    if (branch && !to.writing && !plan.context.options.radialColouring)
+      ++to.branches[static_cast<std::size_t>(keyOf(plan, colourNameOf(line), -1))];
+    else if (branch)
+      takeBranch(plan, cylinderValues(plan.context, line), {}, to);
     return;
   }
   if (line.find_first_not_of(' ') == std::string_view::npos) return;
   std::optional<LeafValues> leafLine;
   std::optional<CylinderValues> branchLine;
+  Point3 scale;
   try {
     if (!leaf && !branch) fault("neither a branch nor a leaf");
     // Taken apart whole before anything is kept, so a line counts once.
     if (leaf) keyOf(plan, leafLine.emplace(leafValues(plan.context, line)).colourName, -1);
-    if (branch) keyOf(plan, branchLine.emplace(cylinderValues(plan.context, line)).colourName, -1);
+    if (branch) {
+      keyOf(plan, branchLine.emplace(cylinderValues(plan.context, line)).colourName, -1);
+      scale = scaleOf(line);
+    }
   } catch (const Fault&) {
     ++to.unreadableCount;
     if (to.unreadable.size() < kNamedLines) to.unreadable.push_back(lineNumber);
     return;
   }
   if (leafLine) takeLeaf(plan, *leafLine, to);
-  if (branchLine) takeBranch(plan, *branchLine, to);
+  if (branchLine) takeBranch(plan, *branchLine, scale, to);
 }
 
 template <class Drain>
@@ -167,7 +194,16 @@ void takeLines(const Plan& plan, TextReader& source, Part& to, Drain&& drain) {
     std::string line;
     while (!source.atEnd()) {
       source.readLine(line);
-      takeLine(plan, line, source.lineNumber(), to);
+      if (to.writing) {
+        takeLine(plan, line, source.lineNumber(), to);
+      } else {
+        // The writing pass meets every fault again, and the first in file
+        // order must end the run: counting passes them by.
+        try {
+          takeLine(plan, line, source.lineNumber(), to);
+        } catch (const Fault&) {
+        }
+      }
       if (to.bytes >= kDrainBytes) {
         drain(to);
         to.bytes = 0;
@@ -186,7 +222,7 @@ struct Layout {
   std::vector<std::uint32_t> indices;  // room for a list of branch indices
 };
 
-void drainPart(GlbWriter& glb, Layout& layout, Part& from) {
+void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& from) {
   for (std::size_t k = 0; k < from.leafLists.size(); ++k) {
     if (from.leafLists[k].count == 0) continue;
     glb.putVertices(layout.leafGeometry[k], from.leafLists[k]);
@@ -202,11 +238,11 @@ void drainPart(GlbWriter& glb, Layout& layout, Part& from) {
     if (list.count == 0) continue;
     const int g = layout.branchGeometry[k];
     auto first = static_cast<std::uint32_t>(glb.vertexCount(g));
-    const std::uint64_t cylinders = list.count / kCylinderVertices;
-    layout.indices.resize(cylinders * kCylinderIndices);
-    for (std::uint64_t c = 0; c < cylinders; ++c)
-      putCylinderIndices(layout.indices.data() + c * kCylinderIndices,
-                         first + static_cast<std::uint32_t>(c * kCylinderVertices));
+    const std::uint64_t branches = list.count / shape.vertices;
+    layout.indices.resize(branches * shape.indices);
+    for (std::uint64_t c = 0; c < branches; ++c)
+      putShapeIndices(shape, layout.indices.data() + c * shape.indices,
+                      first + static_cast<std::uint32_t>(c * shape.vertices));
     glb.putVertices(g, list);
     glb.putIndices(g, layout.indices.data(), layout.indices.size());
     list.clear();
@@ -246,7 +282,7 @@ Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWri
   const bool writing = glb != nullptr;
   Totals totals;
   auto drain = [&](Part& part) {
-    if (writing) drainPart(*glb, layout, part);
+    if (writing) drainPart(*glb, plan.shape, layout, part);
   };
   if (run.workers.count <= 1) {
     Part part = makePart(writing, plan.instances);
@@ -254,7 +290,9 @@ Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWri
     totals.take(part);
     return totals;
   }
-  LineBlocks blocks(source, std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare));
+  const bool geometry = writing && !plan.instances;
+  LineBlocks blocks(source, geometry ? std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare)
+                                     : run.workers.pieceBytes);
   PiecePass<Piece> pass;
   pass.fileName = source.name();
   pass.make = [&] {
@@ -304,7 +342,9 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   RunOptions options = run.options;
   if (source == Source::objectFile) options.radialColouring = false;
   const LineContext context{options, info.extentMin, info.extentMax, &map};
-  const Plan plan{context, source, run.options.instances};
+  const Plan plan{context, source, run.options.instances,
+                  source == Source::includeFile ? unitCylinder() : unitEllipsoid()};
+  const Look look = source == Source::includeFile ? kLsystemLook : kObjectFileLook;
 
   Layout layout;
   const Totals counted = linesPass(run, fileName, plan, nullptr, layout);
@@ -315,12 +355,13 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   material.fill(-1);
   auto materialOf = [&](int key) {
     auto& m = material[static_cast<std::size_t>(key)];
-    if (m < 0) m = glb.addMaterial(materialFor(keyName(key), keyColour(key, map), kLsystemLook));
+    if (m < 0) m = glb.addMaterial(materialFor(keyName(key), keyColour(key, map), look));
     return m;
   };
   const int leafMesh = glb.addMesh("Leaves");
   const int branchMesh = plan.instances ? -1 : glb.addMesh("Branches");
-  int unitCylinder = -1;
+  int unitShape = -1;
+  const BranchShape& shape = plan.shape;
   for (int key = 0; key < kKeys; ++key) {
     const auto k = static_cast<std::size_t>(key);
     if (counted.leaves[k] > 0) {
@@ -330,23 +371,23 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     const std::uint64_t n = counted.branches[k];
     if (n == 0) continue;
     if (!plan.instances) {
-      layout.branchGeometry[k] = glb.addGeometry(n * kCylinderVertices, n * kCylinderIndices);
+      layout.branchGeometry[k] = glb.addGeometry(n * shape.vertices, n * shape.indices);
       glb.addPrimitive(branchMesh, layout.branchGeometry[k], materialOf(key));
       continue;
     }
-    if (unitCylinder < 0) unitCylinder = glb.addGeometry(kCylinderVertices, kCylinderIndices);
+    if (unitShape < 0) unitShape = glb.addGeometry(shape.vertices, shape.indices);
     const int mesh = glb.addMesh("Branches " + keyName(key) + " (instances)");
-    glb.addPrimitive(mesh, unitCylinder, materialOf(key));
+    glb.addPrimitive(mesh, unitShape, materialOf(key));
     layout.instances[k] = glb.addInstances(mesh, n);
   }
   glb.start();
-  if (unitCylinder >= 0) {
+  if (unitShape >= 0) {
     VertexBlock unit;
-    putUnitCylinder(unit);
-    std::vector<std::uint32_t> indices(kCylinderIndices);
-    putCylinderIndices(indices.data(), 0);
-    glb.putVertices(unitCylinder, unit);
-    glb.putIndices(unitCylinder, indices.data(), indices.size());
+    putUnitShape(shape, unit);
+    std::vector<std::uint32_t> indices(shape.indices);
+    putShapeIndices(shape, indices.data(), 0);
+    glb.putVertices(unitShape, unit);
+    glb.putIndices(unitShape, indices.data(), indices.size());
   }
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
   glb.finish();

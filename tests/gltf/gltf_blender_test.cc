@@ -39,7 +39,9 @@ testkit::OutlineMatch compareInBlender(const ScratchDir& dir, const std::string&
   testkit::expectLitAsPovray(blender.outline, twin.povray);
   const testkit::OutlineMatch match = testkit::matchOutlines(blender.outline, twin.povray);
   std::cout << "[ outline  ] morwenth " << line << ": Blender against POV-Ray (" << twin.twin
-            << "): " << testkit::describe(match) << "\n";
+            << "): " << testkit::describe(match) << "; brightness "
+            << testkit::shadingWhereBoth(blender.outline, twin.povray).meanLuma << " against "
+            << testkit::shadingWhereBoth(twin.povray, blender.outline).meanLuma << "\n";
   return match;
 }
 

@@ -115,7 +115,9 @@ TEST(SurfacesInThree, OutlineIsPovRays) {
     testkit::expectLitAsPovray(three.views[0].outline, twin.povray);
     const testkit::OutlineMatch match = testkit::matchOutlines(three.views[0].outline, twin.povray);
     std::cout << "[ outline  ] morwenth " << c.words << ": three.js against POV-Ray (" << twin.twin
-              << "): " << testkit::describe(match) << "\n";
+              << "): " << testkit::describe(match) << "; brightness "
+              << testkit::shadingWhereBoth(three.views[0].outline, twin.povray).meanLuma << " against "
+              << testkit::shadingWhereBoth(twin.povray, three.views[0].outline).meanLuma << "\n";
     testkit::expectPovraysOutline(match, false);
   }
 }

@@ -27,8 +27,16 @@ using testkit::ScratchDir;
 using testkit::Vec3;
 
 constexpr int kSides = 16;
-constexpr std::size_t kCylinderVertices = 4 * kSides + 2;
-constexpr std::size_t kBottomCentre = 2 * kSides, kTopCentre = 3 * kSides + 1;
+
+// Where a unit shape's ends and one point of its widest ring are.
+struct ShapeMarks {
+  std::size_t vertices, base, top, rim;
+  bool rimHalfway;  // the rim's centre: halfway between the ends, or the base
+};
+// The capped cylinder: base centre, top centre; the first rim vertex.
+constexpr ShapeMarks kCylinder{4 * kSides + 2, 2 * kSides, 3 * kSides + 1, 0, false};
+// The ellipsoid: the poles; a vertex of the middle ring.
+constexpr ShapeMarks kEllipsoid{2 + 7 * kSides, 0, 1, 2 + 3 * kSides, true};
 
 double linear(double display) {
   return display <= 0.04045 ? display / 12.92 : std::pow((display + 0.055) / 1.055, 2.4);
@@ -133,7 +141,7 @@ Objects povrayObjects(const std::string& include, const std::string& scene) {
 }
 
 // The same, as the glb holds them.
-Objects glbObjects(const GlbFile& glb) {
+Objects glbObjects(const GlbFile& glb, const ShapeMarks& shape = kCylinder) {
   Objects o;
   const testkit::Json& leaves = glb.node("Leaves");
   for (const testkit::GlbTriangle& t : glb.triangles(leaves["mesh"].asInt()))
@@ -153,13 +161,17 @@ Objects glbObjects(const GlbFile& glb) {
     for (const testkit::Json& p : primitives.items) {
       const std::vector<double> v = glb.accessor(p["attributes"]["POSITION"].asInt());
       const ColourKey key = keyOfLinear(glb.baseColour(p["material"].asInt()));
-      for (std::size_t c = 0; c * kCylinderVertices * 3 < v.size(); ++c) {
+      for (std::size_t c = 0; c * shape.vertices * 3 < v.size(); ++c) {
         auto vertex = [&](std::size_t k) {
-          const std::size_t at = 3 * (c * kCylinderVertices + k);
+          const std::size_t at = 3 * (c * shape.vertices + k);
           return Vec3{v[at], v[at + 1], v[at + 2]};
         };
-        const Vec3 base = vertex(kBottomCentre);
-        o.branches[key].push_back({base, vertex(kTopCentre), lengthOf(minus(vertex(0), base))});
+        const Vec3 base = vertex(shape.base), top = vertex(shape.top);
+        // The middle ring's centre lies halfway between the poles.
+        const Vec3 centre = shape.rimHalfway
+                                ? Vec3{(base[0] + top[0]) / 2, (base[1] + top[1]) / 2, (base[2] + top[2]) / 2}
+                                : base;
+        o.branches[key].push_back({base, top, lengthOf(minus(vertex(shape.rim), centre))});
       }
     }
   }
@@ -220,6 +232,7 @@ TEST_P(LsystemTwin, BranchesAndLeavesAreWhatPovRayDraws) {
     const Objects pov = povrayObjects(povDir.read("Nodewick.inc"), povDir.read("nodewick.pov"));
     ASSERT_FALSE(pov.branches.empty() && pov.leaves.empty());
     expectSameObjects(pov, glbObjects(glb));
+    testkit::expectCameraOfScene(glb, povDir.read("nodewick.pov"));
   }
 }
 
@@ -234,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // output.pov holds the same objects as output.inc with "color" before each
-// colour name: read the same way, they make the same geometry.
+// colour name: read the same way, they give the same leaves and branches
+// with the same ends; POV-Ray draws output.pov's branches as its l_base
+// sphere scaled, twice as wide as the cylinders.
 TEST(LsystemGltf, TheObjectFileReadsAsTheIncludeFile) {
   ScratchDir inc, pov;
   testkit::copyExample(inc, "lsystem-pov-inc");
@@ -243,8 +258,24 @@ TEST(LsystemGltf, TheObjectFileReadsAsTheIncludeFile) {
   const testkit::RunResult r = testkit::runIn(pov, "gltf");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  const GlbFile a = testkit::readGlb(inc.read("tree.glb")), b = testkit::readGlb(pov.read("tree.glb"));
-  EXPECT_EQ(a.bin, b.bin);
+  Objects cylinders = glbObjects(testkit::readGlb(inc.read("tree.glb")));
+  const Objects ellipsoids = glbObjects(testkit::readGlb(pov.read("tree.glb")), kEllipsoid);
+  for (auto& [key, list] : cylinders.branches) {
+    for (Branch& b : list) b.radius *= 2;
+  }
+  // The cylinder's radius is cut to four decimals and at least 0.1; the
+  // sphere is scaled as the line says.
+  for (auto& [key, list] : cylinders.branches) {
+    const auto& e = ellipsoids.branches.at(key);
+    ASSERT_EQ(e.size(), list.size());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      expectNear(e[i].base, list[i].base, 1e-5, "base");
+      expectNear(e[i].top, list[i].top, 1e-5, "top");
+      if (list[i].radius > 0.1 + 1e-6) EXPECT_NEAR(e[i].radius, list[i].radius, 2e-4);
+      else EXPECT_LT(e[i].radius, 0.1 + 2e-4);
+    }
+  }
+  EXPECT_EQ(ellipsoids.leaves, cylinders.leaves);
   EXPECT_NE(r.out.find("found output.pov file\nConverting info.txt (tree.vol) to tree.glb......\n(for glTF 2.0)\n"),
             std::string::npos)
       << r.out;
@@ -259,7 +290,7 @@ TEST(LsystemGltf, LinesTheObjectFileCannotHoldAreNamedInOneWarning) {
             "warning: output.pov: 3 lines read as neither a branch nor a leaf (lines 2, 3, 5); left out of the glTF "
             "file\n");
   const GlbFile glb = testkit::readGlb(dir.read("tree.glb"));
-  const Objects o = glbObjects(glb);
+  const Objects o = glbObjects(glb, kEllipsoid);
   std::size_t branches = 0, leaves = 0;
   for (const auto& [key, list] : o.branches) branches += list.size();
   for (const auto& [key, list] : o.leaves) leaves += list.size();
@@ -276,6 +307,12 @@ TEST(LsystemGltf, FaultsOfTheIncludeFileEndTheRunAsOnThePovRayRoad) {
        "output.inc line 2: a triangle corner without its < or >\n"},
       {{testkit::branchLine("0.3, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 16)},
        "output.inc line 1: the colour \"col_16 \" is none of col_0 to col_15\n"},
+      // The first fault in the file's order, whichever pass would meet it first.
+      {{testkit::leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 1),
+        "object { l_base scale <0.3, 1, 0.3> rotate <0, 0, 0> finish { t_base } pigment { col_1 } }",
+        testkit::branchLine("0.3, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 16),
+        "triangle { <0, 0, 0>, <1, 0, 0> finish { t_leaf } pigment { col_1 } }"},
+       "output.inc line 2: column below 1\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;

@@ -205,34 +205,7 @@ TEST(SurfaceGltf, ConsoleLinesAndTotals) {
 
 TEST(SurfaceGltf, TheCameraIsTheMeshScenes) {
   const Twin t = runTwin([](const ScratchDir& d) { bundled(d, "surface-ray"); }, "", "hills");
-  const std::regex location(R"(location  (<[^>]*>))"), lookAt(R"(look_at   (<[^>]*>))"), sky(R"(sky       (<[^>]*>))"),
-      direction(R"(direction <0.0 , 0.0 , ?([-\d.]+) ?>)");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(t.scene, m, location));
-  const Vec3 eye = vectorOf(m[1].str());
-  ASSERT_TRUE(std::regex_search(t.scene, m, lookAt));
-  const Vec3 at = vectorOf(m[1].str());
-  ASSERT_TRUE(std::regex_search(t.scene, m, sky));
-  const Vec3 up = vectorOf(m[1].str());
-  ASSERT_TRUE(std::regex_search(t.scene, m, direction));
-  const double d = std::stod(m[1].str());
-
-  const testkit::Json& node = t.glb.node("Camera");
-  const Vec3 position{node["translation"][0].number, node["translation"][1].number, node["translation"][2].number};
-  expectNear(povFromGltf(position), eye, 1e-6, "eye");
-  const std::array<double, 4> q{node["rotation"][0].number, node["rotation"][1].number, node["rotation"][2].number,
-                                node["rotation"][3].number};
-  const Vec3 view = povFromGltf(testkit::rotate(q, {0, 0, -1}));
-  const Vec3 toAt = minus(at, eye);
-  const double n = std::sqrt(dotOf(toAt, toAt));
-  expectNear(view, {toAt[0] / n, toAt[1] / n, toAt[2] / n}, 1e-6, "view");
-  // The picture's up leans to the sky, square to the view.
-  const Vec3 pictureUp = povFromGltf(testkit::rotate(q, {0, 1, 0}));
-  EXPECT_NEAR(dotOf(pictureUp, view), 0, 1e-6);
-  EXPECT_GT(dotOf(pictureUp, up), 0);
-  const testkit::Json& camera = t.glb.json["cameras"][0]["perspective"];
-  EXPECT_NEAR(camera["yfov"].number, 2 * std::atan(0.5 / d), 1e-6);
-  EXPECT_NEAR(camera["aspectRatio"].number, 4.0 / 3.0, 1e-6);
+  testkit::expectCameraOfScene(t.glb, t.scene);
 }
 
 }  // namespace

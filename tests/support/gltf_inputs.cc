@@ -1,6 +1,10 @@
 #include "support/gltf_inputs.h"
 
 #include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include <gtest/gtest.h>
 
 namespace morwenth::testkit {
 
@@ -142,6 +146,54 @@ const std::vector<GltfCase>& generatedGltfCases() {
       {"BlobAlone", "gltf", blobAlone},
   };
   return cases;
+}
+
+namespace {
+
+Vec3 vectorIn(const std::string& text) {
+  Vec3 v{};
+  std::sscanf(text.c_str(), " < %lf , %lf , %lf >", &v[0], &v[1], &v[2]);
+  return v;
+}
+Vec3 povOf(const Vec3& p) { return {p[0], p[1], -p[2]}; }
+double dotOf(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+}  // namespace
+
+void expectCameraOfScene(const GlbFile& glb, const std::string& povScene) {
+  const std::regex location(R"(location  (<[^>]*>))"), lookAt(R"(look_at   (<[^>]*>))"), sky(R"(sky       (<[^>]*>))"),
+      direction(R"(direction <0.0 , 0.0 , ?([-\d.]+) ?>)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(povScene, m, location));
+  const Vec3 eye = vectorIn(m[1].str());
+  ASSERT_TRUE(std::regex_search(povScene, m, lookAt));
+  const Vec3 at = vectorIn(m[1].str());
+  ASSERT_TRUE(std::regex_search(povScene, m, sky));
+  const Vec3 up = vectorIn(m[1].str());
+  ASSERT_TRUE(std::regex_search(povScene, m, direction));
+  const double d = std::stod(m[1].str());
+
+  const Json& node = glb.node("Camera");
+  const Vec3 position = povOf({node["translation"][0].number, node["translation"][1].number, node["translation"][2].number});
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(position[k], eye[k], 1e-6) << "eye";
+  const std::array<double, 4> q{node["rotation"][0].number, node["rotation"][1].number, node["rotation"][2].number,
+                                node["rotation"][3].number};
+  const Vec3 view = povOf(rotate(q, {0, 0, -1}));
+  const Vec3 toAt{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+  const double n = std::sqrt(dotOf(toAt, toAt));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(view[k], toAt[k] / n, 1e-6) << "view";
+  // The picture's up leans to the sky, square to the view; its right is
+  // POV-Ray's right (sky x view in POV-Ray's left-handed axes).
+  const Vec3 pictureUp = povOf(rotate(q, {0, 1, 0}));
+  EXPECT_NEAR(dotOf(pictureUp, view), 0, 1e-6);
+  EXPECT_GT(dotOf(pictureUp, up), 0);
+  const Vec3 right = povOf(rotate(q, {1, 0, 0}));
+  const Vec3 povRight{up[1] * view[2] - up[2] * view[1], up[2] * view[0] - up[0] * view[2],
+                      up[0] * view[1] - up[1] * view[0]};
+  EXPECT_GT(dotOf(right, povRight), 0) << "mirrored";
+  const Json& camera = glb.json["cameras"][0]["perspective"];
+  EXPECT_NEAR(camera["yfov"].number, 2 * std::atan(0.5 / d), 1e-6);
+  EXPECT_NEAR(camera["aspectRatio"].number, 4.0 / 3.0, 1e-6);
 }
 
 }  // namespace morwenth::testkit

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/glb_reader.h"
 #include "support/scratch.h"
 
 namespace morwenth::testkit {
@@ -44,6 +45,12 @@ struct GltfCase {
 
 // The generated inputs every check of the glTF files runs.
 const std::vector<GltfCase>& generatedGltfCases();
+
+// Checks (as the running test's failures) that the file's camera is the
+// camera block of the POV-Ray scene `povScene`: the same eye, view towards
+// the look-at point, up towards the sky, vertical field of view
+// 2 atan(0.5 / direction), aspect 4:3.
+void expectCameraOfScene(const GlbFile& glb, const std::string& povScene);
 
 }  // namespace morwenth::testkit
 
