@@ -21,8 +21,12 @@ need_packages() {
     apt-get update -qq >/dev/null || true
     if [ ${#missing[@]} -gt 0 ]; then apt-get install -y -qq "${missing[@]}" >/dev/null; fi
     if [ ${#missing_optional[@]} -gt 0 ]; then
-      apt-get install -y -qq "${missing_optional[@]}" >/dev/null ||
-        echo "Could not install ${missing_optional[*]}; the checks that need them are skipped."
+      # One at a time when they cannot all be had, so each that can is there.
+      apt-get install -y -qq "${missing_optional[@]}" >/dev/null 2>&1 ||
+        for p in "${missing_optional[@]}"; do
+          apt-get install -y -qq "$p" >/dev/null 2>&1 ||
+            echo "Could not install $p; the checks that need it are skipped."
+        done
     fi
     return 0
   fi
@@ -42,4 +46,30 @@ build() {
   shift
   cmake -S "$top" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+}
+
+# gltf_clients: installs the npm packages the glTF tests open files with (the Khronos validator,
+# three.js, puppeteer-core to drive Debian's Chromium), at the exact versions the lock file of
+# tests/gltf_clients fixes, into build/gltf-clients once per change of that file; prints the
+# node_modules folder. Without node and npm, or when npm fails, it says so and prints nothing:
+# the checks that need them are skipped.
+gltf_clients() {
+  local source="$top/tests/gltf_clients" dir="$top/build/gltf-clients"
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    echo "Not installed (the checks that need them are skipped): node and npm" >&2
+    return 0
+  fi
+  if ! cmp -s "$source/package-lock.json" "$dir/installed-lock.json" || [ ! -d "$dir/node_modules" ]; then
+    echo "Installing the glTF clients from npm (tests/gltf_clients/package-lock.json)" >&2
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp "$source/package.json" "$source/package-lock.json" "$dir/"
+    if ! (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+      echo "npm could not install the glTF clients; the checks that need them are skipped." >&2
+      rm -rf "$dir/node_modules"
+      return 0
+    fi
+    cp "$source/package-lock.json" "$dir/installed-lock.json"
+  fi
+  echo "$dir/node_modules"
 }

@@ -32,11 +32,13 @@ std::string collapseBlanks(std::string_view text) {
   return result;
 }
 
-std::string componentText(double mapNumber) {
+float componentValue(double mapNumber) {
   double v = mapNumber * static_cast<double>(kOneIn255);
   float readBack = single(numberValue(stringFormDouble(v)));
-  return stringForm(cutTo4(readBack));
+  return cutTo4(readBack);
 }
+
+std::string componentText(double mapNumber) { return stringForm(componentValue(mapNumber)); }
 
 namespace {
 
@@ -75,7 +77,8 @@ void readMapLines(TextReader& file, bool pov, ColourMap& map, LineNotes& notes) 
     std::string remark;
     for (int k = 0; k < 3; ++k) {
       const double value = numberValue(fields[k]);
-      texts[k] = componentText(value);
+      map.rgb[i][k] = componentValue(value);
+      texts[k] = stringForm(map.rgb[i][k]);
       if (numbers > 0 && remark.empty()) remark = componentRemark(fields[k], value, texts[k]);
     }
     if (!remark.empty()) notes.note(static_cast<std::uint64_t>(i), std::move(remark));

@@ -20,6 +20,10 @@ struct ColourMap {
   std::array<std::string, kEntries> surfaceText;
   // ViVid only: "diff R G B}"; empty for POV-Ray.
   std::array<std::string, kEntries> diffuseText;
+  // The values the texts stand for (red, green, blue, as display values
+  // from 0 to 1), for a target that takes numbers; entry 0 and an unread
+  // map are black.
+  std::array<std::array<float, 3>, kEntries> rgb{};
 };
 
 // Reads run.options.mapFileName for the target in force (POV-Ray when
@@ -35,6 +39,8 @@ std::string collapseBlanks(std::string_view text);
 // The component text of one map number: the string form of the number times
 // 1/255, through the double string form and back, cut to four decimals.
 std::string componentText(double mapNumber);
+// The value componentText writes.
+float componentValue(double mapNumber);
 
 }  // namespace morwenth
 

@@ -34,6 +34,9 @@ struct RunOptions {
   std::string radialWord, squareWord, cacWord;
   bool mesh = false;        // POV-Ray: the data file's triangles as a mesh
   bool smooth = false;      // surface roads: shared corners take the mean of their normals
+  bool gltf = false;        // the glTF target
+  bool instances = false;   // glTF: each colour's branches as one cylinder drawn at every branch
+  int blobDetail = 0;       // glTF blobs: cells per smallest component radius (0: the default)
 };
 
 // One reading of the wall clock, to the hundredth of a second.

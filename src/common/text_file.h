@@ -148,6 +148,12 @@ class TextWriter {
   std::size_t textSize() const { return buffer_.size(); }
   void clearText() { buffer_.clear(); }
 
+  // Bytes at `offset` of the file, past or over what is already there,
+  // whatever the buffer holds (it is written out first): for a binary file
+  // laid out in ranges that fill in any order, and a front patched last.
+  // Faults as a write does.
+  void writeAt(std::uint64_t offset, std::string_view bytes);
+
   // Writes everything out and hands the complete file on (or puts it in
   // place). Faults on any write error (a full disk, a file-size limit).
   void commit();

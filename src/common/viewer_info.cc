@@ -145,4 +145,12 @@ ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
   return info;
 }
 
+float dataFileDirection(const ViewerInfo& info) {
+  // The camera's direction is the viewer's width ratio times this.
+  constexpr float kDataFileDirectionFactor = 1.9f;
+  const float direction =
+      single(infoQuotient(info.line26Value, info.line10Value, 10) * static_cast<double>(kDataFileDirectionFactor));
+  return direction == 0 ? kDataFileDirectionFactor : direction;
+}
+
 }  // namespace morwenth

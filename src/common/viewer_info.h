@@ -56,6 +56,11 @@ std::string splitNumberLine(RunningNumbers& numbers, std::string_view line);
 // of 0 faults naming that line.
 double infoQuotient(double a, double b, long bLine);
 
+// The camera's direction value of the roads that show a data file (every
+// target's): line 26 / line 10 times 1.9, an exact 0 replaced by 1.9.
+// Faults on a zero line 10.
+float dataFileDirection(const ViewerInfo& info);
+
 // How the echo of the file differs between the roads.
 enum class InfoEcho {
   standard,   // two empty lines after "reading file......" and after line 31

@@ -51,6 +51,9 @@ enum class WordEffect {
   pov37,
   mesh,
   smooth,
+  gltf,
+  instances,
+  detail,  // its count, the next word, is read with it
 };
 
 // How a rule's text is matched against a word.
@@ -105,6 +108,12 @@ constexpr WordRule kWordRules[] = {
      "POV-Ray: the data file's triangles as one mesh"},
     {"-smooth", Match::equals, WordEffect::smooth, HelpGroup::shapes,
      "data-file triangles smoothly shaded (mesh and ViVid patches)"},
+    {"gltf", Match::equals, WordEffect::gltf, HelpGroup::targets,
+     "a glTF 2.0 file (base.glb) for Blender, three.js and the like"},
+    {"-instances", Match::equals, WordEffect::instances, HelpGroup::shapes,
+     "glTF: an L-system's branches as instances of one cylinder"},
+    {"-detail", Match::equals, WordEffect::detail, HelpGroup::shapes,
+     "-detail N: glTF blobs found with N grid cells per radius"},
     // Texts the roads look for anywhere in the command line.
     {"-crcr", Match::contains, WordEffect::none, HelpGroup::colouring,
      "anywhere: the L-system's radial colours from the map's end"},
@@ -124,6 +133,18 @@ bool matches(const WordRule& rule, std::string_view word, bool mapNamed) {
       return mapNamed && word.find(rule.text) != std::string_view::npos;
   }
   return false;
+}
+
+// The word whose count is the next word.
+bool takesCount(std::string_view word) { return word == "-detail"; }
+
+// A count of cells per radius: digits only, 1 to kMostBlobDetail.
+bool readDetail(std::string_view word, int& detail) {
+  if (word.empty() || word.size() > 2 || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const int value = std::stoi(std::string(word));
+  if (value < 1 || value > kMostBlobDetail) return false;
+  detail = value;
+  return true;
 }
 
 void setColouring(bool& flag, std::string& firstWord, std::string_view word) {
@@ -180,6 +201,14 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
       case WordEffect::smooth:
         options.smooth = true;
         break;
+      case WordEffect::gltf:
+        options.gltf = true;
+        break;
+      case WordEffect::instances:
+        options.instances = true;
+        break;
+      case WordEffect::detail:
+        break;
     }
   }
   return WordsResult::allRead;
@@ -195,13 +224,32 @@ bool isKnownWord(std::string_view word, bool mapNamed) {
 WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   options.commandText = normaliseCommandLine(text);
   // Every word is read, so that no word is lost by its place; the first
-  // one that ends the run decides how.
+  // one that ends the run decides how. "-detail" reads its count, the next
+  // word, with it.
   WordsResult first = WordsResult::allRead;
-  for (const std::string& word : cutWords(options.commandText)) {
-    const WordsResult result = testWord(options, word);
+  const std::vector<std::string> words = cutWords(options.commandText);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    WordsResult result = testWord(options, words[i]);
+    if (result == WordsResult::allRead && takesCount(words[i])) {
+      if (i + 1 == words.size() || !readDetail(words[i + 1], options.blobDetail)) {
+        result = WordsResult::badDetail;
+      } else {
+        ++i;
+      }
+    }
     if (first == WordsResult::allRead) first = result;
   }
   return first;
+}
+
+std::vector<std::string> optionWords(std::string_view commandText) {
+  std::vector<std::string> words = cutWords(commandText);
+  std::vector<std::string> own;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    own.push_back(words[i]);
+    if (takesCount(words[i])) ++i;
+  }
+  return own;
 }
 
 std::vector<std::string_view> knownWordTexts() {

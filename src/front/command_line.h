@@ -21,7 +21,11 @@ enum class WordsResult {
   help,        // "-h": help screen
   version,     // "-v": version screen
   refusedPov,  // "pov": its message, then the help screen
+  badDetail,   // "-detail" without a count it can take after it
 };
+
+// The most cells per radius "-detail N" takes.
+constexpr int kMostBlobDetail = 64;
 
 // Lower-cased, leading blanks dropped, runs of blanks made one, one blank at
 // the end (empty when the text holds nothing but blanks).
@@ -34,8 +38,13 @@ WordsResult testWord(RunOptions& options, std::string_view word);
 // True for a word some rule takes or some search of the command line finds
 // (the texts "vivid" and "pov" are looked for only when a map is named).
 bool isKnownWord(std::string_view word, bool mapNamed);
+// The words that stand for themselves: the count after "-detail" belongs
+// to that word and is left out.
+std::vector<std::string> optionWords(std::string_view commandText);
 // Builds commandText and tests every word, whatever its place; the first
-// word that ends the run (help, version, the refused "pov") gives the result.
+// word that ends the run (help, version, the refused "pov", a "-detail"
+// without its count) gives the result. "-detail" reads its count, the next
+// word, into blobDetail.
 WordsResult parseCommandLine(RunOptions& options, std::string_view text);
 // Every word a user can type that the word table holds, in table order (not
 // the ".map" search, nor the texts found only inside other words).

@@ -1,5 +1,6 @@
 #include "front/start_up.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "common/viewer_info.h"
 #include "front/command_line.h"
 #include "front/passed_over.h"
+#include "gltf/lsystem_gltf.h"
+#include "gltf/surface_gltf.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
 #include "pov/mesh_scene.h"
@@ -38,6 +41,7 @@ struct Plan {
   bool tooLong = false;
   WordsResult words = WordsResult::allRead;
   std::optional<Target> target;  // the conversion to run, if any
+  std::string clashingWord;      // "2" or "vivid" beside "gltf": two targets asked for
 };
 
 Plan planRun(Run& run, const std::vector<std::string>& args) {
@@ -54,8 +58,16 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
   plan.words = parseCommandLine(run.options, joined);
   RunOptions& options = run.options;
   if (plan.words == WordsResult::allRead) {
-    if (options.vividTarget ||
-        (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos)) {
+    const bool vividRoad = options.vividTarget ||
+                           (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos);
+    const std::vector<std::string> words = optionWords(options.commandText);
+    if (options.gltf) {
+      // One target a run: "2" (not a POV-Ray colouring word, which the glTF
+      // road takes for its colours) or the ViVid road beside "gltf" clash.
+      if (std::find(words.begin(), words.end(), "2") != words.end()) plan.clashingWord = "2";
+      else if (vividRoad) plan.clashingWord = "vivid";
+      else plan.target = Target::gltf;
+    } else if (vividRoad) {
       plan.target = Target::vivid;
     } else {
       if (!options.mapFileName.empty() && options.commandText.find("pov") != std::string::npos)
@@ -69,7 +81,7 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
 // A remark for each word of the command line that nothing takes.
 void warnOfUnknownWords(Run& run) {
   const bool mapNamed = !run.options.mapFileName.empty();
-  for (const std::string& word : cutWords(run.options.commandText)) {
+  for (const std::string& word : optionWords(run.options.commandText)) {
     if (!isKnownWord(word, mapNamed))
       addWarning(run.warnings, "the word \"" + word + "\" means nothing here; passed over");
   }
@@ -94,8 +106,17 @@ int runWords(Run& run, const Plan& plan) {
       con.errorLine("Don't know what you mean, exciting ");
       showHelp(con);
       return kExitUsage;
+    case WordsResult::badDetail:
+      con.errorLine("The word -detail takes a count of cells per radius after it, from 1 to " +
+                    std::to_string(kMostBlobDetail) + ", exiting.");
+      return kExitUsage;
     case WordsResult::allRead:
       break;
+  }
+  if (!plan.clashingWord.empty()) {
+    con.errorLine("The words \"gltf\" and \"" + plan.clashingWord +
+                  "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.");
+    return kExitUsage;
   }
   if (plan.target) {
     dispatch(run, *plan.target);
@@ -207,6 +228,14 @@ void dispatch(Run& run, Target target) {
   if (target == Target::pov && kind == "ray" && !run.options.mesh && !loadConfiguration(run)) endRun(kExitFailure);
   setRunDateTime(run);
   warnWordsPassedOver(run, target == Target::pov, kind);
+  if (target == Target::gltf) {
+    if (kind == "ray") return convertSurfaceToGltf(run, TriangleSource::polygonData);
+    if (kind == "raw") return convertSurfaceToGltf(run, TriangleSource::triangleData);
+    if (kind == "vol") return convertLsystemToGltf(run);
+    con.errorLine();
+    con.errorLine("INFO.TXT was not made with a .ray, .raw or .vol file!  -> Exit.");
+    refuseKind(run, line1, "glTF takes \"ray\", \"raw\" or \"vol\"");
+  }
   if (target == Target::pov) {
     if (run.options.mesh && kind == "ray") return convertMesh(run, TriangleSource::polygonData);
     if (run.options.mesh && kind == "raw") return convertMesh(run, TriangleSource::triangleData);

@@ -14,7 +14,7 @@
 namespace morwenth {
 
 // The road a run takes once the words are read.
-enum class Target { pov, vivid };
+enum class Target { pov, vivid, gltf };
 
 // Runs MorWenth with the given arguments in run.dir and returns the exit
 // status. Every fault is caught here and becomes the lines of the failure

@@ -110,17 +110,31 @@ Point3 negated(Point3 p) { return {-p.x, -p.y, -p.z}; }
 
 }  // namespace
 
+CylinderValues cylinderValues(const LineContext& context, std::string_view line) {
+  const CylinderLine c = parseCylinderLine(line);
+  CylinderValues v;
+  v.finishName = c.finishName;
+  v.colourName = c.colourName;
+  v.radius = single(floorOf(10000.0 * c.scaleX * 0.75) / 10000.0);
+  if (v.radius < kMinRadius) v.radius = kMinRadius;
+  v.length = single(1.5 * c.scaleY);
+  v.rotation1 = c.rotation1;
+  v.rotation2 = c.rotation2;
+  v.translation = c.translation;
+  if (context.options.radialColouring) v.mapIndex = cylinderColourIndex(context, c);
+  return v;
+}
+
 // Same signature as translateTriangleLine, which keeps the surface name in
 // the context, so drivers and tests take either translation alike.
 // cppcheck-suppress constParameter
 void translateCylinderLine(LineContext& context, std::string_view line, TextWriter& out) {
   const RunOptions& options = context.options;
-  CylinderLine c = parseCylinderLine(line);
-  float radius = single(floorOf(10000.0 * c.scaleX * 0.75) / 10000.0);
-  if (radius < kMinRadius) radius = kMinRadius;
-  float length = single(1.5 * c.scaleY);
+  const CylinderValues c = cylinderValues(context, line);
+  const float radius = c.radius;
+  const float length = c.length;
   std::string_view mapText;
-  if (options.radialColouring) mapText = mapColourText(context, cylinderColourIndex(context, c));
+  if (options.radialColouring) mapText = mapColourText(context, c.mapIndex);
 
   if (!options.povTarget) {
     // ViVid turns the other way round and has its second and third axes exchanged.

@@ -69,11 +69,21 @@ int triangleColourIndex(const LineContext& context, const TriangleLine& t) {
 
 }  // namespace
 
+LeafValues leafValues(const LineContext& context, std::string_view line) {
+  const TriangleLine t = parseTriangleLine(line);
+  LeafValues v;
+  for (int k = 0; k < 3; ++k) v.corner[k] = t.corner[k];
+  v.colourName = t.colourName;
+  v.surfaceName = t.surfaceName;
+  if (context.options.radialColouring) v.mapIndex = triangleColourIndex(context, t);
+  return v;
+}
+
 void translateTriangleLine(LineContext& context, std::string_view line, TextWriter& out) {
   const RunOptions& options = context.options;
-  TriangleLine t = parseTriangleLine(line);
+  const LeafValues t = leafValues(context, line);
   std::string_view mapText;
-  if (options.radialColouring) mapText = mapColourText(context, triangleColourIndex(context, t));
+  if (options.radialColouring) mapText = mapColourText(context, t.mapIndex);
   if (t.surfaceName != nullptr) {
     context.surfaceName = t.surfaceName;
     context.nameCarriedIn = false;

@@ -11,6 +11,17 @@
 
 namespace morwenth {
 
+// What a leaf line says, as the translations work it out.
+struct LeafValues {
+  Point3 corner[3];               // POV-Ray's axes, each cut to four decimals
+  std::string_view colourName;    // "col_4" and what follows it up to its "}"
+  const char* surfaceName = nullptr;  // the finish word the line names; null: none
+  int mapIndex = -1;              // under radial colouring, the colour-map entry
+};
+
+// Takes one line apart; faults as translateTriangleLine does.
+LeafValues leafValues(const LineContext& context, std::string_view line);
+
 // Appends the text of one line for the target in force. The generator names
 // the leaf finish only where it changes, so the surface name found here is
 // kept in the context for the lines that follow. The line is taken apart

@@ -21,16 +21,7 @@ void putSwappedPoint(TextWriter& out, const Point3& p) {
   out.endLine();
 }
 
-// The camera's direction is the viewer's width ratio times this.
-constexpr float kDataFileDirectionFactor = 1.9f;
-
 }  // namespace
-
-float dataFileDirection(const ViewerInfo& info) {
-  const float direction =
-      single(infoQuotient(info.line26Value, info.line10Value, 10) * static_cast<double>(kDataFileDirectionFactor));
-  return direction == 0 ? kDataFileDirectionFactor : direction;
-}
 
 void writeCameraBlock(TextWriter& out, const ViewerInfo& info, float direction) {
   out.line("camera {");

@@ -16,10 +16,6 @@ namespace morwenth {
 // view; each road works it out from lines 10 and 26 of info.txt.
 void writeCameraBlock(TextWriter& out, const ViewerInfo& info, float direction);
 
-// The direction value of the roads that show a data file: line 26 / line 10
-// of info.txt times 1.9, an exact 0 replaced by 1.9. Faults on a zero line 10.
-float dataFileDirection(const ViewerInfo& info);
-
 // The two light lines: one at POV-Ray x 0 with the camera's other two
 // coordinates, one at the camera raised by a tenth of its height. The roads
 // differ only in what stands before the second light's last value.

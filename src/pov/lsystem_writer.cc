@@ -77,8 +77,6 @@ void copyIndented(TextReader& source, TextWriter& out) {
 
 }  // namespace
 
-std::string colourFileName(int colour) { return "output" + std::to_string(colour) + ".inc"; }
-
 void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, LsystemInputKind kind) {
   const RunOptions& options = run.options;
   const bool pov37 = options.pov37;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "blob/blob_component.h"
 #include "common/run.h"
 #include "common/text_file.h"
 #include "common/viewer_info.h"
@@ -24,11 +25,6 @@ enum class LsystemInputKind {
 
 constexpr char kLsystemSceneName[] = "nodewick.pov";
 constexpr char kLsystemIncludeName[] = "Nodewick.inc";
-constexpr int kBlobColours = 8;  // one colour file each: output0.inc to output7.inc
-
-// "output0.inc" to "output7.inc".
-std::string colourFileName(int colour);
-
 // Creates and completes nodewick.pov for the kind. `direction` is the camera
 // direction value.
 void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, LsystemInputKind kind);

@@ -74,6 +74,35 @@ TEST(CommandLine, EveryWordIsReadInAnyOrder) {
   }
 }
 
+TEST(CommandLine, DetailTakesTheCountAfterIt) {
+  const struct {
+    const char* line;
+    WordsResult result;
+    int detail;
+    bool pov;
+  } cases[] = {
+      {"gltf -detail 12", WordsResult::allRead, 12, false},
+      {"-detail 2 gltf", WordsResult::allRead, 2, false},  // the count is no target word
+      {"-detail 1 -detail 64", WordsResult::allRead, 64, false},
+      {"-detail 8 2", WordsResult::allRead, 8, true},
+      {"gltf -detail", WordsResult::badDetail, 0, false},
+      {"-detail 0", WordsResult::badDetail, 0, false},
+      {"-detail 65", WordsResult::badDetail, 0, false},
+      {"-detail x.map", WordsResult::badDetail, 0, false},
+      {"-detail -8", WordsResult::badDetail, 0, false},
+      {"-detail 008", WordsResult::badDetail, 0, false},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_EQ(parseCommandLine(options, c.line), c.result) << c.line;
+    if (c.result == WordsResult::allRead) {
+      EXPECT_EQ(options.blobDetail, c.detail) << c.line;
+    }
+    EXPECT_EQ(options.povTarget, c.pov) << c.line;
+  }
+  EXPECT_EQ(optionWords("-detail 2 gltf 2 "), (std::vector<std::string>{"-detail", "gltf", "2"}));
+}
+
 TEST(CommandLine, KnownWordsAndThoseThatCountByHoldingAText) {
   struct Case {
     const char* word;
@@ -144,8 +173,11 @@ std::set<std::string> manualPageWords() {
     if (!tagNext) continue;
     tagNext = false;
     bool alternating = line.rfind(".BR ", 0) == 0;
-    if (!alternating && line.rfind(".B ", 0) != 0) continue;
+    // ".BI word " N"": a word with its argument in italics.
+    const bool withArgument = line.rfind(".BI ", 0) == 0;
+    if (!alternating && !withArgument && line.rfind(".B ", 0) != 0) continue;
     std::string tag = line.substr(line.find(' ') + 1);
+    if (withArgument) tag = tag.substr(0, tag.find(' '));
     // ".BR a ", " b": the roman ", " between two bold words.
     if (alternating) {
       for (std::size_t at = tag.find("\", \""); at != std::string::npos; at = tag.find("\", \"")) tag.replace(at, 4, " ");
@@ -176,7 +208,7 @@ TEST(CommandLine, TheKnownWordsAreTheTablesWordsInItsOrder) {
   const std::vector<std::string_view> words = knownWordTexts();
   const std::vector<std::string_view> expected = {
       "-h",      "--help",   "vivid",   "-crc",   "-csc",    "-cac",  "-v",    "--version", "vivid-crc", "vivid-crcr",
-      "pov-crc", "pov-crcr", "pov-csc", "pov",    "2",       "-pov37", "-mesh", "-smooth", "-crcr",  "metal"};
+      "pov-crc", "pov-crcr", "pov-csc", "pov",    "2",       "-pov37", "-mesh", "-smooth", "gltf",   "-instances", "-detail", "-crcr", "metal"};
   EXPECT_EQ(words, expected);
   for (std::string_view word : words) EXPECT_TRUE(isKnownWord(word, false)) << word;
 }

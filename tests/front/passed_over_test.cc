@@ -31,6 +31,12 @@ TEST(PassedOver, MeshAndSmoothWhereTheRoadHasNoUseForThem) {
       {"tree", "2 -smooth", "2",
        "warning: the word \"-smooth\" has no effect here: the height field has no triangles of its own (-mesh writes them); "
        "passed over\n"},
+      {"lsystem-pov-blobs", "2 -detail 4", "2",
+       "warning: the word \"-detail\" has no effect here: only the generator's blobs in a glTF file are found on a "
+       "grid; passed over\n"},
+      {"surface-ray", "-detail 4 vivid", "vivid",
+       "warning: the word \"-detail\" has no effect here: only the generator's blobs in a glTF file are found on a "
+       "grid; passed over\n"},
       {"surface-ray", "2 -mesh -smooth", nullptr, ""},
       {"surface-raw", "-smooth vivid", nullptr, ""},
   };

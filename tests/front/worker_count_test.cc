@@ -190,14 +190,15 @@ struct Road {
 };
 
 const Road kRoads[] = {
-    {"lsystem-vivid", "output.inc", generatorLines, {"2", "pov-crc leaves.map", "vivid", "-crc leaves.map vivid"},
+    {"lsystem-vivid", "output.inc", generatorLines, {"2", "pov-crc leaves.map", "vivid", "-crc leaves.map vivid", "gltf", "-crc leaves.map gltf -instances"},
      "object { l_base scale <0.3, 1.6, 0.3> rotate <0, 0, 0> rotate <0, 0, 0> finish { t_base } }"},
     {"surface-ray", "hills.ray", polygonData,
-     {"vivid", "-crc hills.map vivid", "-csc hills.map vivid metal", "2 -mesh", "-crc hills.map 2 -mesh -smooth"},
+     {"vivid", "-crc hills.map vivid", "-csc hills.map vivid metal", "2 -mesh", "-crc hills.map 2 -mesh -smooth", "gltf",
+      "-crc hills.map gltf -smooth"},
      "1.5 2"},
     {"surface-raw", "hills.raw", triangleData,
      {"vivid", "-crc hills.map vivid", "-cac hills.map vivid", "-smooth vivid", "hills.map 2 -mesh",
-      "2 -mesh -smooth metal"},
+      "2 -mesh -smooth metal", "hills.map gltf", "gltf -smooth metal"},
      "1 2 3 4 5 6 7 8"},
 };
 

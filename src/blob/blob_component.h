@@ -1,0 +1,39 @@
+#ifndef MORWENTH_BLOB_BLOB_COMPONENT_H_
+#define MORWENTH_BLOB_BLOB_COMPONENT_H_
+
+// The components of one blob colour file (output0.inc to output7.inc), one
+// line each: "sphere { <x, y, z>, radius, strength }", as POV-Ray reads
+// them inside its blob block. The numbers follow the system's number rules
+// and are kept as singles.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text_file.h"
+
+namespace morwenth {
+
+constexpr int kBlobColours = 8;  // one colour file each: output0.inc to output7.inc
+
+// "output0.inc" to "output7.inc".
+std::string colourFileName(int colour);
+
+struct BlobComponent {
+  float x = 0, y = 0, z = 0;  // the centre, in POV-Ray's axes
+  float radius = 0;           // above 0: nothing of it reaches further
+  float strength = 0;         // its field at the centre; below 0 takes away
+};
+
+// One component line. Faults (without a place) when the line lacks a part
+// of the form or its radius is not above 0.
+BlobComponent parseBlobLine(std::string_view line);
+
+// Every component of the open file, in file order; the file is closed
+// afterwards. Lines of blanks and tabs only are passed over, as POV-Ray
+// passes over them. A bad line faults as "output3.inc line 4: cause".
+std::vector<BlobComponent> readBlobComponents(TextReader& source);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_BLOB_BLOB_COMPONENT_H_

@@ -1,0 +1,39 @@
+#ifndef MORWENTH_BLOB_BLOB_SURFACE_H_
+#define MORWENTH_BLOB_BLOB_SURFACE_H_
+
+// A blob's surface as triangles: the sparse grid planned, its bricks worked
+// on by the run's workers, their triangles handed to the sink in brick
+// order. Memory holds the components, the grid's brick lists and the bricks
+// under way, never the whole mesh; the triangles and their order are the
+// same for every worker count.
+
+#include <cstdint>
+#include <span>
+
+#include "blob/blob_component.h"
+#include "blob/blob_sink.h"
+#include "common/worker_pool.h"
+
+namespace morwenth {
+
+// Cells per smallest radius unless the run asks otherwise: the area of one
+// component of the generator's strength comes within 0.6% of its sphere's
+// (6 gives 1.0%, 10 gives 0.4%; the triangles grow with the square).
+constexpr int kDefaultBlobDetail = 8;
+
+struct BlobSurfaceTotals {
+  std::uint64_t triangles = 0;
+  std::uint64_t bricks = 0;  // bricks of the sparse grid
+  double cell = 0;           // edge of a cell (0: no component of positive strength)
+};
+
+// The surface where the components' field equals the threshold, `detail`
+// (1 or more) cells per radius. No triangles when the field never reaches
+// the threshold. Faults as planBlobGrid does; a throw from the sink is
+// thrown on.
+BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail,
+                                     const Workers& workers, BlobSink& sink);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_BLOB_BLOB_SURFACE_H_

@@ -1,0 +1,118 @@
+#include "gltf/blob_gltf.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "blob/blob_component.h"
+#include "blob/blob_surface.h"
+#include "common/converting_lines.h"
+#include "common/failure.h"
+#include "common/idle_colouring.h"
+#include "common/number_text.h"
+#include "common/progress.h"
+#include "common/warnings.h"
+#include "gltf/gltf_view.h"
+#include "gltf/scene_colours.h"
+
+namespace morwenth {
+
+namespace {
+
+// The finish of the POV-Ray road's blob blocks: ambient 0.3 diffuse 0.7 phong 1.
+constexpr Look kBlobLook{0.3f, 0.4f, 0};
+
+// What a .glb's lengths can count to, less room for its JSON: checked as
+// the triangles come, so a surface too big fails before gigabytes are
+// written in vain.
+constexpr std::uint64_t kMostVertexBytes = 0xffffffffu - (std::uint64_t{1} << 24);
+
+// Puts a colour's triangles in its geometry as they come, turned into
+// glTF's axes (z turned over, and with it the corner order).
+struct GeometrySink : BlobSink {
+  GeometrySink(GlbWriter& to, int into, std::uint64_t& sum) : glb(to), geometry(into), bytes(sum) {}
+  void take(std::span<const BlobTriangle> triangles) override {
+    bytes += triangles.size() * 3 * kVertexBytes;
+    if (bytes > kMostVertexBytes) {
+      fault("the surfaces would pass 4 GiB, which a .glb cannot hold (a smaller -detail makes fewer triangles)");
+    }
+    for (const BlobTriangle& t : triangles) {
+      for (const int k : {0, 2, 1}) {
+        const float* p = t.corner[k];
+        const float* n = t.normal[k];
+        block.put({p[0], p[1], -p[2]}, {n[0], n[1], -n[2]});
+      }
+    }
+    glb.putVertices(geometry, block);
+    block.clear();
+  }
+  GlbWriter& glb;
+  int geometry;
+  std::uint64_t& bytes;  // of every colour so far
+  VertexBlock block;
+};
+
+int detailOf(const RunOptions& options) { return options.blobDetail > 0 ? options.blobDetail : kDefaultBlobDetail; }
+
+// One colour file, open, into its geometry; then closed.
+void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, std::uint64_t& bytes) {
+  std::vector<BlobComponent> components;
+  {
+    PassProgress progress(run.console, source);
+    components = readBlobComponents(source);
+  }
+  GeometrySink sink(glb, geometry, bytes);
+  BlobSurfaceTotals totals;
+  try {
+    totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink);
+  } catch (const Fault& f) {
+    rethrowPlaced(f, source.name(), 0);
+  }
+  if (!components.empty() && totals.triangles == 0) {
+    addWarning(run.warnings, source.name() + ": the field never reaches the threshold; no surface");
+  }
+}
+
+}  // namespace
+
+void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camera, TextReader& first) {
+  Console& con = run.console;
+  noteIdleColouring(run, ColourRoad::lsystemColourFiles);
+  const std::string glbName = info.baseName + ".glb";
+  con.line("found multiple .inc output files");
+  writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
+  TextWriter file = createOutput(run, glbName);
+  GlbWriter glb(file, info.baseName);
+  glb.setCamera(camera);
+  addViewerLights(glb, info);
+  // Every colour is declared; one whose file is missing, empty or without
+  // a surface leaves its geometry empty, and the writer leaves it out.
+  const int mesh = glb.addMesh("Blobs");
+  std::array<int, kBlobColours> geometry{};
+  for (int colour = 0; colour < kBlobColours; ++colour) {
+    geometry[colour] = glb.addGeometry(kGrowing);
+    const std::string name = "col_" + std::to_string(colour);
+    glb.addPrimitive(mesh, geometry[colour], glb.addMaterial(materialFor(name, generatorColour(colour), kBlobLook)));
+  }
+  glb.start();
+  std::uint64_t bytes = 0;
+  putColourBlob(run, first, glb, geometry[0], bytes);
+  std::string missingList;
+  bool lastMissing = false;
+  for (int colour = 1; colour < kBlobColours; ++colour) {
+    TextReader source;
+    if (source.tryOpen(findInput(run, colourFileName(colour)))) {
+      putColourBlob(run, source, glb, geometry[colour], bytes);
+      continue;
+    }
+    missingList += "(" + std::to_string(colour) + ")";
+    lastMissing = colour == kBlobColours - 1;
+  }
+  glb.finish();
+  file.commit();
+  if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");
+  con.line(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
+}
+
+}  // namespace morwenth

@@ -1,0 +1,143 @@
+#include "gltf/cylinder_mesh.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace morwenth {
+
+namespace {
+
+constexpr int kSides = 16;
+constexpr int kStacks = 8;
+
+// A unit shape's tables, made once.
+struct ShapeTables {
+  std::vector<Vec3d> positions, normals;
+  std::vector<std::uint32_t> triangles;
+  BranchShape shape;
+  void seal() {
+    shape = {static_cast<std::uint32_t>(positions.size()), static_cast<std::uint32_t>(triangles.size()),
+             positions.data(), normals.data(), triangles.data()};
+  }
+  void vertex(Vec3d p, Vec3d n) {
+    positions.push_back(p);
+    normals.push_back(n);
+  }
+  // Counter-clockwise seen from outside, as glTF's front faces are.
+  void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { triangles.insert(triangles.end(), {a, b, c}); }
+};
+
+ShapeTables makeCylinder() {
+  ShapeTables t;
+  const auto s = static_cast<std::uint32_t>(kSides);
+  std::vector<Vec3d> rim;
+  for (int k = 0; k < kSides; ++k) {
+    const double a = 2.0 * std::numbers::pi * k / kSides;
+    rim.push_back({std::cos(a), 0, std::sin(a)});
+  }
+  for (const Vec3d& r : rim) t.vertex(r, r);
+  for (const Vec3d& r : rim) t.vertex(r + Vec3d{0, 1, 0}, r);
+  t.vertex({0, 0, 0}, {0, -1, 0});
+  for (const Vec3d& r : rim) t.vertex(r, {0, -1, 0});
+  t.vertex({0, 1, 0}, {0, 1, 0});
+  for (const Vec3d& r : rim) t.vertex(r + Vec3d{0, 1, 0}, {0, 1, 0});
+  const std::uint32_t bottom = 2 * s, top = 3 * s + 1;
+  for (std::uint32_t k = 0; k < s; ++k) {
+    const std::uint32_t next = (k + 1) % s;
+    t.triangle(k, s + k, next);
+    t.triangle(next, s + k, s + next);
+    t.triangle(bottom, bottom + 1 + k, bottom + 1 + next);
+    t.triangle(top, top + 1 + next, top + 1 + k);
+  }
+  t.seal();
+  return t;
+}
+
+ShapeTables makeEllipsoid() {
+  ShapeTables t;
+  t.vertex({0, 0, 0}, {0, -1, 0});
+  t.vertex({0, 2, 0}, {0, 1, 0});
+  // Rings from the lower pole up, each kSides round.
+  for (int i = 1; i < kStacks; ++i) {
+    const double polar = std::numbers::pi * i / kStacks;
+    for (int k = 0; k < kSides; ++k) {
+      const double a = 2.0 * std::numbers::pi * k / kSides;
+      const Vec3d n{std::sin(polar) * std::cos(a), -std::cos(polar), std::sin(polar) * std::sin(a)};
+      t.vertex(n + Vec3d{0, 1, 0}, n);
+    }
+  }
+  const auto s = static_cast<std::uint32_t>(kSides);
+  auto at = [s](int ring, std::uint32_t k) { return 2 + static_cast<std::uint32_t>(ring - 1) * s + k % s; };
+  for (std::uint32_t k = 0; k < s; ++k) {
+    t.triangle(0, at(1, k), at(1, k + 1));
+    for (int ring = 1; ring + 1 < kStacks; ++ring) {
+      t.triangle(at(ring, k), at(ring + 1, k), at(ring, k + 1));
+      t.triangle(at(ring, k + 1), at(ring + 1, k), at(ring + 1, k + 1));
+    }
+    t.triangle(1, at(kStacks - 1, k + 1), at(kStacks - 1, k));
+  }
+  t.seal();
+  return t;
+}
+
+Vec3f asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
+
+Matrix3 turnOf(const CylinderValues& values) {
+  return gltfRotation(values.rotation2) * gltfRotation(values.rotation1);
+}
+
+}  // namespace
+
+const BranchShape& unitCylinder() {
+  static const ShapeTables tables = makeCylinder();
+  return tables.shape;
+}
+
+const BranchShape& unitEllipsoid() {
+  static const ShapeTables tables = makeEllipsoid();
+  return tables.shape;
+}
+
+BranchPlace placeCylinder(const CylinderValues& values) {
+  const double radius = values.radius / 2.0;
+  return {gltfFromPov(values.translation), turnOf(values), {radius, values.length, radius}};
+}
+
+BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float scaleY, float scaleZ) {
+  // The scene's sphere: radius 0.75, centred 0.75 up.
+  constexpr double kSphere = 0.75;
+  return {gltfFromPov(values.translation), turnOf(values), {kSphere * scaleX, kSphere * scaleY, kSphere * scaleZ}};
+}
+
+void putUnitShape(const BranchShape& shape, VertexBlock& to) {
+  for (std::uint32_t i = 0; i < shape.vertices; ++i) to.put(asFloats(shape.positions[i]), asFloats(shape.normals[i]));
+}
+
+void putShapeIndices(const BranchShape& shape, std::uint32_t* to, std::uint32_t first) {
+  for (std::uint32_t i = 0; i < shape.indices; ++i) *to++ = first + shape.triangles[i];
+}
+
+void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace& place) {
+  const Matrix3& r = place.rotation;
+  const Vec3d& s = place.scale;
+  for (std::uint32_t i = 0; i < shape.vertices; ++i) {
+    const Vec3d& p = shape.positions[i];
+    const Vec3d& n = shape.normals[i];
+    // A normal goes through the inverse of the scale, then is made unit again.
+    const Vec3d turned = r * Vec3d{n.x / s.x, n.y / s.y, n.z / s.z};
+    to.put(asFloats(place.translation + r * Vec3d{s.x * p.x, s.y * p.y, s.z * p.z}),
+           asFloats((1.0 / length(turned)) * turned));
+  }
+}
+
+InstanceRecord instanceOf(const BranchPlace& place) {
+  const std::array<double, 4> q = quaternionOf(place.rotation);
+  InstanceRecord r;
+  r.translation = asFloats(place.translation);
+  r.rotation = {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]), static_cast<float>(q[3])};
+  r.scale = asFloats(place.scale);
+  return r;
+}
+
+}  // namespace morwenth

@@ -1,0 +1,71 @@
+#ifndef MORWENTH_GLTF_CYLINDER_MESH_H_
+#define MORWENTH_GLTF_CYLINDER_MESH_H_
+
+// A branch segment as glTF geometry, in the shape POV-Ray draws it: a unit
+// shape (a table of vertices and triangles, made once) scaled, turned by the
+// line's two rotations and moved by its translation, all through the mirror
+// into glTF's axes.
+//
+// output.inc: POV-Ray's capped cylinder, from the segment's origin to its
+// length along y, with half the translation's radius. Sides: 16, the
+// corners on the true circle. The outline of a 16-sided prism is between
+// cos(11.25 degrees) = 98.1% and 100% of the cylinder's width (99.4% on
+// average), under a pixel for any branch narrower than 50 pixels in the
+// picture; 12 sides would lose 3.4%, and 24 would add half again to every
+// branch's bytes. Each cap is a fan round a centre vertex, so the ends of
+// the segment stand in the file as they are.
+//
+// output.pov: the scene draws its l_base as the sphere of radius 0.75 at
+// (0, 0.75, 0), scaled by the line's scale: an ellipsoid from the origin to
+// the segment's length, as wide as the scale says (twice the cylinder's
+// width). 16 slices and 8 stacks, the poles first.
+
+#include <array>
+#include <cstdint>
+
+#include "gltf/glb_writer.h"
+#include "gltf/gltf_axes.h"
+#include "lsystem/cylinder_line.h"
+
+namespace morwenth {
+
+// A unit shape: its vertices and its triangles' indices.
+struct BranchShape {
+  std::uint32_t vertices = 0;
+  std::uint32_t indices = 0;
+  const Vec3d* positions = nullptr;
+  const Vec3d* normals = nullptr;
+  const std::uint32_t* triangles = nullptr;
+};
+
+// Radius 1, from y 0 to y 1; vertex 2 * 16 the base's centre, 3 * 16 + 1
+// the top's.
+const BranchShape& unitCylinder();
+// Radius 1 round (0, 1, 0); vertex 0 the pole at the origin, 1 the other.
+const BranchShape& unitEllipsoid();
+
+// Where a segment stands in glTF's axes: the unit shape scaled, turned and
+// moved.
+struct BranchPlace {
+  Vec3d translation;
+  Matrix3 rotation{};
+  Vec3d scale;
+};
+// For output.inc: the cylinder of the translation's radius and length.
+BranchPlace placeCylinder(const CylinderValues& values);
+// For output.pov: the l_base sphere, scaled by the line's scale (`scaleZ`
+// its third number, which the translations do not read).
+BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float scaleY, float scaleZ);
+
+// The unit shape's vertices into `to`.
+void putUnitShape(const BranchShape& shape, VertexBlock& to);
+// Its indices, each raised by `first` (the placed shape's first vertex).
+void putShapeIndices(const BranchShape& shape, std::uint32_t* to, std::uint32_t first);
+// The placed shape's vertices into `to`, in the unit shape's order.
+void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace& place);
+// The instance that draws the unit shape at the place.
+InstanceRecord instanceOf(const BranchPlace& place);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_GLTF_CYLINDER_MESH_H_

@@ -1,0 +1,432 @@
+#include "gltf/lsystem_gltf.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/colour_map.h"
+#include "common/converting_lines.h"
+#include "common/idle_colouring.h"
+#include "common/line_blocks.h"
+#include "common/number_text.h"
+#include "common/piece_pass.h"
+#include "common/progress.h"
+#include "common/viewer_info.h"
+#include "gltf/blob_gltf.h"
+#include "gltf/cylinder_mesh.h"
+#include "gltf/glb_writer.h"
+#include "gltf/gltf_axes.h"
+#include "gltf/gltf_view.h"
+#include "gltf/scene_colours.h"
+#include "lsystem/cylinder_line.h"
+#include "lsystem/line_context.h"
+#include "lsystem/triangle_line.h"
+
+namespace morwenth {
+
+namespace {
+
+// Scales lines 26 / 10 of info.txt to the camera's direction value, as the
+// POV-Ray L-system scene does.
+constexpr float kDirectionFactor = 1.45f;
+// The finish every object of the POV-Ray L-system union has:
+// ambient 0.3 diffuse 0.7 phong 1.
+constexpr Look kLsystemLook{0.3f, 0.4f, 0};
+// output.pov's finishes: ambient 0.1 diffuse 0.5 reflection 0.4 (phong 1).
+constexpr Look kObjectFileLook{0.1f, 0.3f, 0};
+// The colours an object may have: col_0 to col_15, then the map's entries.
+constexpr int kKeys = kGeneratorColours + ColourMap::kEntries;
+// Unreadable lines a warning names one by one.
+constexpr std::size_t kNamedLines = 10;
+// A worker's piece holds this share of the usual piece's bytes when it
+// writes branches as geometry: a branch line of about 170 bytes becomes
+// more than 2 KB of it, and every piece under way holds its geometry.
+constexpr std::size_t kPieceShare = 8;
+
+enum class Source { includeFile, objectFile };
+
+struct Plan {
+  const LineContext& context;
+  Source source;
+  bool instances;
+  const BranchShape& shape;  // what a branch is drawn as
+};
+
+// The three numbers of the line's scale (POV-Ray scales output.pov's
+// l_base by all three; the translations read only two).
+Point3 scaleOf(std::string_view line) {
+  const long s = findText(line, "scale");
+  const long a = findText(s, line, "<");
+  const long k1 = findText(a, line, ",");
+  const long k2 = findText(k1 + 1, line, ",");
+  const long g = findText(k2 + 1, line, ">");
+  if (s == 0 || a == 0 || k1 == 0 || k2 == 0 || g == 0) fault("a scale without its three numbers");
+  return {cutTo4(numberBetween(line, a + 1, k1 - 1)), cutTo4(numberBetween(line, k1 + 1, k2 - 1)),
+          cutTo4(numberBetween(line, k2 + 1, g - 1))};
+}
+
+// What a pass makes of lines: counts by colour, and (when writing) the
+// vertex lists or instances by colour.
+struct Part {
+  std::array<std::uint64_t, kKeys> branches{}, leaves{};
+  std::vector<VertexBlock> branchLists, leafLists;
+  std::vector<InstanceBlock> instanceLists;
+  std::uint64_t flatLeaves = 0;           // leaves without area, left out
+  std::vector<long> unreadable;           // line numbers (counted from the part's first line)
+  std::uint64_t unreadableCount = 0;
+  long lines = 0;
+  std::size_t bytes = 0;                  // gathered since the last drain
+  bool writing = false;
+  void clear() {
+    branches.fill(0);
+    leaves.fill(0);
+    for (auto& b : branchLists) b.clear();
+    for (auto& b : leafLists) b.clear();
+    for (auto& b : instanceLists) b.clear();
+    flatLeaves = 0;
+    unreadable.clear();
+    unreadableCount = 0;
+    lines = 0;
+    bytes = 0;
+  }
+};
+
+Part makePart(bool writing, bool instances) {
+  Part p;
+  p.writing = writing;
+  if (writing) {
+    p.leafLists.resize(kKeys);
+    if (instances) p.instanceLists.resize(kKeys);
+    else p.branchLists.resize(kKeys);
+  }
+  return p;
+}
+
+int keyOf(const Plan& plan, std::string_view colourName, int mapIndex) {
+  if (plan.context.options.radialColouring && plan.source == Source::includeFile)
+    return kGeneratorColours + mapIndex;
+  const std::optional<int> n = generatorColourNumber(colourName);
+  if (!n) fault("the colour \"" + std::string(colourName) + "\" is none of col_0 to col_15");
+  return *n;
+}
+
+Vec3f asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
+
+void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
+  const int key = keyOf(plan, leaf.colourName, leaf.mapIndex);
+  // The mirror turns the corner order over.
+  const Vec3d a = gltfFromPov(leaf.corner[0]), b = gltfFromPov(leaf.corner[2]), c = gltfFromPov(leaf.corner[1]);
+  const Vec3d n = cross(b - a, c - a);
+  const double size = length(n);
+  const Vec3f normal = asFloats((1.0 / size) * n);
+  if (!(size > 0) || !std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2])) {
+    ++to.flatLeaves;
+    return;
+  }
+  ++to.leaves[static_cast<std::size_t>(key)];
+  if (!to.writing) return;
+  VertexBlock& list = to.leafLists[static_cast<std::size_t>(key)];
+  for (const Vec3d& p : {a, b, c}) list.put(asFloats(p), normal);
+  to.bytes += 3 * kVertexBytes;
+}
+
+void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& scale, Part& to) {
+  const auto key = static_cast<std::size_t>(keyOf(plan, values.colourName, values.mapIndex));
+  ++to.branches[key];
+  if (!to.writing) return;
+  const BranchPlace place = plan.source == Source::includeFile ? placeCylinder(values)
+                                                               : placeEllipsoid(values, scale.x, scale.y, scale.z);
+  if (plan.instances) {
+    to.instanceLists[key].put(instanceOf(place));
+    to.bytes += 40;
+  } else {
+    putPlacedShape(plan.shape, to.branchLists[key], place);
+    to.bytes += plan.shape.vertices * kVertexBytes;
+  }
+}
+
+// One line as the tracers' roads take it: a leaf, a branch, or both (the
+// leaf first). In output.pov a line that is neither, or that does not read,
+// is noted and left out; in output.inc the first such fault ends the run,
+// and other lines are dropped.
+void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to) {
+  const bool leaf = line.find("triangle") != std::string_view::npos;
+  const bool branch = line.find("l_base") != std::string_view::npos;
+  if (plan.source == Source::includeFile) {
+    if (leaf) takeLeaf(plan, leafValues(plan.context, line), to);
+    // Counting needs only a branch's colour, unless its place decides it; a
+    // fault of the rest of the line comes in the writing pass, in its turn.
+    if (branch && !to.writing && !plan.context.options.radialColouring)
+      ++to.branches[static_cast<std::size_t>(keyOf(plan, colourNameOf(line), -1))];
+    else if (branch)
+      takeBranch(plan, cylinderValues(plan.context, line), {}, to);
+    return;
+  }
+  if (line.find_first_not_of(' ') == std::string_view::npos) return;
+  std::optional<LeafValues> leafLine;
+  std::optional<CylinderValues> branchLine;
+  Point3 scale;
+  try {
+    if (!leaf && !branch) fault("neither a branch nor a leaf");
+    // Taken apart whole before anything is kept, so a line counts once.
+    if (leaf) keyOf(plan, leafLine.emplace(leafValues(plan.context, line)).colourName, -1);
+    if (branch) {
+      keyOf(plan, branchLine.emplace(cylinderValues(plan.context, line)).colourName, -1);
+      scale = scaleOf(line);
+    }
+  } catch (const Fault&) {
+    ++to.unreadableCount;
+    if (to.unreadable.size() < kNamedLines) to.unreadable.push_back(lineNumber);
+    return;
+  }
+  if (leafLine) takeLeaf(plan, *leafLine, to);
+  if (branchLine) takeBranch(plan, *branchLine, scale, to);
+}
+
+template <class Drain>
+void takeLines(const Plan& plan, TextReader& source, Part& to, Drain&& drain) {
+  constexpr std::size_t kDrainBytes = 1 << 20;
+  try {
+    std::string line;
+    while (!source.atEnd()) {
+      source.readLine(line);
+      if (to.writing) {
+        takeLine(plan, line, source.lineNumber(), to);
+      } else {
+        // The writing pass meets every fault again, and the first in file
+        // order must end the run: counting passes them by.
+        try {
+          takeLine(plan, line, source.lineNumber(), to);
+        } catch (const Fault&) {
+        }
+      }
+      if (to.bytes >= kDrainBytes) {
+        drain(to);
+        to.bytes = 0;
+      }
+    }
+  } catch (const Fault& f) {
+    rethrowPlaced(f, source.name(), source.lineNumber());
+  }
+  to.lines = source.lineNumber();
+  drain(to);
+}
+
+// Where each colour's objects go in the file.
+struct Layout {
+  std::array<int, kKeys> branchGeometry{}, leafGeometry{}, instances{};
+  std::vector<std::uint32_t> indices;  // room for a list of branch indices
+};
+
+void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& from) {
+  for (std::size_t k = 0; k < from.leafLists.size(); ++k) {
+    if (from.leafLists[k].count == 0) continue;
+    glb.putVertices(layout.leafGeometry[k], from.leafLists[k]);
+    from.leafLists[k].clear();
+  }
+  for (std::size_t k = 0; k < from.instanceLists.size(); ++k) {
+    if (from.instanceLists[k].count == 0) continue;
+    glb.putInstances(layout.instances[k], from.instanceLists[k]);
+    from.instanceLists[k].clear();
+  }
+  for (std::size_t k = 0; k < from.branchLists.size(); ++k) {
+    VertexBlock& list = from.branchLists[k];
+    if (list.count == 0) continue;
+    const int g = layout.branchGeometry[k];
+    auto first = static_cast<std::uint32_t>(glb.vertexCount(g));
+    const std::uint64_t branches = list.count / shape.vertices;
+    layout.indices.resize(branches * shape.indices);
+    for (std::uint64_t c = 0; c < branches; ++c)
+      putShapeIndices(shape, layout.indices.data() + c * shape.indices,
+                      first + static_cast<std::uint32_t>(c * shape.vertices));
+    glb.putVertices(g, list);
+    glb.putIndices(g, layout.indices.data(), layout.indices.size());
+    list.clear();
+  }
+}
+
+// Counts and lists joined in file order.
+struct Totals {
+  std::array<std::uint64_t, kKeys> branches{}, leaves{};
+  std::uint64_t flatLeaves = 0;
+  std::vector<long> unreadable;
+  std::uint64_t unreadableCount = 0;
+  long lines = 0;
+  void take(const Part& part) {
+    for (std::size_t k = 0; k < branches.size(); ++k) {
+      branches[k] += part.branches[k];
+      leaves[k] += part.leaves[k];
+    }
+    flatLeaves += part.flatLeaves;
+    unreadableCount += part.unreadableCount;
+    for (long n : part.unreadable) {
+      if (unreadable.size() < kNamedLines) unreadable.push_back(lines + n);
+    }
+    lines += part.lines;
+  }
+};
+
+struct Piece {
+  Part part;
+};
+
+// One pass over the generator's file from its start: counting, or (with
+// `glb`) writing.
+Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWriter* glb, Layout& layout) {
+  TextReader source = openInput(run, fileName);
+  PassProgress progress(run.console, source);
+  const bool writing = glb != nullptr;
+  Totals totals;
+  auto drain = [&](Part& part) {
+    if (writing) drainPart(*glb, plan.shape, layout, part);
+  };
+  if (run.workers.count <= 1) {
+    Part part = makePart(writing, plan.instances);
+    takeLines(plan, source, part, drain);
+    totals.take(part);
+    return totals;
+  }
+  const bool geometry = writing && !plan.instances;
+  LineBlocks blocks(source, geometry ? std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare)
+                                     : run.workers.pieceBytes);
+  PiecePass<Piece> pass;
+  pass.fileName = source.name();
+  pass.make = [&] {
+    auto piece = std::make_unique<Piece>();
+    piece->part = makePart(writing, plan.instances);
+    return piece;
+  };
+  pass.convert = [&plan](TextReader& piece, Piece& to) {
+    to.part.clear();
+    takeLines(plan, piece, to.part, [](Part&) {});
+  };
+  pass.join = [&](const LinePiece&, Piece& piece) {
+    drain(piece.part);
+    totals.take(piece.part);
+  };
+  runPiecePass(run.workers, blocks, pass);
+  return totals;
+}
+
+std::string keyName(int key) {
+  return key < kGeneratorColours ? "col_" + std::to_string(key) : mapColourName(key - kGeneratorColours);
+}
+
+DisplayColour keyColour(int key, const ColourMap& map) {
+  return key < kGeneratorColours ? generatorColour(key) : map.rgb[static_cast<std::size_t>(key - kGeneratorColours)];
+}
+
+void warnOfUnreadable(Run& run, const std::string& fileName, const Totals& t) {
+  if (t.unreadableCount == 0) return;
+  std::string lines;
+  for (long n : t.unreadable) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+  if (t.unreadableCount > t.unreadable.size()) lines += ", ...";
+  const bool one = t.unreadableCount == 1;
+  addWarning(run.warnings, fileName + ": " + std::to_string(t.unreadableCount) + (one ? " line" : " lines") +
+                               " read as neither a branch nor a leaf (" + (one ? "line " : "lines ") + lines +
+                               "); left out of the glTF file");
+}
+
+void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, const ColourMap& map,
+                  const std::string& fileName, Source source) {
+  Console& con = run.console;
+  const std::string glbName = info.baseName + ".glb";
+  con.line(source == Source::includeFile ? "found output.inc" : "found output.pov file");
+  writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
+  TextWriter file = createOutput(run, glbName);
+  // output.pov's objects name their own colours, whatever the words say.
+  RunOptions options = run.options;
+  if (source == Source::objectFile) options.radialColouring = false;
+  const LineContext context{options, info.extentMin, info.extentMax, &map};
+  const Plan plan{context, source, run.options.instances,
+                  source == Source::includeFile ? unitCylinder() : unitEllipsoid()};
+  const Look look = source == Source::includeFile ? kLsystemLook : kObjectFileLook;
+
+  Layout layout;
+  const Totals counted = linesPass(run, fileName, plan, nullptr, layout);
+  GlbWriter glb(file, info.baseName);
+  glb.setCamera(camera);
+  addViewerLights(glb, info);
+  std::array<int, kKeys> material{};
+  material.fill(-1);
+  auto materialOf = [&](int key) {
+    auto& m = material[static_cast<std::size_t>(key)];
+    if (m < 0) m = glb.addMaterial(materialFor(keyName(key), keyColour(key, map), look));
+    return m;
+  };
+  const int leafMesh = glb.addMesh("Leaves");
+  const int branchMesh = plan.instances ? -1 : glb.addMesh("Branches");
+  int unitShape = -1;
+  const BranchShape& shape = plan.shape;
+  for (int key = 0; key < kKeys; ++key) {
+    const auto k = static_cast<std::size_t>(key);
+    if (counted.leaves[k] > 0) {
+      layout.leafGeometry[k] = glb.addGeometry(3 * counted.leaves[k]);
+      glb.addPrimitive(leafMesh, layout.leafGeometry[k], materialOf(key));
+    }
+    const std::uint64_t n = counted.branches[k];
+    if (n == 0) continue;
+    if (!plan.instances) {
+      layout.branchGeometry[k] = glb.addGeometry(n * shape.vertices, n * shape.indices);
+      glb.addPrimitive(branchMesh, layout.branchGeometry[k], materialOf(key));
+      continue;
+    }
+    if (unitShape < 0) unitShape = glb.addGeometry(shape.vertices, shape.indices);
+    const int mesh = glb.addMesh("Branches " + keyName(key) + " (instances)");
+    glb.addPrimitive(mesh, unitShape, materialOf(key));
+    layout.instances[k] = glb.addInstances(mesh, n);
+  }
+  glb.start();
+  if (unitShape >= 0) {
+    VertexBlock unit;
+    putUnitShape(shape, unit);
+    std::vector<std::uint32_t> indices(shape.indices);
+    putShapeIndices(shape, indices.data(), 0);
+    glb.putVertices(unitShape, unit);
+    glb.putIndices(unitShape, indices.data(), indices.size());
+  }
+  const Totals written = linesPass(run, fileName, plan, &glb, layout);
+  glb.finish();
+  file.commit();
+  warnOfUnreadable(run, fileName, written);
+  if (written.flatLeaves > 0)
+    addWarning(run.warnings, fileName + ": " + std::to_string(written.flatLeaves) +
+                                 (written.flatLeaves == 1 ? " leaf has" : " leaves have") +
+                                 " no area (its corners on one line); left out of the glTF file");
+  con.line("Done!");
+}
+
+}  // namespace
+
+void convertLsystemToGltf(Run& run) {
+  float direction = 0;
+  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) {
+    direction = single(infoQuotient(read.line26Value, read.line10Value, 10) * static_cast<double>(kDirectionFactor));
+  });
+  const GlbCamera camera = viewerCamera(info, direction);
+  ColourMap map;
+  if (!run.options.mapFileName.empty()) map = readColourMap(run);
+
+  run.arm(FailureEnd::generator);
+  TextReader source;
+  if (source.tryOpen(findInput(run, "output.inc"))) {
+    source.close();
+    noteIdleColouring(run, ColourRoad::lsystemUnion);
+    return convertLines(run, info, camera, map, "output.inc", Source::includeFile);
+  }
+  if (source.tryOpen(findInput(run, "output0.inc"))) return convertBlobsToGltf(run, info, camera, source);
+  source = openInput(run, "output.pov");
+  if (leftPart(source.atEnd() ? std::string() : source.readLine(), 9) == "component") {
+    run.console.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");
+    endRun(kExitFailure);
+  }
+  source.close();
+  noteIdleColouring(run, ColourRoad::lsystemObjectFile);
+  convertLines(run, info, camera, map, "output.pov", Source::objectFile);
+}
+
+}  // namespace morwenth

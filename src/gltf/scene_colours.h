@@ -1,0 +1,35 @@
+#ifndef MORWENTH_GLTF_SCENE_COLOURS_H_
+#define MORWENTH_GLTF_SCENE_COLOURS_H_
+
+// The colours and names the POV-Ray scenes give the objects, as numbers for
+// the glTF file: the generator's col_0 to col_15 as the L-system scene
+// declares them, the plain surface's Plum, the names of the textures.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morwenth {
+
+using DisplayColour = std::array<float, 3>;
+
+inline constexpr char kSurfaceName[] = "Surface";
+inline constexpr char kPlainTextureName[] = "Surface_texture";
+// POV-Ray's colors.inc Plum.
+inline constexpr DisplayColour kPlum{0.917647f, 0.678431f, 0.917647f};
+
+// The texture of colour-map entry i, as the mesh scene names it: "Colour_17".
+std::string mapColourName(int index);
+
+// col_0 to col_15.
+constexpr int kGeneratorColours = 16;
+const DisplayColour& generatorColour(int index);
+
+// The number of a generator colour text ("col_3" and blanks, as the line
+// holds it up to its "}"); nothing when it names none of col_0 to col_15.
+std::optional<int> generatorColourNumber(std::string_view colourName);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_GLTF_SCENE_COLOURS_H_

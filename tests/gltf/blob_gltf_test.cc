@@ -1,0 +1,153 @@
+#include "gltf/blob_gltf.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blob/blob_component.h"
+#include "support/closed_mesh.h"
+#include "support/glb_reader.h"
+#include "support/gltf_inputs.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::blobLine;
+using testkit::ScratchDir;
+
+// The triangles of the file by material name, as the shape test reads them.
+std::map<std::string, std::vector<testkit::MeshTriangle>> colourMeshes(const testkit::GlbFile& glb) {
+  std::map<std::string, std::vector<testkit::MeshTriangle>> byColour;
+  for (std::size_t m = 0; m < glb.json["meshes"].size(); ++m) {
+    for (const testkit::GlbTriangle& t : glb.triangles(static_cast<int>(m))) {
+      testkit::MeshTriangle corners;
+      for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 3; ++i) corners[k][i] = static_cast<float>(t.position[k][i]);
+      }
+      byColour[glb.json["materials"][static_cast<std::size_t>(t.material)]["name"].text].push_back(corners);
+    }
+  }
+  return byColour;
+}
+
+// The lines of a transcript after the one naming the target ("(for ...").
+std::vector<std::string> linesAfterTarget(const std::string& text) {
+  std::vector<std::string> lines;
+  bool after = false;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = text.substr(from, end - from);
+    if (after) lines.push_back(line);
+    after = after || line.starts_with("(for ");
+  }
+  return lines;
+}
+
+testkit::GlbFile runGltf(const ScratchDir& dir, const std::string& words, testkit::RunResult& r,
+                         int workers = 1) {
+  testkit::RunSetup setup;
+  setup.workers.count = workers;
+  r = testkit::runIn(dir, words, setup);
+  EXPECT_EQ(r.status, 0) << words << "\n" << r.err;
+  return testkit::readGlb(dir.read("tree.glb"));
+}
+
+TEST(BlobGltf, EachColourOfTheBundledExampleIsClosedAndFacesOut) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "lsystem-pov-blobs");
+  testkit::RunResult r;
+  const auto colours = colourMeshes(runGltf(dir, "gltf", r));
+  std::vector<std::string> names;
+  for (const auto& [name, triangles] : colours) {
+    names.push_back(name);
+    const testkit::MeshShape shape = testkit::measureMesh(triangles);
+    EXPECT_TRUE(shape.closed()) << name << ": " << shape.badEdges << " bad edges (" << shape.firstBadEdge << ")";
+    EXPECT_GT(shape.volume, 0) << name;  // in glTF's axes: the mirror and the turned corners agree
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"col_0", "col_1", "col_2", "col_3", "col_4", "col_5", "col_6", "col_7"}));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(BlobGltf, EndsAsThePovRayRoadDoes) {
+  const struct {
+    const char* what;
+    std::vector<int> removed;
+  } cases[] = {
+      {"every file", {}},
+      {"some missing", {3, 5}},
+      {"the last missing", {2, 7}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir gltf, pov;
+    for (const ScratchDir* dir : {&gltf, &pov}) {
+      testkit::copyExample(*dir, "lsystem-pov-blobs");
+      for (const int colour : c.removed) std::filesystem::remove(dir->path() / colourFileName(colour));
+    }
+    const testkit::RunResult g = testkit::runIn(gltf, "gltf");
+    const testkit::RunResult p = testkit::runIn(pov, "2");
+    ASSERT_EQ(g.status, 0) << c.what << "\n" << g.err;
+    ASSERT_EQ(p.status, 0) << c.what;
+    // After the lines naming the output, the same lines.
+    EXPECT_EQ(linesAfterTarget(g.out), linesAfterTarget(p.out)) << c.what << "\n" << g.out;
+    EXPECT_TRUE(gltf.exists("tree.glb")) << c.what;
+  }
+}
+
+TEST(BlobGltf, AColourWithoutASurfaceIsNamed) {
+  ScratchDir dir;
+  testkit::writeBlobInputs(dir, {{blobLine(0, 0, 0, 0.3, 1)}, {}, {blobLine(0, 1, 0, 0.3, 0.4)}});
+  testkit::RunResult r;
+  const auto colours = colourMeshes(runGltf(dir, "gltf", r));
+  EXPECT_EQ(colours.size(), 1u);
+  EXPECT_EQ(colours.count("col_0"), 1u);
+  // The empty file is no surprise: the POV-Ray road writes no blob for it either.
+  EXPECT_EQ(r.err, "warning: output2.inc: the field never reaches the threshold; no surface\n");
+  EXPECT_NE(r.out.find("Missing the file(s): output(3)(4)(5)(6)(7).inc"), std::string::npos) << r.out;
+}
+
+TEST(BlobGltf, ABadComponentLineEndsTheRunWithItsPlace) {
+  ScratchDir dir;
+  testkit::writeBlobInputs(dir, {{blobLine(0, 0, 0, 0.3, 1)},
+                                 {blobLine(0, 1, 0, 0.3, 1), blobLine(0, 1, 0, 0.3, 1), "", "sphere { <0, 1, 0> }"}});
+  const testkit::RunResult r = testkit::runIn(dir, "gltf");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("output1.inc line 4: a component needs the form \"sphere { <x, y, z>, radius, strength }\""),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(dir.exists("tree.glb"));
+}
+
+TEST(BlobGltf, DetailSetsTheCellsAndEveryWorkerCountWritesTheSameBytes) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "lsystem-pov-blobs");
+  testkit::RunResult r;
+  const auto fine = colourMeshes(runGltf(dir, "gltf", r));
+  const std::string one = dir.read("tree.glb");
+  const auto coarse = colourMeshes(runGltf(dir, "gltf -detail 3", r));
+  EXPECT_EQ(r.err, "");  // the count is no word of its own
+  for (const auto& [name, triangles] : coarse) {
+    EXPECT_TRUE(testkit::measureMesh(triangles).closed()) << name;
+    EXPECT_LT(triangles.size() * 4, fine.at(name).size()) << name;
+  }
+  for (const int workers : {2, 5}) {
+    runGltf(dir, "gltf", r, workers);
+    EXPECT_TRUE(dir.read("tree.glb") == one) << workers << " workers";
+  }
+}
+
+TEST(BlobGltf, ADetailWithoutACountEndsBeforeAnythingIsRead) {
+  for (const char* words : {"gltf -detail", "gltf -detail 0", "gltf -detail 99", "-detail gltf"}) {
+    ScratchDir dir;
+    testkit::copyExample(dir, "lsystem-pov-blobs");
+    const testkit::RunResult r = testkit::runIn(dir, words);
+    EXPECT_EQ(r.status, 2) << words;
+    EXPECT_EQ(r.err, "The word -detail takes a count of cells per radius after it, from 1 to 64, exiting.\n") << words;
+    EXPECT_FALSE(dir.exists("tree.glb")) << words;
+  }
+}
+
+}  // namespace
+}  // namespace morwenth

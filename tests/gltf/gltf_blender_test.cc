@@ -1,0 +1,149 @@
+// The glTF files opened in a real Blender, headless, and rendered from the
+// file's own camera and lights: the object's outline must be the one POV-Ray
+// draws from the POV-Ray scene of the same directory (the mesh scene for data
+// files, nodewick.pov for the generator's files), not its mirror image, and
+// lit about as brightly. Every
+// bundled example's gltf command line is checked, and inputs made without the
+// bundled surfaces' mirror symmetry, where a mirrored scene would show.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/blender_render.h"
+#include "support/client_scenes.h"
+#include "support/outline_mask.h"
+#include "support/povray.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::ScratchDir;
+
+// Converts with `line` and its POV-Ray twin in `dir`, opens the file in
+// Blender, and gives back how its outline compares with POV-Ray's.
+testkit::OutlineMatch compareInBlender(const ScratchDir& dir, const std::string& line) {
+  const testkit::TwinRender twin = testkit::convertWithTwin(dir, line);
+  if (twin.glb.empty() || twin.povray.empty()) return {};
+  const testkit::BlenderRender blender = testkit::blenderOutline(twin.glb, testkit::kClientWidth, testkit::kClientHeight);
+  EXPECT_EQ(blender.status, 0) << blender.output;
+  EXPECT_FALSE(blender.outline.empty()) << blender.output;
+  if (blender.outline.empty()) return {};
+  SCOPED_TRACE(blender.imported);
+  testkit::expectInView(blender.outline);
+  testkit::expectLitAsPovray(blender.outline, twin.povray);
+  const testkit::OutlineMatch match = testkit::matchOutlines(blender.outline, twin.povray);
+  std::cout << "[ outline  ] morwenth " << line << ": Blender against POV-Ray (" << twin.twin
+            << "): " << testkit::describe(match) << "; brightness "
+            << testkit::shadingWhereBoth(blender.outline, twin.povray).meanLuma << " against "
+            << testkit::shadingWhereBoth(twin.povray, blender.outline).meanLuma << "\n";
+  return match;
+}
+
+class BundledInBlender : public ::testing::TestWithParam<testkit::RunLine> {};
+
+TEST_P(BundledInBlender, OutlineIsPovRays) {
+  MORWENTH_REQUIRE_POVRAY();
+  MORWENTH_REQUIRE_BLENDER();
+  ScratchDir dir;
+  testkit::copyExample(dir, GetParam().example);
+  SCOPED_TRACE(GetParam().example + ": morwenth " + GetParam().words);
+  testkit::expectPovraysOutline(compareInBlender(dir, GetParam().words), false);
+}
+
+// Blender refuses a file that requires EXT_mesh_gpu_instancing: -instances
+// lines are for the readers that have it (the three.js test).
+std::vector<testkit::RunLine> linesForBlender() {
+  std::vector<testkit::RunLine> lines;
+  for (const testkit::RunLine& line : testkit::bundledLinesWith("gltf")) {
+    if (line.words.find("-instances") == std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, BundledInBlender, ::testing::ValuesIn(linesForBlender()),
+                         [](const auto& info) { return testkit::caseName(info.param, info.index); });
+
+// A check over no lines would pass whatever the files hold.
+TEST(BundledGltfLines, CoverSurfacesAndTheGenerator) {
+  bool surface = false, generator = false;
+  for (const testkit::RunLine& line : linesForBlender()) {
+    (line.example.rfind("surface-", 0) == 0 ? surface : generator) = true;
+  }
+  EXPECT_TRUE(surface);
+  EXPECT_TRUE(generator);
+}
+
+// Keeps the lines of a CR LF file of the directory that `keep` takes.
+void filterLines(const ScratchDir& dir, const std::string& name, const std::function<bool(const std::string&)>& keep) {
+  std::vector<std::string> kept;
+  for (const std::string& line : testkit::linesOf(dir.read(name))) {
+    if (keep(line)) kept.push_back(line);
+  }
+  dir.write(name, testkit::crlf(kept));
+}
+
+// The centre of a triangle line of the viewer's data (nine numbers).
+void centreOf(const std::string& line, double& x, double& y) {
+  std::istringstream in(line);
+  x = y = 0;
+  for (int corner = 0; corner < 3; ++corner) {
+    double cx = 0, cy = 0, cz = 0;
+    in >> cx >> cy >> cz;
+    x += cx / 3;
+    y += cy / 3;
+  }
+}
+
+TEST(AsymmetricInBlender, OutlineIsPovRaysAndNotItsMirrorImage) {
+  MORWENTH_REQUIRE_POVRAY();
+  MORWENTH_REQUIRE_BLENDER();
+  struct Case {
+    const char* name;
+    const char* example;
+    std::function<void(const ScratchDir&)> make;
+  } cases[] = {
+      // The hills without the quarter where the viewer's x and y are both
+      // negative: an L, unlike its mirror image across either axis.
+      {"a surface, a quarter of its triangles left out", "surface-raw",
+       [](const ScratchDir& dir) {
+         filterLines(dir, "hills.raw", [](const std::string& line) {
+           double x = 0, y = 0;
+           centreOf(line, x, y);
+           return !(x < 0 && y < 0);
+         });
+       }},
+      // A trunk and one branch leaning to one side, turned about the trunk,
+      // with a leaf beside its end: each rotation's sense shows.
+      {"a trunk, one branch and a leaf", "lsystem-pov-inc",
+       [](const ScratchDir& dir) {
+         dir.write("output.inc",
+                   testkit::crlf({
+                       "object { l_base scale <0.3, 2, 0.3> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 0> "
+                       "finish { t_base } pigment { col_1 } }",
+                       "object { l_base scale <0.2, 1.6, 0.2> rotate <0, 0, 50> rotate <0, 30, 0> translate <0, 3, 0> "
+                       "finish { t_base } pigment { col_1 } }",
+                       "triangle { <-2.1, 4.1, 1.2>, <-2.9, 5.6, 1.6>, <-1.6, 5.4, 1.9> finish { t_leaf } "
+                       "pigment { col_4 } }",
+                   }));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    testkit::copyExample(dir, c.example);
+    c.make(dir);
+    const testkit::OutlineMatch match = compareInBlender(dir, "gltf");
+    // The input is of use only where POV-Ray's picture is unlike its mirror.
+    EXPECT_LT(match.referenceSymmetry, 0.8) << testkit::describe(match);
+    testkit::expectPovraysOutline(match, true);
+  }
+}
+
+}  // namespace
+}  // namespace morwenth

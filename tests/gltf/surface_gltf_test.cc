@@ -1,0 +1,212 @@
+// The data-file road to glTF against the POV-Ray mesh road on the same
+// inputs and words: the same triangles, cut and left out alike, in glTF's
+// axes with the corner order turned over; the same colours, turned linear;
+// the same smooth normals; the camera of the mesh scene.
+
+#include "gltf/surface_gltf.h"
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/glb_reader.h"
+#include "support/gltf_inputs.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::GlbFile;
+using testkit::ScratchDir;
+using testkit::Vec3;
+
+double linear(double display) {
+  return display <= 0.04045 ? display / 12.92 : std::pow((display + 0.055) / 1.055, 2.4);
+}
+
+// A triangle of the POV-Ray mesh: corners and normals (POV-Ray's axes) and
+// the texture it names.
+struct MeshTriangle {
+  std::array<Vec3, 3> corner, normal;
+  std::string texture;
+};
+
+Vec3 vectorOf(const std::string& text) {
+  Vec3 v{};
+  std::sscanf(text.c_str(), " < %lf , %lf , %lf >", &v[0], &v[1], &v[2]);
+  return v;
+}
+
+std::vector<MeshTriangle> meshTriangles(const std::string& include) {
+  std::vector<MeshTriangle> out;
+  const std::regex point(R"(<[^<>]*>)");
+  const std::regex texture(R"(texture \{ (\w+) \})");
+  std::string lastTexture = "Surface_texture";
+  for (const std::string& line : testkit::linesOf(include)) {
+    if (!line.starts_with(" triangle") && !line.starts_with(" smooth_triangle")) continue;
+    MeshTriangle t;
+    std::vector<Vec3> points;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), point); it != std::sregex_iterator(); ++it)
+      points.push_back(vectorOf(it->str()));
+    const bool smooth = points.size() == 6;
+    for (std::size_t k = 0; k < 3; ++k) {
+      t.corner[k] = points[smooth ? 2 * k : k];
+      if (smooth) t.normal[k] = points[2 * k + 1];
+    }
+    std::smatch m;
+    t.texture = std::regex_search(line, m, texture) ? m[1].str() : lastTexture;
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The colour each texture of the mesh scene declares ("Surface_texture" is
+// plum), as display values.
+std::map<std::string, Vec3> declaredColours(const std::string& scene) {
+  std::map<std::string, Vec3> colours;
+  const std::regex declared(R"(#declare (\w+) = texture \{ pigment \{ color red ?([-\d.]+) green ?([-\d.]+) blue ?([-\d.]+) ?\})");
+  for (const std::string& line : testkit::linesOf(scene)) {
+    std::smatch m;
+    if (std::regex_search(line, m, declared))
+      colours[m[1].str()] = {std::stod(m[2].str()), std::stod(m[3].str()), std::stod(m[4].str())};
+  }
+  if (scene.find("color Plum") != std::string::npos) colours["Surface_texture"] = {0.917647, 0.678431, 0.917647};
+  return colours;
+}
+
+Vec3 povFromGltf(const Vec3& p) { return {p[0], p[1], -p[2]}; }
+
+void expectNear(const Vec3& a, const Vec3& b, double tolerance, const std::string& what) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tolerance) << what << " component " << k;
+}
+
+Vec3 crossOf(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dotOf(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+struct Twin {
+  GlbFile glb;
+  std::vector<MeshTriangle> mesh;
+  std::map<std::string, Vec3> colours;
+  std::string scene;
+};
+
+// Runs the words with gltf, then with "2 -mesh", each on a fresh copy.
+template <class Make>
+Twin runTwin(Make make, const std::string& words, const std::string& base) {
+  Twin twin;
+  ScratchDir gltfDir, meshDir;
+  make(gltfDir);
+  make(meshDir);
+  const testkit::RunResult g = testkit::runIn(gltfDir, words + " gltf");
+  const testkit::RunResult m = testkit::runIn(meshDir, words + " 2 -mesh");
+  EXPECT_EQ(g.status, 0) << g.err;
+  EXPECT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(g.err, m.err) << "the same warnings on both roads";
+  twin.glb = testkit::readGlb(gltfDir.read(base + ".glb"));
+  twin.mesh = meshTriangles(meshDir.read(base + ".inc"));
+  twin.scene = meshDir.read(base + ".pov");
+  twin.colours = declaredColours(twin.scene);
+  return twin;
+}
+
+// Every triangle of the mesh, colour by colour in the mesh's order, is the
+// glb's, and each colour is its texture's turned linear.
+void expectSameTriangles(const Twin& t, bool smooth) {
+  std::map<std::string, std::vector<const MeshTriangle*>> byTexture;
+  for (const MeshTriangle& m : t.mesh) byTexture[m.texture].push_back(&m);
+  std::map<std::string, std::vector<testkit::GlbTriangle>> glbByMaterial;
+  std::size_t glbTriangles = 0;
+  if (t.glb.json.has("meshes")) {
+    for (const testkit::GlbTriangle& g : t.glb.triangles(t.glb.node("Surface")["mesh"].asInt())) {
+      glbByMaterial[t.glb.json["materials"][static_cast<std::size_t>(g.material)]["name"].text].push_back(g);
+      ++glbTriangles;
+    }
+  }
+  ASSERT_EQ(glbTriangles, t.mesh.size());
+  for (const auto& [texture, triangles] : byTexture) {
+    SCOPED_TRACE(texture);
+    const std::vector<testkit::GlbTriangle>& g = glbByMaterial[texture];
+    ASSERT_EQ(g.size(), triangles.size());
+    int material = g.front().material;
+    const std::array<double, 4> base = t.glb.baseColour(material);
+    ASSERT_EQ(t.colours.count(texture), 1u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(base[k], linear(t.colours.at(texture)[k]), 1e-6);
+    for (std::size_t i = 0; i < g.size(); ++i) {
+      const MeshTriangle& m = *triangles[i];
+      // glTF corners 0, 1, 2 are the mesh's 0, 2, 1.
+      const std::size_t order[3] = {0, 2, 1};
+      for (std::size_t k = 0; k < 3; ++k) {
+        expectNear(povFromGltf(g[i].position[k]), m.corner[order[k]], 1e-5, "corner");
+        if (smooth) expectNear(povFromGltf(g[i].normal[k]), m.normal[order[k]], 1e-5, "normal");
+      }
+      // The front face faces the way the normals do.
+      const Vec3 face = crossOf(minus(g[i].position[1], g[i].position[0]), minus(g[i].position[2], g[i].position[0]));
+      EXPECT_GT(dotOf(face, g[i].normal[0]), 0) << "triangle " << i;
+      EXPECT_NEAR(dotOf(g[i].normal[0], g[i].normal[0]), 1.0, 1e-4);
+    }
+  }
+}
+
+void bundled(const ScratchDir& dir, const char* example) { testkit::copyExample(dir, example); }
+
+struct BundledCase {
+  const char* example;
+  const char* words;
+};
+
+class SurfaceTwin : public ::testing::TestWithParam<BundledCase> {};
+
+TEST_P(SurfaceTwin, TrianglesAndColoursAreTheMeshRoads) {
+  const BundledCase& c = GetParam();
+  const Twin t = runTwin([&](const ScratchDir& d) { bundled(d, c.example); }, c.words, "hills");
+  ASSERT_FALSE(t.mesh.empty());
+  expectSameTriangles(t, std::string(c.words).find("-smooth") != std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, SurfaceTwin,
+                         ::testing::Values(BundledCase{"surface-ray", ""}, BundledCase{"surface-ray", "-crc hills.map -smooth"},
+                                           BundledCase{"surface-ray", "-csc hills.map metal"},
+                                           BundledCase{"surface-raw", "hills.map"},
+                                           BundledCase{"surface-raw", "-cac -crc hills.map"},
+                                           BundledCase{"surface-raw", "-smooth"}));
+
+TEST(SurfaceGltf, DegenerateAndEmptyFilesAsOnTheMeshRoad) {
+  for (const testkit::GltfCase& c : testkit::generatedGltfCases()) {
+    if (c.words.find("leaves") != std::string::npos || c.name.find("Branch") != std::string::npos ||
+        c.name.find("Object") != std::string::npos || c.name.find("Radial") != std::string::npos ||
+        c.name.find("Blob") != std::string::npos)
+      continue;
+    SCOPED_TRACE(c.name);
+    std::string words = c.words.substr(0, c.words.find("gltf")) + c.words.substr(c.words.find("gltf") + 4);
+    const std::string base = "hills";
+    const Twin t = runTwin(c.make, words, base);
+    expectSameTriangles(t, words.find("-smooth") != std::string::npos);
+  }
+}
+
+TEST(SurfaceGltf, ConsoleLinesAndTotals) {
+  ScratchDir dir;
+  testkit::writeSurfaceInputs(dir, "hills.raw", testkit::crlf({"0 0 -1 1 0 -1 0 1 -1", "0 0 0 1 1 1 2 2 2"}));
+  const testkit::RunResult r = testkit::runIn(dir, "gltf");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Converting info.txt (hills.raw) to hills.glb......\n(for glTF 2.0)\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Total triangles : 1 \nDegenerate triangles (excluded):  1 \nDone!\n"), std::string::npos) << r.out;
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"hills.glb", "hills.map", "hills.raw", "info.txt", "morwenth.cfg"}));
+}
+
+TEST(SurfaceGltf, TheCameraIsTheMeshScenes) {
+  const Twin t = runTwin([](const ScratchDir& d) { bundled(d, "surface-ray"); }, "", "hills");
+  testkit::expectCameraOfScene(t.glb, t.scene);
+}
+
+}  // namespace
+}  // namespace morwenth

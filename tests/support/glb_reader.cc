@@ -1,0 +1,287 @@
+#include "support/glb_reader.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace morwenth::testkit {
+
+namespace {
+
+class JsonParser {
+ public:
+  explicit JsonParser(std::string_view text) : s_(text) {}
+  Json parseAll() {
+    Json v = value();
+    blanks();
+    if (p_ != s_.size()) fail("text after the value");
+    return v;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) const {
+    throw GlbError("JSON at " + std::to_string(p_) + ": " + what);
+  }
+  void blanks() {
+    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\n' || s_[p_] == '\r' || s_[p_] == '\t')) ++p_;
+  }
+  bool take(char c) {
+    blanks();
+    if (p_ < s_.size() && s_[p_] == c) {
+      ++p_;
+      return true;
+    }
+    return false;
+  }
+  void expect(char c) {
+    if (!take(c)) fail(std::string("expected ") + c);
+  }
+  std::string string() {
+    expect('"');
+    std::string out;
+    while (p_ < s_.size() && s_[p_] != '"') {
+      char c = s_[p_++];
+      if (static_cast<unsigned char>(c) < 0x20) fail("a control character in a string");
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
+      if (p_ >= s_.size()) fail("an escape at the end");
+      c = s_[p_++];
+      switch (c) {
+        case '"': case '\\': case '/': out.push_back(c); break;
+        case 'n': out.push_back('\n'); break;
+        case 't': out.push_back('\t'); break;
+        case 'r': out.push_back('\r'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'u': {
+          if (p_ + 4 > s_.size()) fail("a short \\u escape");
+          const unsigned code = static_cast<unsigned>(std::stoul(std::string(s_.substr(p_, 4)), nullptr, 16));
+          p_ += 4;
+          if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+          } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xc0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+          } else {
+            out.push_back(static_cast<char>(0xe0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+          }
+          break;
+        }
+        default: fail("an unknown escape");
+      }
+    }
+    if (p_ >= s_.size()) fail("a string without its end");
+    ++p_;
+    return out;
+  }
+  Json value() {
+    blanks();
+    if (p_ >= s_.size()) fail("a value expected");
+    Json v;
+    const char c = s_[p_];
+    if (c == '{') {
+      ++p_;
+      v.kind = Json::Kind::object;
+      if (take('}')) return v;
+      do {
+        blanks();
+        std::string key = string();
+        expect(':');
+        if (v.members.count(key) > 0) fail("the key \"" + key + "\" twice");
+        v.members[key] = value();
+      } while (take(','));
+      expect('}');
+    } else if (c == '[') {
+      ++p_;
+      v.kind = Json::Kind::array;
+      if (take(']')) return v;
+      do v.items.push_back(value());
+      while (take(','));
+      expect(']');
+    } else if (c == '"') {
+      v.kind = Json::Kind::string;
+      v.text = string();
+    } else if (s_.substr(p_, 4) == "true" || s_.substr(p_, 5) == "false") {
+      v.kind = Json::Kind::boolean;
+      v.boolean = s_[p_] == 't';
+      p_ += v.boolean ? 4 : 5;
+    } else if (s_.substr(p_, 4) == "null") {
+      p_ += 4;
+    } else {
+      const std::size_t start = p_;
+      while (p_ < s_.size() && std::strchr("+-0123456789.eE", s_[p_]) != nullptr) ++p_;
+      if (p_ == start) fail("an unknown value");
+      v.kind = Json::Kind::number;
+      v.number = std::stod(std::string(s_.substr(start, p_ - start)));
+    }
+    return v;
+  }
+  std::string_view s_;
+  std::size_t p_ = 0;
+};
+
+std::uint32_t word(std::string_view bytes, std::size_t at) {
+  if (at + 4 > bytes.size()) throw GlbError("the file ends inside a header");
+  std::uint32_t v;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+std::size_t componentCount(const std::string& type) {
+  if (type == "SCALAR") return 1;
+  if (type == "VEC2") return 2;
+  if (type == "VEC3") return 3;
+  if (type == "VEC4") return 4;
+  throw GlbError("an accessor of type " + type);
+}
+
+std::size_t componentBytes(int componentType) {
+  switch (componentType) {
+    case 5120: case 5121: return 1;
+    case 5122: case 5123: return 2;
+    case 5125: case 5126: return 4;
+    default: throw GlbError("an accessor component type " + std::to_string(componentType));
+  }
+}
+
+}  // namespace
+
+const Json& Json::operator[](const std::string& key) const {
+  auto it = members.find(key);
+  if (kind != Kind::object || it == members.end()) throw GlbError("no member \"" + key + "\"");
+  return it->second;
+}
+
+const Json& Json::operator[](std::size_t index) const {
+  if (kind != Kind::array || index >= items.size()) throw GlbError("no item " + std::to_string(index));
+  return items[index];
+}
+
+Json parseJson(std::string_view text) { return JsonParser(text).parseAll(); }
+
+GlbFile readGlb(std::string_view bytes) {
+  if (word(bytes, 0) != 0x46546C67) throw GlbError("not a .glb (magic)");
+  if (word(bytes, 4) != 2) throw GlbError("not version 2");
+  if (word(bytes, 8) != bytes.size()) throw GlbError("the header's length is not the file's");
+  const std::uint32_t jsonLength = word(bytes, 12);
+  if (word(bytes, 16) != 0x4E4F534A) throw GlbError("the first chunk is not JSON");
+  if (jsonLength % 4 != 0 || 20 + std::size_t{jsonLength} > bytes.size()) throw GlbError("a JSON chunk of a wrong length");
+  GlbFile file;
+  file.jsonText = std::string(bytes.substr(20, jsonLength));
+  file.json = parseJson(file.jsonText);
+  std::size_t at = 20 + jsonLength;
+  if (at < bytes.size()) {
+    const std::uint32_t binLength = word(bytes, at);
+    if (word(bytes, at + 4) != 0x004E4942) throw GlbError("the second chunk is not BIN");
+    if (binLength % 4 != 0 || at + 8 + binLength != bytes.size()) throw GlbError("a BIN chunk of a wrong length");
+    file.bin = std::string(bytes.substr(at + 8, binLength));
+  }
+  return file;
+}
+
+std::vector<double> GlbFile::accessor(int index) const {
+  const Json& a = json["accessors"][static_cast<std::size_t>(index)];
+  const Json& view = json["bufferViews"][static_cast<std::size_t>(a["bufferView"].asInt())];
+  const std::size_t components = componentCount(a["type"].text);
+  const int type = a["componentType"].asInt();
+  const std::size_t size = componentBytes(type);
+  const std::size_t stride = view.has("byteStride") ? static_cast<std::size_t>(view["byteStride"].number) : components * size;
+  const std::size_t start = static_cast<std::size_t>((view.has("byteOffset") ? view["byteOffset"].number : 0) +
+                                                     (a.has("byteOffset") ? a["byteOffset"].number : 0));
+  const auto count = static_cast<std::size_t>(a["count"].number);
+  const auto viewEnd = static_cast<std::size_t>((view.has("byteOffset") ? view["byteOffset"].number : 0) +
+                                                view["byteLength"].number);
+  if (count > 0 && start + (count - 1) * stride + components * size > viewEnd) throw GlbError("an accessor past its view");
+  if (viewEnd > bin.size()) throw GlbError("a view past the binary chunk");
+  std::vector<double> out;
+  out.reserve(count * components);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < components; ++c) {
+      const char* p = bin.data() + start + i * stride + c * size;
+      if (type == 5126) {
+        float f;
+        std::memcpy(&f, p, 4);
+        out.push_back(f);
+      } else if (type == 5125) {
+        std::uint32_t u;
+        std::memcpy(&u, p, 4);
+        out.push_back(u);
+      } else if (type == 5123) {
+        std::uint16_t u;
+        std::memcpy(&u, p, 2);
+        out.push_back(u);
+      } else {
+        out.push_back(static_cast<unsigned char>(*p));
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<GlbTriangle> GlbFile::triangles(int mesh) const {
+  std::vector<GlbTriangle> out;
+  for (const Json& p : json["meshes"][static_cast<std::size_t>(mesh)]["primitives"].items) {
+    if (p.has("mode") && p["mode"].asInt() != 4) throw GlbError("a primitive that is not triangles");
+    const std::vector<double> pos = accessor(p["attributes"]["POSITION"].asInt());
+    const std::vector<double> nor = accessor(p["attributes"]["NORMAL"].asInt());
+    std::vector<std::size_t> order;
+    if (p.has("indices")) {
+      for (double i : accessor(p["indices"].asInt())) order.push_back(static_cast<std::size_t>(i));
+    } else {
+      for (std::size_t i = 0; i < pos.size() / 3; ++i) order.push_back(i);
+    }
+    if (order.size() % 3 != 0) throw GlbError("a triangle list whose length is not a multiple of 3");
+    for (std::size_t t = 0; t < order.size(); t += 3) {
+      GlbTriangle tri;
+      tri.material = p.has("material") ? p["material"].asInt() : -1;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t v = order[t + k];
+        if (3 * v + 2 >= pos.size()) throw GlbError("an index past the vertices");
+        tri.position[k] = {pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]};
+        tri.normal[k] = {nor[3 * v], nor[3 * v + 1], nor[3 * v + 2]};
+      }
+      out.push_back(tri);
+    }
+  }
+  return out;
+}
+
+const Json& GlbFile::node(std::string_view name) const {
+  for (const Json& n : json["nodes"].items) {
+    if (n.has("name") && n["name"].text == name) return n;
+  }
+  throw GlbError("no node named \"" + std::string(name) + "\"");
+}
+
+std::vector<GlbInstance> GlbFile::instances(const Json& node) const {
+  const Json& attributes = node["extensions"]["EXT_mesh_gpu_instancing"]["attributes"];
+  const std::vector<double> t = accessor(attributes["TRANSLATION"].asInt());
+  const std::vector<double> r = accessor(attributes["ROTATION"].asInt());
+  const std::vector<double> s = accessor(attributes["SCALE"].asInt());
+  std::vector<GlbInstance> out(t.size() / 3);
+  if (r.size() != 4 * out.size() || s.size() != 3 * out.size()) throw GlbError("instance lists of unequal counts");
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].translation = {t[3 * i], t[3 * i + 1], t[3 * i + 2]};
+    out[i].rotation = {r[4 * i], r[4 * i + 1], r[4 * i + 2], r[4 * i + 3]};
+    out[i].scale = {s[3 * i], s[3 * i + 1], s[3 * i + 2]};
+  }
+  return out;
+}
+
+std::array<double, 4> GlbFile::baseColour(int material) const {
+  const Json& f = json["materials"][static_cast<std::size_t>(material)]["pbrMetallicRoughness"]["baseColorFactor"];
+  return {f[0].number, f[1].number, f[2].number, f[3].number};
+}
+
+Vec3 rotate(const std::array<double, 4>& q, const Vec3& v) {
+  const double x = q[0], y = q[1], z = q[2], w = q[3];
+  // v + 2w (q x v) + 2 q x (q x v)
+  const Vec3 u{y * v[2] - z * v[1], z * v[0] - x * v[2], x * v[1] - y * v[0]};
+  const Vec3 uu{y * u[2] - z * u[1], z * u[0] - x * u[2], x * u[1] - y * u[0]};
+  return {v[0] + 2 * (w * u[0] + uu[0]), v[1] + 2 * (w * u[1] + uu[1]), v[2] + 2 * (w * u[2] + uu[2])};
+}
+
+}  // namespace morwenth::testkit

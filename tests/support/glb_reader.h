@@ -1,0 +1,87 @@
+#ifndef MORWENTH_TESTS_SUPPORT_GLB_READER_H_
+#define MORWENTH_TESTS_SUPPORT_GLB_READER_H_
+
+// A reader of binary glTF files (.glb) for the tests: the JSON chunk as a
+// tree, the binary chunk as bytes, and the accessors, meshes, nodes and
+// instances the tests look at, read the way a glTF reader reads them
+// (strides, offsets, index lists, node transforms). Faults of the file's
+// form throw GlbError, saying what is wrong.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morwenth::testkit {
+
+struct GlbError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A JSON value.
+struct Json {
+  enum class Kind { null, boolean, number, string, array, object };
+  Kind kind = Kind::null;
+  bool boolean = false;
+  double number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::map<std::string, Json> members;
+
+  bool has(const std::string& key) const { return kind == Kind::object && members.count(key) > 0; }
+  // The member or item; throws GlbError when there is none.
+  const Json& operator[](const std::string& key) const;
+  const Json& operator[](std::size_t index) const;
+  std::size_t size() const { return kind == Kind::object ? members.size() : items.size(); }
+  int asInt() const { return static_cast<int>(number); }
+};
+
+// Parses JSON text (the whole of it); throws GlbError.
+Json parseJson(std::string_view text);
+
+using Vec3 = std::array<double, 3>;
+
+struct GlbTriangle {
+  std::array<Vec3, 3> position;  // in the file's corner order
+  std::array<Vec3, 3> normal;
+  int material = -1;
+};
+
+struct GlbInstance {
+  Vec3 translation{};
+  std::array<double, 4> rotation{0, 0, 0, 1};  // x, y, z, w
+  Vec3 scale{1, 1, 1};
+};
+
+struct GlbFile {
+  Json json;
+  std::string jsonText;  // the JSON chunk as it stands (its blanks included)
+  std::string bin;       // the binary chunk; empty when there is none
+
+  // An accessor's elements as numbers (floats, or whole numbers as doubles),
+  // components one after another.
+  std::vector<double> accessor(int index) const;
+  // Every triangle of every primitive of mesh `mesh`, in order.
+  std::vector<GlbTriangle> triangles(int mesh) const;
+  // The node of that name; throws GlbError when there is none.
+  const Json& node(std::string_view name) const;
+  // The instances of a node with EXT_mesh_gpu_instancing.
+  std::vector<GlbInstance> instances(const Json& node) const;
+  // The material's base colour factor (linear red, green, blue, alpha).
+  std::array<double, 4> baseColour(int material) const;
+};
+
+// Reads a whole .glb: the header, the JSON chunk, the binary chunk. Throws
+// GlbError on a wrong magic, version, length or chunk.
+GlbFile readGlb(std::string_view bytes);
+
+// The rotation of a unit quaternion applied to a vector.
+Vec3 rotate(const std::array<double, 4>& q, const Vec3& v);
+
+}  // namespace morwenth::testkit
+
+#endif  // MORWENTH_TESTS_SUPPORT_GLB_READER_H_

@@ -1,0 +1,199 @@
+#include "support/gltf_inputs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace morwenth::testkit {
+
+std::string gradedMap() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 255; ++i) lines.push_back(std::to_string(i) + " " + std::to_string(255 - i) + " 128");
+  return crlf(lines);
+}
+
+void writeSurfaceInputs(const ScratchDir& dir, const std::string& dataName, const std::string& data) {
+  InfoFixture info;
+  info.dataField = dataName + ")";
+  info.nameField = dataName + ")";
+  dir.write("info.txt", infoText(info));
+  dir.write(dataName, data);
+  dir.write("hills.map", gradedMap());
+}
+
+void writeLsystemInputs(const ScratchDir& dir, const std::string& fileName, const std::vector<std::string>& lines) {
+  InfoFixture info;
+  info.dataField = "tree.vol)";
+  info.nameField = "tree.vol)";
+  dir.write("info.txt", infoText(info));
+  dir.write(fileName, crlf(lines));
+  dir.write("leaves.map", gradedMap());
+}
+
+void writeBlobInputs(const ScratchDir& dir, const std::vector<std::vector<std::string>>& files) {
+  InfoFixture info;
+  info.dataField = "tree.vol)";
+  info.nameField = "tree.vol)";
+  dir.write("info.txt", infoText(info));
+  for (std::size_t i = 0; i < files.size(); ++i) dir.write("output" + std::to_string(i) + ".inc", crlf(files[i]));
+}
+
+std::string blobLine(double x, double y, double z, double radius, double strength) {
+  const auto n = [](double v) {
+    std::string t = std::to_string(v);
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  return "sphere { <" + n(x) + ", " + n(y) + ", " + n(z) + ">, " + n(radius) + ", " + n(strength) + " }";
+}
+
+std::string branchLine(const std::string& scale, const std::string& rotate1, const std::string& rotate2,
+                       const std::string& translate, int colour) {
+  return "object { l_base scale <" + scale + "> rotate <" + rotate1 + "> rotate <" + rotate2 + "> translate <" +
+         translate + "> finish { t_base } pigment { col_" + std::to_string(colour) + " } }";
+}
+
+std::string leafLine(const std::string& a, const std::string& b, const std::string& c, int colour) {
+  return "triangle { <" + a + ">, <" + b + ">, <" + c + "> finish { t_leaf } pigment { col_" + std::to_string(colour) +
+         " } }";
+}
+
+namespace {
+
+// Triangle data: a plain triangle low down, one whose corners the cuts make
+// one point, one on a line, one high up.
+void degenerateTriangles(const ScratchDir& dir) {
+  writeSurfaceInputs(dir, "hills.raw",
+                     crlf({"0 0 -1 1 0 -1 0 1 -1", "0.00001 0 0 0.00002 0 0 0.00003 0 0", "0 0 0 1 1 1 2 2 2",
+                           "0 0 8 1 0 8 0 -1 8"}));
+}
+
+void emptyTriangleData(const ScratchDir& dir) { writeSurfaceInputs(dir, "hills.raw", ""); }
+
+void emptyPolygonData(const ScratchDir& dir) { writeSurfaceInputs(dir, "hills.ray", ""); }
+
+// Polygon data whose heights span the map from its first entry to its last.
+void polygonHeights(const ScratchDir& dir) {
+  writeSurfaceInputs(dir, "hills.ray",
+                     crlf({"surface {", "-2 -2 -1 ", "2 -2 -1 ", "2 2 -1 ", "-2 -2 9 ", "2 2 9 ", "-2 2 9 "}));
+}
+
+void branchesAndLeaves(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.inc",
+                     {branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 1),
+                      branchLine("0.21, 1.1, 0.21", "10, 20, 30", "0, 35, 0", "-0.825, 3.6289, 0.5", 2),
+                      leafLine("-1.2763, 5.2488, 1.0819", "-1.1772, 5.5702, 1.4519", "-1.1782, 5.5777, 1.1505", 4),
+                      leafLine("0, 0, 0", "1, 1, 1", "2, 2, 2", 4)});
+}
+
+// Radial colouring from the map's first entry (at the centre, low) to its
+// last (far out).
+void radialEnds(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.inc",
+                     {leafLine("0, -1, 0", "0.001, -1, 0", "0, -1, 0.001", 1),
+                      branchLine("1, 9, 1", "0, 0, 0", "0, 0, 0", "3, 0, 3", 1),
+                      leafLine("2, 9, 3", "2.5, 9, 3", "2, 9.5, 3", 1)});
+}
+
+void objectFileWithStrangers(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.pov",
+                     {branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3), "// a comment",
+                      "object { l_base scale <0.3> }", "", branchLine("0.2, 1, 0.2", "0, 0, 45", "0, 0, 0", "0, 2, 0", 99),
+                      leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
+}
+
+// A colour for each shape: one component, two whose radii just touch, two
+// that overlap, a long bent chain, strengths and radii mixed (one taking
+// away), an empty file, one too weak for a surface, the last colour one
+// component again.
+void blobShapes(const ScratchDir& dir) {
+  std::vector<std::string> chain;
+  for (int i = 0; i < 60; ++i) chain.push_back(blobLine(0.2 * i, 0.5 * std::sin(0.3 * i), 0.1 * i, 0.3, 1));
+  writeBlobInputs(dir, {{blobLine(0.1, -0.2, 0.05, 0.3, 1)},
+                        {blobLine(0, 1, 0, 0.3, 1), blobLine(0.6, 1, 0, 0.3, 1)},
+                        {blobLine(0, 2, 0, 0.3, 1), blobLine(0.2, 2.1, 0, 0.3, 1)},
+                        chain,
+                        {blobLine(0, 3, 0, 0.51, 1), blobLine(0.4, 3, 0, 0.15, 3), blobLine(0, 3.5, 0, 0.3, 0.7),
+                         blobLine(0, 3.2, 0, 0.2, -1), blobLine(1.5, 3, 0, 0.45, 2)},
+                        {},
+                        {blobLine(0, 4, 0, 0.3, 0.4)},
+                        {blobLine(0, 5, 0, 0.15, 1)}});
+}
+
+// Only output0.inc, so every other colour is missing.
+void blobAlone(const ScratchDir& dir) { writeBlobInputs(dir, {{blobLine(0, 0, 0, 0.3, 1)}}); }
+
+}  // namespace
+
+const std::vector<GltfCase>& generatedGltfCases() {
+  static const std::vector<GltfCase> cases = {
+      {"DegenerateTriangles", "hills.map gltf", degenerateTriangles},
+      {"DegenerateTrianglesSmooth", "gltf -smooth", degenerateTriangles},
+      {"EmptyTriangleData", "gltf", emptyTriangleData},
+      {"EmptyTriangleDataWithMap", "hills.map gltf", emptyTriangleData},
+      {"EmptyPolygonData", "-crc hills.map gltf", emptyPolygonData},
+      {"MapAtBothEnds", "hills.map gltf metal", polygonHeights},
+      {"BranchesAndLeaves", "gltf", branchesAndLeaves},
+      {"BranchesAndLeavesAsInstances", "gltf -instances", branchesAndLeaves},
+      {"RadialAtBothEnds", "-crc leaves.map gltf", radialEnds},
+      {"RadialReversed", "pov-crcr leaves.map gltf -instances", radialEnds},
+      {"ObjectFileWithStrangers", "gltf", objectFileWithStrangers},
+      {"BlobShapes", "gltf", blobShapes},
+      {"BlobShapesCoarse", "gltf -detail 3", blobShapes},
+      {"BlobAlone", "gltf", blobAlone},
+  };
+  return cases;
+}
+
+namespace {
+
+Vec3 vectorIn(const std::string& text) {
+  Vec3 v{};
+  std::sscanf(text.c_str(), " < %lf , %lf , %lf >", &v[0], &v[1], &v[2]);
+  return v;
+}
+Vec3 povOf(const Vec3& p) { return {p[0], p[1], -p[2]}; }
+double dotOf(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+}  // namespace
+
+void expectCameraOfScene(const GlbFile& glb, const std::string& povScene) {
+  const std::regex location(R"(location  (<[^>]*>))"), lookAt(R"(look_at   (<[^>]*>))"), sky(R"(sky       (<[^>]*>))"),
+      direction(R"(direction <0.0 , 0.0 , ?([-\d.]+) ?>)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(povScene, m, location));
+  const Vec3 eye = vectorIn(m[1].str());
+  ASSERT_TRUE(std::regex_search(povScene, m, lookAt));
+  const Vec3 at = vectorIn(m[1].str());
+  ASSERT_TRUE(std::regex_search(povScene, m, sky));
+  const Vec3 up = vectorIn(m[1].str());
+  ASSERT_TRUE(std::regex_search(povScene, m, direction));
+  const double d = std::stod(m[1].str());
+
+  const Json& node = glb.node("Camera");
+  const Vec3 position = povOf({node["translation"][0].number, node["translation"][1].number, node["translation"][2].number});
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(position[k], eye[k], 1e-6) << "eye";
+  const std::array<double, 4> q{node["rotation"][0].number, node["rotation"][1].number, node["rotation"][2].number,
+                                node["rotation"][3].number};
+  const Vec3 view = povOf(rotate(q, {0, 0, -1}));
+  const Vec3 toAt{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+  const double n = std::sqrt(dotOf(toAt, toAt));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(view[k], toAt[k] / n, 1e-6) << "view";
+  // The picture's up leans to the sky, square to the view; its right is
+  // POV-Ray's right (sky x view in POV-Ray's left-handed axes).
+  const Vec3 pictureUp = povOf(rotate(q, {0, 1, 0}));
+  EXPECT_NEAR(dotOf(pictureUp, view), 0, 1e-6);
+  EXPECT_GT(dotOf(pictureUp, up), 0);
+  const Vec3 right = povOf(rotate(q, {1, 0, 0}));
+  const Vec3 povRight{up[1] * view[2] - up[2] * view[1], up[2] * view[0] - up[0] * view[2],
+                      up[0] * view[1] - up[1] * view[0]};
+  EXPECT_GT(dotOf(right, povRight), 0) << "mirrored";
+  const Json& camera = glb.json["cameras"][0]["perspective"];
+  EXPECT_NEAR(camera["yfov"].number, 2 * std::atan(0.5 / d), 1e-6);
+  EXPECT_NEAR(camera["aspectRatio"].number, 4.0 / 3.0, 1e-6);
+}
+
+}  // namespace morwenth::testkit
