@@ -52,8 +52,8 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
     return plan;
   }
   plan.words = parseCommandLine(run.options, joined);
-  RunOptions& options = run.options;
   if (plan.words == WordsResult::allRead) {
+    RunOptions& options = run.options;
     if (options.vividTarget ||
         (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos)) {
       plan.target = Target::vivid;
