@@ -10,7 +10,9 @@ and a little past the time a whole run takes. After each run it sorts the
 ending:
 
   as before  died by the signal, "Interrupted: no file was changed.", every
-             name as it was, no hidden file
+             name as it was, no hidden file (a signal that comes before the
+             process has set its handlers kills it at once, without the
+             line: counted here too, and shown apart)
   finished   exit 0, "Done!", both files the run's own, no hidden file
   both       changed files yet died by the signal or said nothing changed,
              or "Done!" with the interruption's line
@@ -153,6 +155,7 @@ def main():
     before_state = state(d)
     print("A whole run takes %.3f s; %d tries" % (whole, a.tries), flush=True)
     counts = {"as before": 0, "finished": 0, "both": 0, "neither": 0}
+    silent = 0
     signals = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
     for t in range(a.tries):
         for n in ("hills.pov", "hills.inc"):
@@ -165,6 +168,9 @@ def main():
         done = "Done!" in out
         if status == -sig and interrupted_line and not done and now == before_state:
             kind = "as before"
+        elif status == -sig and not err and not out and now == before_state:
+            kind = "as before"
+            silent += 1
         elif status == 0 and done and not interrupted_line and now == finished_state:
             kind = "finished"
         elif (now[:2] == finished_state[:2] and (status != 0 or interrupted_line)) or (done and interrupted_line):
@@ -175,8 +181,8 @@ def main():
         if kind in ("both", "neither"):
             print("try %d: %s at %.3f s: status %d, %s; err %r" % (t, signal.Signals(sig).name, at, status, kind,
                                                                  err[-200:]), flush=True)
-    print("as before %d, finished %d, both %d, neither %d (of %d)" % (
-        counts["as before"], counts["finished"], counts["both"], counts["neither"], a.tries))
+    print("as before %d (%d of them before the handlers were set), finished %d, both %d, neither %d (of %d)" % (
+        counts["as before"], silent, counts["finished"], counts["both"], counts["neither"], a.tries))
     if not a.keep:
         shutil.rmtree(root)
     return 0 if counts["both"] == 0 and counts["neither"] == 0 else 1

@@ -16,7 +16,10 @@ void addLine(Warnings& warnings, std::string line) {
 
 }  // namespace
 
-void addWarning(Warnings& warnings, std::string text) { addLine(warnings, "warning: " + text); }
+void addWarning(Warnings& warnings, std::string text) {
+  text.insert(0, "warning: ");
+  addLine(warnings, std::move(text));
+}
 
 void writeWarnings(const Warnings& warnings, Console& console) {
   for (const std::string& line : warnings.lines) console.errorLine(line);

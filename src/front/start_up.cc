@@ -56,8 +56,8 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
     return plan;
   }
   plan.words = parseCommandLine(run.options, joined);
-  RunOptions& options = run.options;
   if (plan.words == WordsResult::allRead) {
+    RunOptions& options = run.options;
     const bool vividRoad = options.vividTarget ||
                            (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos);
     const std::vector<std::string> words = optionWords(options.commandText);

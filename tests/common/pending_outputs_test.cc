@@ -6,6 +6,7 @@
 #include "common/pending_outputs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -197,6 +198,27 @@ TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
       EXPECT_EQ(st.st_mode & 07777, c.expectedNew);
       EXPECT_EQ(dir.read("a.v"), "new a\r\n");
     }
+  }
+}
+
+// Where the run may give them (as root), a replaced file keeps its owner and
+// group too.
+TEST(PendingOutputs, AReplacedFileKeepsItsOwnerWherePermitted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  constexpr uid_t kNobody = 65534;
+  for (TemporaryFiles kind : kBoth) {
+    SCOPED_TRACE(nameOf(kind));
+    ScratchDir dir;
+    dir.write("a.v", "earlier a\r\n");
+    ASSERT_EQ(::chown((dir.path() / "a.v").c_str(), kNobody, kNobody), 0);
+    PendingOutputs pending;
+    writeLine(dir, kind, pending, "a.v", "new a");
+    pending.publish();
+    struct stat st;
+    ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+    EXPECT_EQ(dir.read("a.v"), "new a\r\n");
   }
 }
 
