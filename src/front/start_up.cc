@@ -10,8 +10,8 @@
 
 #include "common/input_files.h"
 #include "common/interruption.h"
-#include "common/pending_outputs.h"
 #include "common/number_text.h"
+#include "common/pending_outputs.h"
 #include "common/viewer_info.h"
 #include "front/command_line.h"
 #include "front/passed_over.h"
