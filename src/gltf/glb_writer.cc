@@ -19,6 +19,10 @@ constexpr std::uint64_t kChunkHeaderBytes = 8;
 // The lists were counted in an earlier pass over the same input: when they
 // do not fill their room, the input changed in between.
 constexpr char kChanged[] = "the input file changed while it was read (its objects no longer match their count)";
+// A .glb gives its length in 32 bits.
+constexpr std::uint64_t kLargestFile = 0xffffffffu;
+constexpr char kTooLarge[] =
+    "the glTF file would pass 4 GiB, which a .glb cannot hold (-instances writes branches in 40 bytes each)";
 // What all the ranges' buffers hold together at most, whatever their number.
 constexpr std::size_t kBufferBudget = 4 << 20;
 
@@ -246,6 +250,8 @@ void GlbWriter::start() {
     ranges += 3;
   }
   bufferBytes_ = std::max<std::size_t>(4 << 10, std::min<std::size_t>(1 << 20, kBufferBudget / (ranges + 1)));
+  // Known now for the lists of known size, so said before any is written.
+  if (binStart() + binEnd_ > kLargestFile) fault(kTooLarge);
 }
 
 std::uint64_t GlbWriter::binStart() const { return kHeaderBytes + kChunkHeaderBytes + jsonRoom_ + kChunkHeaderBytes; }
@@ -555,8 +561,7 @@ void GlbWriter::finish() {
     for (Range* r : {&in->translations, &in->rotations, &in->scales}) r->flush(*this);
     if (in->translations.written != in->count * 12) fault(kChanged);
   }
-  if (binStart() + binEnd_ > 0xffffffffu)
-    fault("the glTF file would pass 4 GiB, which a .glb cannot hold (-instances writes branches in 40 bytes each)");
+  if (binStart() + binEnd_ > kLargestFile) fault(kTooLarge);
   std::string text = json(false);
   if (text.size() > jsonRoom_) throw std::logic_error("glb JSON beyond its room");
   text.append(jsonRoom_ - text.size(), ' ');

@@ -152,7 +152,8 @@ class GlbWriter {
   void setCamera(const GlbCamera& camera);
   void addLight(const GlbLight& light);
 
-  // Fixes the layout; nothing more may be declared.
+  // Fixes the layout; nothing more may be declared. Faults when the lists
+  // of known size already make the file too large for a .glb (4 GiB).
   void start();
 
   // The data, after start().

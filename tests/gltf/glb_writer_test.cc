@@ -124,5 +124,14 @@ TEST(GlbWriter, ARangeLeftShortOrOverfilledIsAChangedInput) {
   EXPECT_THROW(glb.putVertex(g, at(1), kUp), Fault);
 }
 
+TEST(GlbWriter, AFilePastFourGibibytesIsRefusedBeforeItsDataIsWritten) {
+  ScratchDir dir;
+  TextWriter file(dir.path(), "t.glb");
+  GlbWriter glb(file, "test");
+  const int g = glb.addGeometry(180'000'000);  // 4.3 GB of vertices
+  glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
+  EXPECT_THROW(glb.start(), Fault);
+}
+
 }  // namespace
 }  // namespace morwenth

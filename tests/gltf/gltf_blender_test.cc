@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -79,25 +80,31 @@ TEST(BundledGltfLines, CoverSurfacesAndTheGenerator) {
   EXPECT_TRUE(generator);
 }
 
-// Keeps the lines of a CR LF file of the directory that `keep` takes.
-void filterLines(const ScratchDir& dir, const std::string& name, const std::function<bool(const std::string&)>& keep) {
+// Leaves out the triangles of a data file whose centre has negative x and y
+// (the viewer's axes): the bundled hills, mirror-symmetric across y = 0,
+// become an L unlike its mirror image across either axis. Triangle data has
+// a triangle a line; polygon data a corner a line after its opening line.
+void leaveOutAQuarter(const ScratchDir& dir, const std::string& name, bool cornerLines) {
+  const std::vector<std::string> lines = testkit::linesOf(dir.read(name));
   std::vector<std::string> kept;
-  for (const std::string& line : testkit::linesOf(dir.read(name))) {
-    if (keep(line)) kept.push_back(line);
+  const std::size_t first = cornerLines ? 1 : 0, step = cornerLines ? 3 : 1;
+  for (std::size_t i = 0; i < first; ++i) kept.push_back(lines[i]);
+  for (std::size_t i = first; i + step <= lines.size(); i += step) {
+    std::string text;
+    for (std::size_t j = i; j < i + step; ++j) text += lines[j] + " ";
+    std::istringstream in(text);
+    double x = 0, y = 0;
+    for (int corner = 0; corner < 3; ++corner) {
+      double cx = 0, cy = 0, cz = 0;
+      in >> cx >> cy >> cz;
+      x += cx;
+      y += cy;
+    }
+    if (x < 0 && y < 0) continue;
+    kept.insert(kept.end(), lines.begin() + static_cast<std::ptrdiff_t>(i),
+                lines.begin() + static_cast<std::ptrdiff_t>(i + step));
   }
   dir.write(name, testkit::crlf(kept));
-}
-
-// The centre of a triangle line of the viewer's data (nine numbers).
-void centreOf(const std::string& line, double& x, double& y) {
-  std::istringstream in(line);
-  x = y = 0;
-  for (int corner = 0; corner < 3; ++corner) {
-    double cx = 0, cy = 0, cz = 0;
-    in >> cx >> cy >> cz;
-    x += cx / 3;
-    y += cy / 3;
-  }
 }
 
 TEST(AsymmetricInBlender, OutlineIsPovRaysAndNotItsMirrorImage) {
@@ -108,16 +115,10 @@ TEST(AsymmetricInBlender, OutlineIsPovRaysAndNotItsMirrorImage) {
     const char* example;
     std::function<void(const ScratchDir&)> make;
   } cases[] = {
-      // The hills without the quarter where the viewer's x and y are both
-      // negative: an L, unlike its mirror image across either axis.
-      {"a surface, a quarter of its triangles left out", "surface-raw",
-       [](const ScratchDir& dir) {
-         filterLines(dir, "hills.raw", [](const std::string& line) {
-           double x = 0, y = 0;
-           centreOf(line, x, y);
-           return !(x < 0 && y < 0);
-         });
-       }},
+      {"triangle data, a quarter of its triangles left out", "surface-raw",
+       [](const ScratchDir& dir) { leaveOutAQuarter(dir, "hills.raw", false); }},
+      {"polygon data, a quarter of its triangles left out", "surface-ray",
+       [](const ScratchDir& dir) { leaveOutAQuarter(dir, "hills.ray", true); }},
       // A trunk and one branch leaning to one side, turned about the trunk,
       // with a leaf beside its end: each rotation's sense shows.
       {"a trunk, one branch and a leaf", "lsystem-pov-inc",

@@ -86,6 +86,11 @@ def main():
         image.color_mode = "RGB"
         image.compression = 100
         render.dither_intensity = 0.0  # dither noise would triple the file
+        # No date, time or file names in the picture's metadata: the same
+        # file makes the same bytes.
+        for name in dir(render):
+            if name.startswith("use_stamp"):
+                setattr(render, name, False)
     render.filepath = target
     render.use_file_extension = False
 

@@ -36,7 +36,6 @@ BlenderRender render(const std::filesystem::path& glb, const std::filesystem::pa
 }  // namespace
 
 std::string findBlender() {
-  if (firstExecutable({"/usr/bin/python3"}).empty()) return {};
   // The glTF importer cannot start without Debian's numpy.
   if (!std::filesystem::exists("/usr/lib/python3/dist-packages/numpy")) return {};
   return firstExecutable({"/usr/bin/blender", "/usr/local/bin/blender"});
