@@ -112,7 +112,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   glb.finish();
   file.commit();
   if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");
-  con.line(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
+  con.holdLine(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
 }
 
 }  // namespace morwenth

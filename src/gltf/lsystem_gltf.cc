@@ -23,6 +23,7 @@
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
 #include "lsystem/cylinder_line.h"
+#include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
 #include "lsystem/triangle_line.h"
 
@@ -397,7 +398,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     addWarning(run.warnings, fileName + ": " + std::to_string(written.flatLeaves) +
                                  (written.flatLeaves == 1 ? " leaf has" : " leaves have") +
                                  " no area (its corners on one line); left out of the glTF file");
-  con.line("Done!");
+  con.holdLine("Done!");
 }
 
 }  // namespace
@@ -410,6 +411,7 @@ void convertLsystemToGltf(Run& run) {
   const GlbCamera camera = viewerCamera(info, direction);
   ColourMap map;
   if (!run.options.mapFileName.empty()) map = readColourMap(run);
+  refuseOutputsOverInputs(run, {info.baseName + ".glb"}, generatorInputs());
 
   run.arm(FailureEnd::generator);
   TextReader source;

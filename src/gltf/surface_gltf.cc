@@ -9,6 +9,7 @@
 #include "common/colour_map.h"
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
+#include "common/output_names.h"
 #include "common/piece_pass.h"
 #include "common/polygon_data.h"
 #include "common/viewer_info.h"
@@ -154,10 +155,11 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
                                          [&](const ViewerInfo& partial) { direction = dataFileDirection(partial); });
   const GlbCamera camera = viewerCamera(info, direction);
   const std::string& dataFileName = info.dataFileName;
+  const std::string fileName = info.baseName + ".glb";
+  refuseOutputsOverInputs(run, {fileName}, {{dataFileName, kDataFileRole}});
   run.arm(FailureEnd::infoFile);
   openInput(run, dataFileName).close();  // no file is written for a missing data file
 
-  const std::string fileName = info.baseName + ".glb";
   writeConvertingLines(run.console, dataFileName, fileName, 16 + 13, "(for glTF 2.0)", false);
   TextWriter file = createOutput(run, fileName);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "blob/blob_component.h"
 #include "common/line_blocks.h"
 #include "common/piece_pass.h"
 #include "lsystem/cylinder_line.h"
@@ -68,6 +69,12 @@ void translateGeneratorLines(LineContext& context, TextReader& source, TextWrite
     if (!piece.context.nameCarriedIn) context.surfaceName = piece.context.surfaceName;
   };
   runPiecePass(workers, blocks, pass);
+}
+
+std::vector<RoadInput> generatorInputs() {
+  std::vector<RoadInput> files = {{"output.inc", kGeneratorFileRole}, {"output.pov", kGeneratorFileRole}};
+  for (int colour = 0; colour < kBlobColours; ++colour) files.push_back({colourFileName(colour), kGeneratorFileRole});
+  return files;
 }
 
 }  // namespace morwenth

@@ -5,6 +5,9 @@
 // line, for either tracer: on the calling thread, or cut into pieces that
 // the run's workers translate side by side, with the same bytes.
 
+#include <vector>
+
+#include "common/output_names.h"
 #include "common/text_file.h"
 #include "common/worker_pool.h"
 #include "lsystem/line_context.h"
@@ -16,6 +19,10 @@ namespace morwenth {
 // holding both as both (the leaf first); other lines are dropped. The
 // surface name in `context` is left as the last line left it.
 void translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
+
+// Every generator file an L-system road may read (output.inc, the colour
+// files, output.pov), for the refusal of an output that would replace one.
+std::vector<RoadInput> generatorInputs();
 
 }  // namespace morwenth
 

@@ -3,13 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "common/output_names.h"
 #include "common/colour_map.h"
 #include "common/converting_lines.h"
 #include "common/idle_colouring.h"
 #include "common/number_text.h"
+#include "common/output_names.h"
 #include "common/progress.h"
 #include "common/viewer_info.h"
+#include "lsystem/generator_file.h"
 #include "pov/language_version.h"
 #include "pov/lsystem_writer.h"
 
@@ -118,9 +119,7 @@ void convertLsystemToPov(Run& run) {
   ColourMap colours;
   if (!run.options.mapFileName.empty()) colours = readColourMap(run);
   const LsystemInput input{info, direction, colours};
-  std::vector<RoadInput> generatorFiles = {{"output.inc", kGeneratorFileRole}, {"output.pov", kGeneratorFileRole}};
-  for (int colour = 0; colour < kBlobColours; ++colour) generatorFiles.push_back({colourFileName(colour), kGeneratorFileRole});
-  refuseOutputsOverInputs(run, {kLsystemSceneName, kLsystemIncludeName}, generatorFiles);
+  refuseOutputsOverInputs(run, {kLsystemSceneName, kLsystemIncludeName}, generatorInputs());
 
   // A generator file that does not open only moves on to the next form; any
   // other fault from here on ends with the generator's failure end.

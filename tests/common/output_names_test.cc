@@ -43,6 +43,10 @@ TEST(OutputNames, AnOutputThatWouldReplaceAnInputIsRefused) {
        "output.inc", "bush.vo", "bush.vo: the output would replace the generator file it is made from\n"},
       {"the patches' object file a second link of info.txt", "tree.ray)", "tree.ray)", "vivid", "info.txt",
        "tree.vo", "tree.vo: the output would replace the info file it is made from\n"},
+      {"the glTF file a second link of the data file", "tree.raw)", "tree.raw)", "gltf", "tree.raw", "tree.glb",
+       "tree.glb: the output would replace the data file it is made from\n"},
+      {"the glTF file a second link of the generator file", "tree.vol)", "bush.ray)", "gltf", "output.inc",
+       "bush.glb", "bush.glb: the output would replace the generator file it is made from\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -69,6 +69,10 @@ std::vector<Road> roads() {
       {"surface-ray", {"-csc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}, "hills.ray"},
       {"surface-raw", {"vivid", "metal"}, {"hills.v", "hills.vo"}, "hills.raw"},
       {"surface-raw", {"-cac", "-crc", "hills.map", "vivid"}, {"hills.v", "hills.vo"}, "hills.raw"},
+      {"surface-raw", {"hills.map", "gltf"}, {"hills.glb"}, "hills.raw"},
+      {"surface-ray", {"gltf", "-smooth"}, {"hills.glb"}, "hills.ray"},
+      {"lsystem-pov-inc", {"gltf", "-instances"}, {"tree.glb"}, "output.inc"},
+      {"lsystem-pov-blobs", {"gltf"}, {"tree.glb"}, "output0.inc"},
   };
 }
 
