@@ -102,7 +102,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   bool lastMissing = false;
   for (int colour = 1; colour < kBlobColours; ++colour) {
     TextReader source;
-    if (source.tryOpen(findInput(run, colourFileName(colour)))) {
+    if (tryOpenInput(run, source, colourFileName(colour))) {
       putColourBlob(run, source, glb, geometry[colour], bytes);
       continue;
     }

@@ -415,12 +415,12 @@ void convertLsystemToGltf(Run& run) {
 
   run.arm(FailureEnd::generator);
   TextReader source;
-  if (source.tryOpen(findInput(run, "output.inc"))) {
+  if (tryOpenInput(run, source, "output.inc")) {
     source.close();
     noteIdleColouring(run, ColourRoad::lsystemUnion);
     return convertLines(run, info, camera, map, "output.inc", Source::includeFile);
   }
-  if (source.tryOpen(findInput(run, "output0.inc"))) return convertBlobsToGltf(run, info, camera, source);
+  if (tryOpenInput(run, source, "output0.inc")) return convertBlobsToGltf(run, info, camera, source);
   source = openInput(run, "output.pov");
   if (leftPart(source.atEnd() ? std::string() : source.readLine(), 9) == "component") {
     run.console.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");

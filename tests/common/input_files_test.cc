@@ -93,6 +93,50 @@ TEST(InputFiles, AnInputChangedWhileTheRunReadsItEndsTheRun) {
   }
 }
 
+// The glTF roads read their inputs more than once too: the generator file
+// (looked for, then read) and the data file (three passes with a map).
+TEST(InputFiles, TheGltfRoadsNoticeAChangedInput) {
+  struct Case {
+    const char* example;
+    const char* words;
+    const char* file;
+    int opening;
+    const char* output;
+    std::string err;
+  } cases[] = {
+      {"lsystem-pov-inc", "gltf", "output.inc", 1, "tree.glb",
+       "\n  >> File output?.* not found, exciting.... <<\n\n"
+       "output.inc: changed while it was read; no file was changed\n"},
+      {"surface-raw", "hills.map gltf", "hills.raw", 2, "hills.glb",
+       "Can not find hills.raw       >> exiting\nhills.raw: changed while it was read; no file was changed\n"},
+      {"surface-raw", "hills.map gltf", "hills.raw", 3, "hills.glb",
+       "Can not find hills.raw       >> exiting\nhills.raw: changed while it was read; no file was changed\n"},
+  };
+  for (const Case& c : cases) {
+    for (int workers : {1, 8}) {
+      SCOPED_TRACE(std::string(c.example) + " " + c.words + ", opening " + std::to_string(c.opening) + ", " +
+                   std::to_string(workers) + " workers");
+      ScratchDir dir;
+      testkit::copyExample(dir, c.example);
+      dir.write(c.output, "earlier file\r\n");
+      RunSetup setup;
+      setup.workers = Workers{workers, 200};
+      int openings = 0;
+      setup.prepare = [&](morwenth::Run& run) {
+        run.inputs.afterOpening = [&](std::string_view name) {
+          if (name == c.file && ++openings == c.opening) appendTo(dir, c.file, "\r\n");
+        };
+      };
+      const RunResult r = testkit::runIn(dir, c.words, setup);
+      EXPECT_GE(openings, c.opening);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+      EXPECT_EQ(dir.read(c.output), "earlier file\r\n");
+    }
+  }
+}
+
 // Reading a file again finds it as it was: nothing is said.
 TEST(InputFiles, AnInputReadAgainUnchangedPasses) {
   ScratchDir dir;
