@@ -7,6 +7,7 @@
 // peak memory; the copy every run is set against; medians.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -146,6 +147,33 @@ inline void writeCommon(const fs::path& dir) {
   std::fprintf(cfg.file, "%s/\r\n", dir.c_str());
   OutFile map(dir / "hills.map");
   for (int i = 1; i <= 255; ++i) std::fprintf(map.file, "%d %d %d\r\n", i, (i * 7) % 256, 255 - i);
+}
+
+// The cores this process may run on.
+inline int cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// Branch lines as the generator writes them, the numbers varied.
+inline void makeGeneratorInput(const fs::path& dir, long lines) {
+  fs::create_directories(dir);
+  Extent extent;
+  extent.take(-10, -10, 0);
+  extent.take(10, 10, 20);
+  writeInfo(dir, "tree.vol", extent);
+  writeCommon(dir);
+  OutFile out(dir / "output.inc");
+  for (long i = 0; i < lines; ++i) {
+    const double a = static_cast<double>(i % 997) / 10.0, b = static_cast<double>(i % 89) * 0.37;
+    std::fprintf(out.file,
+                 "object { l_base scale <%s, %s, %s> rotate <0, 0, %s> rotate <0, %s, 0> translate <%s, %s, %s> "
+                 "finish { t_base } pigment { col_%ld } }\r\n",
+                 decimal(0.05 + b / 40).c_str(), decimal(0.4 + b / 9).c_str(), decimal(0.05 + b / 40).c_str(),
+                 decimal(a - 50).c_str(), decimal(b * 9).c_str(), decimal(std::sin(a) * 8).c_str(),
+                 decimal(b / 2).c_str(), decimal(std::cos(a) * 8).c_str(), i % 16);
+  }
 }
 
 inline void makeInputs(const fs::path& root, long triangles) {

@@ -6,7 +6,6 @@
 //
 //   long_lines_bench [--mb N] [--keep]
 
-#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +20,6 @@
 namespace {
 
 using namespace bench;
-
-int cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
 
 // `mb` megabytes of `fill` (a short pattern repeated) without a line end.
 void writeFilled(const fs::path& path, long mb, const std::string& fill) {
