@@ -297,6 +297,30 @@ inline double median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Medians of `runs` runs of one command line in `dir`, each followed by a
+// copy of its output `output` (the yardstick; removed at once, as outputs
+// run to gigabytes), and the highest peak memory.
+struct RunAndCopy {
+  double seconds = 0, copySeconds = 0;
+  long peakKiB = 0;
+};
+inline RunAndCopy runAndCopy(const fs::path& dir, const std::vector<std::string>& words, const std::string& output,
+                             int runs, const std::string& binary) {
+  std::vector<double> times, copies;
+  RunAndCopy result;
+  for (int run = 0; run < runs; ++run) {
+    fs::remove(dir / output);
+    const Child child = runMorWenth(dir, words, binary);
+    times.push_back(child.seconds);
+    result.peakKiB = std::max(result.peakKiB, child.peakKiB);
+    copies.push_back(copyFile(dir / output, dir / "copy.tmp").seconds);
+    fs::remove(dir / "copy.tmp");
+  }
+  result.seconds = median(times);
+  result.copySeconds = median(copies);
+  return result;
+}
+
 }  // namespace bench
 
 #endif  // MORWENTH_BENCH_BENCH_KIT_H_

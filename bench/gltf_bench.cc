@@ -70,21 +70,12 @@ void measure(const fs::path& root, const Road& road, long objects, const Options
   const fs::path dir = root / road.dir;
   for (int w : {1, cores()}) {
     ::setenv("MORWENTH_THREADS", std::to_string(w).c_str(), 1);
-    std::vector<double> times, copies;
-    long peak = 0;
-    for (int run = 0; run < options.runs; ++run) {
-      fs::remove(dir / road.output);
-      const Child child = runMorWenth(dir, road.words, options.binary);
-      times.push_back(child.seconds);
-      peak = std::max(peak, child.peakKiB);
-      copies.push_back(copyFile(dir / road.output, dir / "copy.tmp").seconds);
-      fs::remove(dir / "copy.tmp");
-    }
-    const double s = median(times), k = median(copies);
+    const RunAndCopy m = runAndCopy(dir, road.words, road.output, options.runs, options.binary);
+    const double s = m.seconds, k = m.copySeconds;
     const auto out = static_cast<double>(fs::file_size(dir / road.output));
     std::printf("%-34s %9ld %7d %7.1f %8.1f %8.1f %8.3f %7.3f %6.2f %8.1f\n", road.label, objects, w,
                 static_cast<double>(fs::file_size(dir / road.input)) / 1e6, out / 1e6, out / static_cast<double>(objects),
-                s, k, s / k, static_cast<double>(peak) / 1024.0);
+                s, k, s / k, static_cast<double>(m.peakKiB) / 1024.0);
     std::fflush(stdout);
   }
   fs::remove(dir / road.output);

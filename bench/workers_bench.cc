@@ -89,24 +89,15 @@ int main(int argc, char** argv) {
     for (int w : options.workers) {
       const int count = w == 0 ? cores() : w;
       ::setenv("MORWENTH_THREADS", std::to_string(count).c_str(), 1);
-      std::vector<double> times, copies;
-      long peak = 0;
-      for (int run = 0; run < options.runs; ++run) {
-        fs::remove(dir / road.output);
-        const Child child = runMorWenth(dir, road.words, options.binary);
-        times.push_back(child.seconds);
-        peak = std::max(peak, child.peakKiB);
-        copies.push_back(copyFile(dir / road.output, dir / "copy.tmp").seconds);
-      }
-      fs::remove(dir / "copy.tmp");
-      const double s = median(times), k = median(copies);
+      const RunAndCopy m = runAndCopy(dir, road.words, road.output, options.runs, options.binary);
+      const double s = m.seconds, k = m.copySeconds;
       if (w == options.workers.front()) oneWorker = s;
       char label[16];
       std::snprintf(label, sizeof label, w == 0 ? "all %d" : "%d", count);
       std::printf("%-30s %8s %7.1f %7.1f %8.3f %7.3f %6.2f %8.2f %8.1f\n", road.label, label,
                   static_cast<double>(fs::file_size(dir / input)) / 1e6,
                   static_cast<double>(fs::file_size(dir / road.output)) / 1e6, s, k, s / k, oneWorker / s,
-                  static_cast<double>(peak) / 1024.0);
+                  static_cast<double>(m.peakKiB) / 1024.0);
       std::fflush(stdout);
     }
   }

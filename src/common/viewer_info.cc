@@ -153,4 +153,9 @@ float dataFileDirection(const ViewerInfo& info) {
   return direction == 0 ? kDataFileDirectionFactor : direction;
 }
 
+float lsystemDirection(const ViewerInfo& info) {
+  constexpr float kLsystemDirectionFactor = 1.45f;
+  return single(infoQuotient(info.line26Value, info.line10Value, 10) * static_cast<double>(kLsystemDirectionFactor));
+}
+
 }  // namespace morwenth

@@ -60,6 +60,9 @@ double infoQuotient(double a, double b, long bLine);
 // target's): line 26 / line 10 times 1.9, an exact 0 replaced by 1.9.
 // Faults on a zero line 10.
 float dataFileDirection(const ViewerInfo& info);
+// The same for the POV-Ray L-system scene (and the glTF file framed like
+// it): line 26 / line 10 times 1.45, a 0 kept. Faults on a zero line 10.
+float lsystemDirection(const ViewerInfo& info);
 
 // How the echo of the file differs between the roads.
 enum class InfoEcho {

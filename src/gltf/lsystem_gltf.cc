@@ -31,9 +31,6 @@ namespace morwenth {
 
 namespace {
 
-// Scales lines 26 / 10 of info.txt to the camera's direction value, as the
-// POV-Ray L-system scene does.
-constexpr float kDirectionFactor = 1.45f;
 // The finish every object of the POV-Ray L-system union has:
 // ambient 0.3 diffuse 0.7 phong 1.
 constexpr Look kLsystemLook{0.3f, 0.4f, 0};
@@ -405,9 +402,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
 
 void convertLsystemToGltf(Run& run) {
   float direction = 0;
-  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) {
-    direction = single(infoQuotient(read.line26Value, read.line10Value, 10) * static_cast<double>(kDirectionFactor));
-  });
+  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
   const GlbCamera camera = viewerCamera(info, direction);
   ColourMap map;
   if (!run.options.mapFileName.empty()) map = readColourMap(run);

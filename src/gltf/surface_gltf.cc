@@ -166,10 +166,7 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
   const DataScan scan = scanDataHeights(run, dataFileName, source);
   noteTriangleCount(run, info, scan.heights.triangles);
   TextReader data = openInput(run, dataFileName);
-  ViewerInfo colourInfo = info;
-  colourInfo.extentMin = cutPointTo3(info.extentMin);
-  colourInfo.extentMax = cutPointTo3(info.extentMax);
-  const ColourRules colours = colourRulesFor(run, colourInfo, scan.heights, source);
+  const ColourRules colours = patchColourRules(run, info, scan.heights, source);
   SurfaceRules rules{colours, nullptr, map.has_value()};
   CornerNormals smooth;
   if (run.options.smooth) {

@@ -18,9 +18,6 @@ namespace morwenth {
 
 namespace {
 
-// Scales lines 26 / 10 of info.txt to the camera's direction value.
-constexpr float kDirectionFactor = 1.45f;
-
 // What every form has found by the time its output starts.
 struct LsystemInput {
   const ViewerInfo& info;
@@ -112,9 +109,7 @@ void convertObjectFile(Run& run, const LsystemInput& input) {
 
 void convertLsystemToPov(Run& run) {
   float direction = 0;
-  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) {
-    direction = single(infoQuotient(read.line26Value, read.line10Value, 10) * static_cast<double>(kDirectionFactor));
-  });
+  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
   // The map is read whenever one is named, with or without a colouring word.
   ColourMap colours;
   if (!run.options.mapFileName.empty()) colours = readColourMap(run);

@@ -155,11 +155,7 @@ void convertMesh(Run& run, TriangleSource source) {
   const HeightRange& heights = scan.heights;
   noteTriangleCount(run, info, heights.triangles);
   TextReader data = openInput(run, dataFileName);
-  // The colour rules measure against the extent as the patch roads read it.
-  ViewerInfo colourInfo = info;
-  colourInfo.extentMin = cutPointTo3(info.extentMin);
-  colourInfo.extentMax = cutPointTo3(info.extentMax);
-  const ColourRules rules = colourRulesFor(run, colourInfo, heights, source);
+  const ColourRules rules = patchColourRules(run, info, heights, source);
   MeshOutput to{include, map.has_value()};
   CornerNormals smooth;
   if (run.options.smooth) {

@@ -28,6 +28,14 @@ ColourRules colourRulesFor(const Run& run, const ViewerInfo& info, const HeightR
   return rules;
 }
 
+ColourRules patchColourRules(const Run& run, const ViewerInfo& info, const HeightRange& heights,
+                             TriangleSource source) {
+  ViewerInfo patchInfo = info;
+  patchInfo.extentMin = cutPointTo3(info.extentMin);
+  patchInfo.extentMax = cutPointTo3(info.extentMax);
+  return colourRulesFor(run, patchInfo, heights, source);
+}
+
 int colourIndexOf(const Triangle& t, const ColourRules& rules) {
   const Vertex& a = t.v[0];
   const Vertex& b = t.v[1];
