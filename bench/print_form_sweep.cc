@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

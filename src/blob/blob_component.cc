@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/failure.h"
-#include "common/number_text.h"
+#include "base/failure.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/text_file.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/failure.h"
+#include "base/failure.h"
 
 namespace morwenth {
 

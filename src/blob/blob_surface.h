@@ -12,7 +12,7 @@
 
 #include "blob/blob_component.h"
 #include "blob/blob_sink.h"
-#include "common/worker_pool.h"
+#include "text/worker_pool.h"
 
 namespace morwenth {
 

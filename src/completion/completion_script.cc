@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "common/run.h"
 #include "front/command_line.h"
+#include "run/run.h"
 
 namespace morwenth {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/number_text.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <optional>
 
-#include "common/input_files.h"
-#include "common/interruption.h"
-#include "common/number_text.h"
-#include "common/pending_outputs.h"
-#include "common/viewer_info.h"
+#include "base/interruption.h"
 #include "front/command_line.h"
 #include "front/passed_over.h"
 #include "gltf/lsystem_gltf.h"
 #include "gltf/surface_gltf.h"
+#include "placing/pending_outputs.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
 #include "pov/mesh_scene.h"
+#include "run/input_files.h"
+#include "text/number_text.h"
+#include "viewer/viewer_info.h"
 #include "vivid/lsystem_vivid.h"
 #include "vivid/patches.h"
 

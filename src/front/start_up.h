@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/run.h"
+#include "run/run.h"
 
 namespace morwenth {
 

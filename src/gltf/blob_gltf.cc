@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "blob/blob_component.h"
 #include "blob/blob_surface.h"
-#include "common/converting_lines.h"
-#include "common/failure.h"
-#include "common/idle_colouring.h"
-#include "common/number_text.h"
-#include "common/progress.h"
-#include "common/warnings.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
+#include "run/converting_lines.h"
+#include "run/idle_colouring.h"
+#include "run/warnings.h"
+#include "text/number_text.h"
+#include "text/progress.h"
 
 namespace morwenth {
 

@@ -7,10 +7,10 @@
 // baseName + ".glb". Missing colour files are left out and named as on the
 // POV-Ray road, which ends the same way.
 
-#include "common/run.h"
-#include "common/text_file.h"
-#include "common/viewer_info.h"
 #include "gltf/glb_writer.h"
+#include "run/run.h"
+#include "text/text_file.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "common/failure.h"
+#include "base/failure.h"
 
 namespace morwenth {
 

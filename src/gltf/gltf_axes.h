@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "common/viewer_info.h"
 #include "surface/triangle.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "common/failure.h"
-#include "common/number_text.h"
+#include "base/failure.h"
 #include "gltf/gltf_axes.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

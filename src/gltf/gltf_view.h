@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "common/viewer_info.h"
 #include "gltf/glb_writer.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

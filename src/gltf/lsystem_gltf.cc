@@ -8,14 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/colour_map.h"
-#include "common/converting_lines.h"
-#include "common/idle_colouring.h"
-#include "common/line_blocks.h"
-#include "common/number_text.h"
-#include "common/piece_pass.h"
-#include "common/progress.h"
-#include "common/viewer_info.h"
 #include "gltf/blob_gltf.h"
 #include "gltf/cylinder_mesh.h"
 #include "gltf/glb_writer.h"
@@ -26,6 +18,14 @@
 #include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
 #include "lsystem/triangle_line.h"
+#include "run/converting_lines.h"
+#include "run/idle_colouring.h"
+#include "text/line_blocks.h"
+#include "text/number_text.h"
+#include "text/piece_pass.h"
+#include "text/progress.h"
+#include "viewer/colour_map.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

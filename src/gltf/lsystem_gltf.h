@@ -11,7 +11,7 @@
 // -instances each colour's branches are one cylinder drawn at every branch
 // (EXT_mesh_gpu_instancing, required by the file).
 
-#include "common/run.h"
+#include "run/run.h"
 
 namespace morwenth {
 

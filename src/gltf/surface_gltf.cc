@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "common/colour_map.h"
-#include "common/converting_lines.h"
-#include "common/idle_colouring.h"
-#include "common/output_names.h"
-#include "common/piece_pass.h"
-#include "common/polygon_data.h"
-#include "common/viewer_info.h"
 #include "gltf/glb_writer.h"
 #include "gltf/gltf_axes.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
+#include "run/converting_lines.h"
+#include "run/idle_colouring.h"
+#include "run/output_names.h"
 #include "surface/corner_normals.h"
 #include "surface/data_pieces.h"
 #include "surface/data_triangles.h"
+#include "surface/polygon_data.h"
 #include "surface/surface_totals.h"
 #include "surface/triangle_colour.h"
+#include "text/piece_pass.h"
+#include "viewer/colour_map.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

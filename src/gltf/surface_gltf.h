@@ -10,7 +10,7 @@
 // colour's triangles, so that each colour's list is written in its place
 // as the file is read.
 
-#include "common/run.h"
+#include "run/run.h"
 #include "surface/triangle.h"
 
 namespace morwenth {

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "blob/blob_component.h"
-#include "common/line_blocks.h"
-#include "common/piece_pass.h"
 #include "lsystem/cylinder_line.h"
 #include "lsystem/triangle_line.h"
+#include "text/line_blocks.h"
+#include "text/piece_pass.h"
 
 namespace morwenth {
 

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "common/output_names.h"
-#include "common/text_file.h"
-#include "common/worker_pool.h"
 #include "lsystem/line_context.h"
+#include "run/output_names.h"
+#include "text/text_file.h"
+#include "text/worker_pool.h"
 
 namespace morwenth {
 

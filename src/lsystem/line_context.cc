@@ -1,6 +1,6 @@
 #include "lsystem/line_context.h"
 
-#include "common/number_text.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

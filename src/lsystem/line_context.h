@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/colour_map.h"
-#include "common/run.h"
-#include "common/text_file.h"
-#include "common/viewer_info.h"
+#include "run/run.h"
+#include "text/text_file.h"
+#include "viewer/colour_map.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "common/text_file.h"
 #include "lsystem/line_context.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 

@@ -1,6 +1,6 @@
 #include "pov/camera_lights.h"
 
-#include "common/number_text.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "common/output_names.h"
-#include "common/converting_lines.h"
-#include "common/idle_colouring.h"
-#include "common/number_text.h"
-#include "common/scene_banner.h"
 #include "pov/camera_lights.h"
 #include "pov/language_version.h"
+#include "run/converting_lines.h"
+#include "run/idle_colouring.h"
+#include "run/output_names.h"
+#include "scene/scene_banner.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

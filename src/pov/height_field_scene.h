@@ -6,10 +6,10 @@
 // The object itself is never written: the tracer finds the two pictures by
 // the data file's base name in the configured picture directory.
 
-#include "common/polygon_data.h"
-#include "common/run.h"
-#include "common/text_file.h"
-#include "common/viewer_info.h"
+#include "run/run.h"
+#include "surface/polygon_data.h"
+#include "text/text_file.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

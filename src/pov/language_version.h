@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "common/run.h"
-#include "common/text_file.h"
+#include "run/run.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <string_view>
 
-#include "common/colour_map.h"
-#include "common/converting_lines.h"
-#include "common/idle_colouring.h"
-#include "common/number_text.h"
-#include "common/output_names.h"
-#include "common/progress.h"
-#include "common/viewer_info.h"
 #include "lsystem/generator_file.h"
 #include "pov/language_version.h"
 #include "pov/lsystem_writer.h"
+#include "run/converting_lines.h"
+#include "run/idle_colouring.h"
+#include "run/output_names.h"
+#include "text/number_text.h"
+#include "text/progress.h"
+#include "viewer/colour_map.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

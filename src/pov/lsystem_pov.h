@@ -1,7 +1,7 @@
 #ifndef MORWENTH_POV_LSYSTEM_POV_H_
 #define MORWENTH_POV_LSYSTEM_POV_H_
 
-#include "common/run.h"
+#include "run/run.h"
 
 namespace morwenth {
 

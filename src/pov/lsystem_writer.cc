@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/number_text.h"
-#include "common/scene_banner.h"
-#include "pov/camera_lights.h"
 #include "lsystem/generator_file.h"
+#include "pov/camera_lights.h"
 #include "pov/language_version.h"
+#include "scene/scene_banner.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

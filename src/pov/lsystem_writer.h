@@ -8,11 +8,11 @@
 #include <string>
 
 #include "blob/blob_component.h"
-#include "common/run.h"
-#include "common/text_file.h"
-#include "common/viewer_info.h"
-#include "common/worker_pool.h"
 #include "lsystem/line_context.h"
+#include "run/run.h"
+#include "text/text_file.h"
+#include "text/worker_pool.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

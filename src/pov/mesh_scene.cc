@@ -4,23 +4,23 @@
 #include <optional>
 #include <string>
 
-#include "common/output_names.h"
-#include "common/colour_map.h"
-#include "common/converting_lines.h"
-#include "common/piece_pass.h"
-#include "common/idle_colouring.h"
-#include "common/polygon_data.h"
-#include "common/scene_banner.h"
-#include "common/text_file.h"
-#include "common/viewer_info.h"
 #include "pov/camera_lights.h"
 #include "pov/language_version.h"
 #include "pov/mesh_writer.h"
+#include "run/converting_lines.h"
+#include "run/idle_colouring.h"
+#include "run/output_names.h"
+#include "scene/scene_banner.h"
 #include "surface/corner_normals.h"
 #include "surface/data_pieces.h"
 #include "surface/data_triangles.h"
+#include "surface/polygon_data.h"
 #include "surface/surface_totals.h"
 #include "surface/triangle_colour.h"
+#include "text/piece_pass.h"
+#include "text/text_file.h"
+#include "viewer/colour_map.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

@@ -8,7 +8,7 @@
 // files are written for POV-Ray 3.7 whatever the other words say. The data
 // file is read twice (three times under -smooth) and never held in memory.
 
-#include "common/run.h"
+#include "run/run.h"
 #include "surface/triangle.h"
 
 namespace morwenth {

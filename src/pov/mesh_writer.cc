@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "common/number_text.h"
 #include "surface/surface_totals.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

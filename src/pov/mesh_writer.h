@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/text_file.h"
 #include "surface/corner_forms.h"
 #include "surface/corner_normals.h"
 #include "surface/triangle.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 

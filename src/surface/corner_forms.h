@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/number_text.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

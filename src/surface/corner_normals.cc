@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 
-#include "common/failure.h"
-#include "common/number_text.h"
+#include "base/failure.h"
 #include "surface/data_triangles.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/text_file.h"
 #include "surface/triangle.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "common/piece_pass.h"
-#include "common/progress.h"
 #include "surface/triangle_data.h"
+#include "text/piece_pass.h"
+#include "text/progress.h"
 
 namespace morwenth {
 

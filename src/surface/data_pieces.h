@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "common/line_blocks.h"
-#include "common/piece_pass.h"
-#include "common/progress.h"
-#include "common/polygon_data.h"
-#include "common/run.h"
+#include "run/run.h"
+#include "surface/polygon_data.h"
 #include "surface/triangle.h"
+#include "text/line_blocks.h"
+#include "text/piece_pass.h"
+#include "text/progress.h"
 
 namespace morwenth {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "common/number_text.h"
-#include "common/polygon_data.h"
+#include "surface/polygon_data.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

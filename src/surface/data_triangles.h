@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "common/failure.h"
-#include "common/polygon_data.h"
-#include "common/run.h"
-#include "common/text_file.h"
+#include "base/failure.h"
+#include "run/run.h"
+#include "surface/polygon_data.h"
 #include "surface/triangle.h"
 #include "surface/triangle_data.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 

@@ -1,6 +1,6 @@
 #include "surface/surface_totals.h"
 
-#include "common/number_text.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/console.h"
+#include "base/console.h"
 
 namespace morwenth {
 

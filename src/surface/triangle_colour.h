@@ -6,10 +6,10 @@
 // together. The rules run in a fixed order, a later one replacing what an
 // earlier one gave, so the order is part of the result.
 
-#include "common/polygon_data.h"
-#include "common/run.h"
-#include "common/viewer_info.h"
+#include "run/run.h"
+#include "surface/polygon_data.h"
 #include "surface/triangle.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "common/data_line.h"
-#include "common/number_text.h"
-#include "common/text_file.h"
+#include "text/data_line.h"
+#include "text/number_text.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/polygon_data.h"
-#include "common/run.h"
+#include "run/run.h"
+#include "surface/polygon_data.h"
 
 namespace morwenth {
 

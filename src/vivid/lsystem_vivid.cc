@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "common/output_names.h"
-#include "common/colour_map.h"
-#include "common/converting_lines.h"
-#include "common/idle_colouring.h"
-#include "common/progress.h"
-#include "common/scene_banner.h"
 #include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
+#include "run/converting_lines.h"
+#include "run/idle_colouring.h"
+#include "run/output_names.h"
+#include "scene/scene_banner.h"
+#include "text/progress.h"
+#include "viewer/colour_map.h"
 #include "vivid/vivid_scene.h"
 #include "vivid/vivid_view.h"
 

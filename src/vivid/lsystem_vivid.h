@@ -1,7 +1,7 @@
 #ifndef MORWENTH_VIVID_LSYSTEM_VIVID_H_
 #define MORWENTH_VIVID_LSYSTEM_VIVID_H_
 
-#include "common/run.h"
+#include "run/run.h"
 
 namespace morwenth {
 

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "common/scene_banner.h"
-#include "common/text_file.h"
+#include "scene/scene_banner.h"
+#include "text/text_file.h"
 #include "vivid/vivid_scene.h"
 
 namespace morwenth {

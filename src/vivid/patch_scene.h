@@ -6,7 +6,7 @@
 // neutral transform and the include line. Triangle data can ask for a bumpy
 // metal surface on top.
 
-#include "common/run.h"
+#include "run/run.h"
 #include "surface/triangle_colour.h"
 #include "vivid/vivid_view.h"
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/colour_map.h"
-#include "common/text_file.h"
 #include "surface/corner_forms.h"
 #include "surface/corner_normals.h"
 #include "surface/surface_totals.h"
 #include "surface/triangle.h"
+#include "text/text_file.h"
+#include "viewer/colour_map.h"
 
 namespace morwenth {
 

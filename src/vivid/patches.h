@@ -6,7 +6,7 @@
 // it. The data file is read twice, first for its heights, then for its
 // triangles, and never held in memory.
 
-#include "common/run.h"
+#include "run/run.h"
 
 namespace morwenth {
 

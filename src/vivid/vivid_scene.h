@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "common/text_file.h"
-#include "common/viewer_info.h"
+#include "text/text_file.h"
+#include "viewer/viewer_info.h"
 #include "vivid/vivid_view.h"
 
 namespace morwenth {

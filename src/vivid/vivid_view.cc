@@ -1,6 +1,6 @@
 #include "vivid/vivid_view.h"
 
-#include "common/number_text.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 

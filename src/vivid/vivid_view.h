@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "common/run.h"
-#include "common/viewer_info.h"
+#include "run/run.h"
+#include "viewer/viewer_info.h"
 
 namespace morwenth {
 

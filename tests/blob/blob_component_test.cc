@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/failure.h"
+#include "base/failure.h"
 #include "support/scratch.h"
 
 namespace morwenth {

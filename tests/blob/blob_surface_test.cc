@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "blob/blob_field.h"
-#include "common/failure.h"
 #include "support/closed_mesh.h"
 
 namespace morwenth {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "common/failure.h"
+#include "base/failure.h"
 #include "front/command_line.h"
 #include "support/scratch.h"
 

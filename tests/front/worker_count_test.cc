@@ -19,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/interruption.h"
-#include "common/text_file.h"
+#include "base/interruption.h"
 #include "fuzz/whole_run.h"
 #include "support/scratch.h"
 #include "support/terminal_run.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 namespace {

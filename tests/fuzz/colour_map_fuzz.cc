@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "common/colour_map.h"
 #include "fuzz/fuzz_run.h"
 #include "fuzz/fuzz_target.h"
+#include "viewer/colour_map.h"
 
 using namespace morwenth;
 

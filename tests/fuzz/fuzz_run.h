@@ -4,8 +4,8 @@
 // A run record over a fresh scratch directory with a transcript console, for
 // the targets that read files.
 
-#include "common/console.h"
-#include "common/run.h"
+#include "base/console.h"
+#include "run/run.h"
 #include "support/scratch.h"
 
 namespace morwenth::fuzz {

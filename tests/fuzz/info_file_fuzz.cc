@@ -1,10 +1,10 @@
 // The viewer's info.txt as every road reads it: the kind on line 1, the three
 // echoes of the common reading and the ViVid view.
 
-#include "common/viewer_info.h"
 #include "front/start_up.h"
 #include "fuzz/fuzz_run.h"
 #include "fuzz/fuzz_target.h"
+#include "viewer/viewer_info.h"
 #include "vivid/vivid_view.h"
 
 using namespace morwenth;

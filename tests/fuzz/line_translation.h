@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/colour_map.h"
 #include "fuzz/fuzz_run.h"
 #include "fuzz/fuzz_target.h"
 #include "lsystem/line_context.h"
+#include "viewer/colour_map.h"
 
 namespace morwenth::fuzz {
 

@@ -1,9 +1,9 @@
 // The number value of a text, and the forms and cuts of what it gives; the
 // first two bytes also pick a column and a count for the text functions.
 
-#include "common/failure.h"
-#include "common/number_text.h"
+#include "base/failure.h"
 #include "fuzz/fuzz_target.h"
+#include "text/number_text.h"
 
 using namespace morwenth;
 

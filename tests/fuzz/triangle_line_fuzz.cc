@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/failure.h"
+#include "base/failure.h"
 #include "fuzz/fuzz_target.h"
 #include "surface/triangle_data.h"
 

@@ -1,8 +1,8 @@
 // One line of a polygon data file read as a vertex line.
 
-#include "common/failure.h"
-#include "common/polygon_data.h"
+#include "base/failure.h"
 #include "fuzz/fuzz_target.h"
+#include "surface/polygon_data.h"
 
 using namespace morwenth;
 

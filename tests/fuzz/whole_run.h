@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "common/worker_pool.h"
+#include "text/worker_pool.h"
 
 namespace morwenth::fuzz {
 

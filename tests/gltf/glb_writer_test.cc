@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text_file.h"
 #include "support/glb_reader.h"
 #include "support/scratch.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 namespace {

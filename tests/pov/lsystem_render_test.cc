@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.h"
 #include "support/povray.h"
+#include "support/scratch.h"
 
 namespace morwenth {
 namespace {

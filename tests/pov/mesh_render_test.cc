@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/scratch.h"
 #include "support/povray.h"
+#include "support/scratch.h"
 
 namespace morwenth {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run.h"
+#include "run/run.h"
 
 namespace morwenth::testkit {
 

@@ -1,6 +1,6 @@
 #include "support/generator_lines.h"
 
-#include "common/failure.h"
+#include "base/failure.h"
 #include "support/scratch.h"
 
 namespace morwenth::testkit {

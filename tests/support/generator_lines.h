@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/colour_map.h"
-#include "common/text_file.h"
 #include "lsystem/line_context.h"
+#include "text/text_file.h"
+#include "viewer/colour_map.h"
 
 namespace morwenth::testkit {
 

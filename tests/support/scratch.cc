@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "common/console.h"
+#include "base/console.h"
 #include "front/start_up.h"
 
 namespace morwenth::testkit {

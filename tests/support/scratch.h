@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/run.h"
+#include "run/run.h"
 
 namespace morwenth::testkit {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/text_file.h"
 #include "support/scratch.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 namespace {

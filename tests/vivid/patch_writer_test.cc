@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/number_text.h"
 #include "support/scratch.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/colour_map.h"
 #include "support/scratch.h"
 #include "support/vivid_reader.h"
+#include "viewer/colour_map.h"
 
 namespace morwenth {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/failure.h"
-#include "common/number_text.h"
+#include "base/failure.h"
 #include "support/scratch.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 namespace {

@@ -1,0 +1,97 @@
+#ifndef MORWENTH_BASE_CONSOLE_H_
+#define MORWENTH_BASE_CONSOLE_H_
+
+// The one small layer between a run and the user's screen and keyboard. It
+// knows the sixteen text colours (0 to 15; 16 added, the blinking ones, are
+// shown steady) and shows them as ANSI escapes only on a terminal without
+// NO_COLOR and other than TERM=dumb. It never clears the screen: that would
+// wipe what the user was looking at. Tests use a transcript console that keeps
+// the plain text.
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morwenth {
+
+class Console {
+ public:
+  // The process's own standard output, error and input.
+  static Console terminal();
+  // Keeps what is written in out() and err(); `typed` is what the keyboard
+  // will give (std::nullopt: input already closed). With `markColours`
+  // colour changes appear in out() as "{14}".
+  static Console transcript(std::optional<std::string> typed = std::nullopt, bool markColours = false);
+
+  Console(Console&&) = default;
+  Console& operator=(Console&&) = default;
+  ~Console();
+
+  void colour(int c);
+  int currentColour() const { return colour_; }
+  // A piece of a standard-output line; line() ends it.
+  void put(std::string_view piece);
+  void endLine();
+  void line(std::string_view text = {}) {
+    put(text);
+    endLine();
+  }
+  // A line of standard output said only once the run has finished, its
+  // outputs in place ("Done!"): kept until showHeldLines(), and dropped by
+  // a run that fails or is interrupted.
+  void holdLine(std::string_view text);
+  void showHeldLines();
+  void dropHeldLines() { held_.clear(); }
+  // One whole line on standard error.
+  void errorLine(std::string_view text = {});
+  // Shows the prompt (no line end) and reads one typed line; nullopt when the
+  // input ends before anything is typed. A last line without its line end
+  // still counts.
+  std::optional<std::string> ask(std::string_view prompt);
+  // The progress line of a long pass (see PassProgress): only where standard
+  // error is a terminal, shown once a pass has taken progressDelay().
+  bool showsProgress() const { return progress_; }
+  std::chrono::milliseconds progressDelay() const { return progressDelay_; }
+  void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
+  // Writes `text` over the progress line; eraseProgress blanks `width`
+  // characters of it and leaves the cursor at its start.
+  void showProgress(std::string_view text);
+  void eraseProgress(std::size_t width);
+  // Leaves the terminal as it was found (colours reset, output flushed).
+  void finish();
+  // Writes out what standard output holds; true when its reader has gone
+  // (a broken pipe). A transcript never breaks.
+  bool outputBroken();
+  // True when a line written to standard error met a reader gone.
+  bool errorBroken() const { return errorBroken_; }
+
+  // Transcript only.
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+
+ private:
+  Console() = default;
+  void emit(std::string_view text);
+  bool transcript_ = false;
+  bool ansi_ = false;        // escapes on standard output
+  bool markColours_ = false;
+  bool coloured_ = false;    // an escape has been sent; reset at finish()
+  bool progress_ = false;    // standard error is a terminal
+  std::chrono::milliseconds progressDelay_{1000};
+  int colour_ = 7;
+  bool errorBroken_ = false;
+  std::string held_;
+  std::string out_;
+  std::string err_;
+  std::optional<std::string> typed_;
+};
+
+// The ANSI escape that shows colour c (0 to 31, 16 and above as c - 16) on a
+// terminal.
+std::string ansiColour(int c);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_BASE_CONSOLE_H_

@@ -1,0 +1,214 @@
+#include "placing/pending_outputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "base/failure.h"
+#include "placing/directory_lock.h"
+#include "placing/placing_journal.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+// Whether open() refused O_TMPFILE itself (an old kernel, a file system
+// without unnamed files) rather than the directory.
+bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+bool existsAt(int dirFd, const std::string& name) {
+  struct stat st;
+  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A hidden name in the directory that nothing holds yet.
+std::string freshHiddenName(int dirFd, const PendingFile& file) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = temporaryPath({}, file.name).filename().string();
+    if (!existsAt(dirFd, name)) return name;
+  }
+  outputFault(file.name, std::strerror(EEXIST));
+}
+
+// Gives an unnamed file a hidden name beside its final one.
+void nameUnnamed(int dirFd, PendingFile& file) {
+  const std::string viaProc = "/proc/self/fd/" + std::to_string(file.fd);
+  const std::filesystem::path dir = file.finalPath.parent_path();
+  for (int attempt = 0; attempt < kNameAttempts && file.tempPath.empty(); ++attempt) {
+    const std::string hidden = temporaryPath({}, file.name).filename().string();
+    int linked = ::linkat(AT_FDCWD, viaProc.c_str(), dirFd, hidden.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc the descriptor itself may be linked, where that is allowed.
+    if (linked != 0 && errno == ENOENT) linked = ::linkat(file.fd, "", dirFd, hidden.c_str(), AT_EMPTY_PATH);
+    if (linked == 0) file.tempPath = dir / hidden;
+    else if (errno != EEXIST) outputFault(file.name, std::strerror(errno));
+  }
+  if (file.tempPath.empty()) outputFault(file.name, std::strerror(EEXIST));
+}
+
+// The new file takes the mode of the file it replaces, and its owner and
+// group where this process may give them; set-id bits are not carried over.
+void keepModeOf(const PendingFile& file) {
+  struct stat earlier;
+  if (::stat(file.finalPath.c_str(), &earlier) != 0) return;  // a new name: 0666 less the umask
+  if (earlier.st_uid != ::geteuid() || earlier.st_gid != ::getegid()) {
+    if (::fchown(file.fd, earlier.st_uid, earlier.st_gid) != 0 && ::fchown(file.fd, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
+      // Not permitted: the file stays this process's own.
+    }
+  }
+  if (::fchmod(file.fd, earlier.st_mode & 0777) != 0) outputFault(file.name, std::strerror(errno));
+}
+
+// Keeps the file the final name holds under the kept name, so that a later
+// failure can put it back: as a second link where the file system has them
+// (the final name never goes missing), else moved aside.
+void keepEarlier(int dirFd, const PendingFile& file, const JournalEntry& entry) {
+  if (!existsAt(dirFd, entry.finalName)) return;  // nothing to keep
+  if (::linkat(dirFd, entry.finalName.c_str(), dirFd, entry.keptName.c_str(), 0) == 0) return;
+  if (::renameat(dirFd, entry.finalName.c_str(), dirFd, entry.keptName.c_str()) != 0)
+    outputFault(file.name, std::strerror(errno));
+}
+
+}  // namespace
+
+std::filesystem::path temporaryPath(const std::filesystem::path& dir, std::string_view name) {
+  static std::atomic<unsigned> counter{0};
+  return dir / ("." + std::string(name) + ".morwenth-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++));
+}
+
+void checkReplaceable(const std::filesystem::path& path, const std::string& name) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return;
+  // Renaming over a directory or a write-protected file would do what
+  // writing into it could not, so such a name fails.
+  if (!S_ISREG(st.st_mode)) outputFault(name, "that name is taken by a directory or other non-file");
+  if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+    outputFault(name, "the file is write-protected");
+}
+
+PendingFile createPendingFile(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries) {
+  PendingFile file{std::string(name), dir / std::string(name), {}, -1};
+  checkReplaceable(file.finalPath, file.name);
+  if (temporaries == TemporaryFiles::unnamed) {
+    file.fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (file.fd < 0 && !unnamedRefused(errno)) outputFault(file.name, std::strerror(errno));
+  }
+  for (int attempt = 0; file.fd < 0 && attempt < kNameAttempts; ++attempt) {
+    file.tempPath = temporaryPath(dir, name);
+    file.fd = ::open(file.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd < 0 && errno != EEXIST) {
+      file.tempPath.clear();
+      outputFault(file.name, std::strerror(errno));
+    }
+  }
+  if (file.fd < 0) outputFault(file.name, std::strerror(EEXIST));
+  return file;
+}
+
+void discardPendingFile(PendingFile& file) noexcept {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  if (!file.tempPath.empty()) ::unlink(file.tempPath.c_str());
+  file.tempPath.clear();
+}
+
+void PendingOutputs::add(const PendingFile& file) {
+  files_.push_back(file);
+  if (::fdatasync(file.fd) != 0) outputFault(file.name, std::strerror(errno));
+}
+
+void PendingOutputs::step() {
+  if (watch_) watch_(steps_);
+  ++steps_;
+}
+
+void PendingOutputs::publish() {
+  if (files_.empty()) return;
+  const PendingFile& first = files_.front();
+  const DirectoryLock lock(first.finalPath.parent_path());
+  const int dirFd = lock.fd();
+  if (dirFd < 0) {
+    const int error = lock.openError();
+    discard();
+    outputFault(first.name, std::strerror(error));
+  }
+  repairDirectory(dirFd);
+
+  // Until the journal is written the new files are only hidden ones, which
+  // a kill leaves for the next run to remove.
+  const std::string journal = journalName(::getpid());
+  std::vector<JournalEntry> entries;
+  try {
+    for (PendingFile& file : files_) {
+      checkReplaceable(file.finalPath, file.name);
+      keepModeOf(file);
+      if (file.tempPath.empty()) {
+        step();
+        nameUnnamed(dirFd, file);
+      }
+      struct stat st;
+      if (::fstat(file.fd, &st) != 0) outputFault(file.name, std::strerror(errno));
+      JournalEntry& entry = entries.emplace_back();
+      entry.hiddenName = file.tempPath.filename().string();
+      entry.finalName = file.finalPath.filename().string();
+      entry.device = static_cast<std::uint64_t>(st.st_dev);
+      entry.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].keptName = freshHiddenName(dirFd, files_[i]);
+    step();
+    if (!writeJournal(dirFd, journal, entries)) outputFault(first.name, std::strerror(errno));
+  } catch (...) {
+    discard();
+    throw;
+  }
+
+  // From the journal on, a kill is rolled forward by the next run; a fault
+  // here is rolled back by this one.
+  try {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const PendingFile& file = files_[i];
+      step();
+      keepEarlier(dirFd, file, entries[i]);
+      step();
+      if (::renameat(dirFd, entries[i].hiddenName.c_str(), dirFd, entries[i].finalName.c_str()) != 0)
+        outputFault(file.name, std::strerror(errno));
+    }
+  } catch (...) {
+    markJournalUndone(dirFd, journal);
+    rollBack(dirFd, entries);
+    ::unlinkat(dirFd, journal.c_str(), 0);
+    for (PendingFile& file : files_) file.tempPath.clear();  // rolled back by name
+    discard();
+    throw;
+  }
+  // The new names last through a power cut before anything is said.
+  ::fsync(dirFd);
+  for (const JournalEntry& entry : entries) {
+    step();
+    ::unlinkat(dirFd, entry.keptName.c_str(), 0);
+  }
+  step();
+  ::unlinkat(dirFd, journal.c_str(), 0);
+  for (PendingFile& file : files_) file.tempPath.clear();
+  discard();
+}
+
+void PendingOutputs::discard() noexcept {
+  for (PendingFile& file : files_) discardPendingFile(file);
+  files_.clear();
+}
+
+void repairPlacings(const std::filesystem::path& dir) noexcept {
+  const DirectoryLock lock(dir);
+  if (lock.fd() >= 0) repairDirectory(lock.fd());
+}
+
+}  // namespace morwenth

@@ -1,0 +1,113 @@
+#ifndef MORWENTH_RUN_RUN_H_
+#define MORWENTH_RUN_RUN_H_
+
+// The record of one run, made at the top and passed by reference to every
+// step: nothing about a run lives in globals, so a whole run can be played in
+// a temporary directory inside a test.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/console.h"
+#include "base/failure.h"
+#include "placing/pending_outputs.h"
+#include "run/input_files.h"
+#include "run/warnings.h"
+#include "text/text_file.h"
+#include "text/worker_pool.h"
+
+namespace morwenth {
+
+// The viewer's file, which every road reads first.
+inline constexpr char kInfoFileName[] = "info.txt";
+
+// The choices taken from the command-line words. Filled once, then only read.
+struct RunOptions {
+  std::string commandText;  // normalised command line, searched by the roads
+  std::string mapFileName;  // the last word holding ".map"
+  bool povTarget = false;
+  bool vividTarget = false; // the word "vivid", wherever it stands
+  bool radialColouring = false;
+  bool squareColouring = false;
+  bool cacColouring = false;
+  bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
+  // The first word that set each colouring, as a warning names it.
+  std::string radialWord, squareWord, cacWord;
+  bool mesh = false;        // POV-Ray: the data file's triangles as a mesh
+  bool smooth = false;      // surface roads: shared corners take the mean of their normals
+  bool gltf = false;        // the glTF target
+  bool instances = false;   // glTF: each colour's branches as one cylinder drawn at every branch
+  int blobDetail = 0;       // glTF blobs: cells per smallest component radius (0: the default)
+};
+
+// One reading of the wall clock, to the hundredth of a second.
+struct ClockReading {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+ClockReading readClock();
+
+struct Run {
+  // The clock is read when start-up reaches that step, after the dialogue
+  // that may wait for the user, so the banner gives the time of the run.
+  Run(std::filesystem::path directory, Console& con, std::function<ClockReading()> clockSource)
+      : dir(std::move(directory)), console(con), clock(std::move(clockSource)) {}
+  // A run whose clock always reads `fixed`, as tests want it.
+  Run(std::filesystem::path directory, Console& con, const ClockReading& fixed)
+      : Run(std::move(directory), con, [fixed] { return fixed; }) {}
+
+  std::filesystem::path dir;  // every file of the run is named relative to it
+  Console& console;
+  std::function<ClockReading()> clock;
+  RunOptions options;
+  std::string heightFieldDir;  // from morwenth.cfg
+  std::string runDate;         // MM-DD-YYYY
+  std::string runTime;         // HH:MM:SS
+  std::string dataKind;        // from line 1 of info.txt
+  std::string dataFileName;    // named by the data-file failure message
+  FailureEnd armed = FailureEnd::none;
+  Warnings warnings;           // shown after everything else
+  TemporaryFiles temporaries = TemporaryFiles::unnamed;
+  // The run's complete outputs, put in place by the top level only once the
+  // road has ended well.
+  PendingOutputs pending;
+  // Every input as it was first opened, looked at again before placing.
+  InputFiles inputs;
+  // The process ends with the run: signals held from the commit point on
+  // stay held, so none that came meanwhile can end a finished run. A run
+  // inside a test lets them go again.
+  bool holdToTheEnd = false;
+  Workers workers;             // set from MORWENTH_THREADS at the top
+  // Set when an exception the system did not foresee ended the run, a mark
+  // no cause line can imitate (tests and the fuzz targets look for it).
+  bool unforeseenFault = false;
+
+  void arm(FailureEnd end) { armed = end; }
+  std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
+};
+
+// Where an input file of the run's directory is: the name as written if such
+// a file exists, else the name in lower case, else the first entry whose name
+// matches it in any case (files copied from old systems come in upper case,
+// and the command line is lower-cased). The name as written when none does.
+std::filesystem::path findInput(const Run& run, std::string_view name);
+// Opens an input file of the run's directory (found by findInput) for
+// reading and notes it in run.inputs; faults when it cannot ("name: not
+// found") or when it is not the file an earlier opening found.
+TextReader openInput(Run& run, std::string_view name);
+// The same for an input that may be missing: false when it does not open.
+bool tryOpenInput(Run& run, TextReader& reader, std::string_view name);
+// Creates an output file of the run's directory, handed to run.pending when
+// committed. A name holding "/" would write outside that directory: it is
+// refused with a message (exit 1).
+TextWriter createOutput(Run& run, std::string_view name);
+
+// The lines of the failure end armed at the moment of a fault, on standard
+// error.
+void writeFailureEnd(Run& run);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_RUN_RUN_H_

@@ -1,0 +1,117 @@
+#ifndef MORWENTH_TEXT_NUMBER_TEXT_H_
+#define MORWENTH_TEXT_NUMBER_TEXT_H_
+
+// The one place numbers become text and text becomes numbers, and where input
+// lines are cut by column. Every byte of every output file hangs on these
+// rules, so no other file formats or parses a number.
+//
+// Numbers are IEEE single precision (float) unless a value is named double.
+// An expression is worked out in double and rounded when stored: store it
+// with single(), which faults on a value too large for a single.
+//
+// Columns are counted from 1. Every function that can fail calls fault().
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace morwenth {
+
+// Longest string form of a single: "-1.234567E-45" (13 characters).
+constexpr std::size_t kMaxSingleForm = 16;
+// Longest string form of a double: "-1.234567890123456D-308" (23 characters).
+constexpr std::size_t kMaxDoubleForm = 32;
+
+// String form of a single: "-" or a blank, then 7 significant digits from the
+// exact binary value, ties away from zero, trailing zeros dropped; plain form
+// up to 7 digits before the point, exponent form ("E+07") otherwise.
+std::string stringForm(float x);
+std::string stringForm(double x) = delete;  // say stringFormDouble
+// The same with 16 digits and the letter "D".
+std::string stringFormDouble(double x);
+// Print form: the string form followed by one blank.
+std::string printForm(float x);
+std::string printForm(double x) = delete;
+// The same forms worked out from the full decimal expansion: slow, kept as
+// the yardstick the fast forms are checked against.
+std::string stringFormExact(float x);
+std::string stringFormExact(double x) = delete;
+std::string stringFormDoubleExact(double x);
+
+// Allocation-free forms for hot loops: write at `out` (room for at least
+// kMaxSingleForm + 1 characters) and return the end of what was written. The
+// bytes of that room past the end may be overwritten.
+char* writeStringForm(char* out, float x);
+char* writePrintForm(char* out, float x);
+char* writeStringFormDouble(char* out, double x);  // room: kMaxDoubleForm
+
+// Number value of a text, in double: leading blanks, tabs and line feeds
+// skipped; "&H" hex and "&" / "&O" octal whole numbers; otherwise the longest
+// prefix sign, digits, point, digits, exponent (E or D), with blanks, tabs,
+// CR and LF skipped anywhere inside. No digits at the start gives 0. A value
+// past the double range faults.
+double numberValue(std::string_view s);
+// True when numberValue reads the whole of `s` as a number: digits (or a
+// radix form's digits) in the form it takes, with nothing but the skipped
+// blanks around and inside them. False for "abc", "12x", "1E", "" and "&H".
+bool isNumberText(std::string_view s);
+
+// The small rules below sit in every hot loop, so they are inline; their
+// fault is out of line, kept off the path that is taken.
+[[noreturn]] void arithmeticFault(const char* what);
+
+// A double stored as a single: rounded to nearest, faulting when it overflows.
+inline float single(double v) {
+  // Past this a double rounds to infinity as a float; checked before the
+  // conversion, which is undefined out of range.
+  if (!(std::fabs(v) < 0x1.ffffffp127)) arithmeticFault("number too large for a single");
+  return static_cast<float>(v);
+}
+
+// a / b, faulting on a zero divisor and on a quotient too large.
+inline double divide(double a, double b) {
+  if (b == 0) arithmeticFault("division by zero");
+  const double q = a / b;
+  if (std::isinf(q)) arithmeticFault("quotient too large");
+  return q;
+}
+
+// Nearest whole number, ties to even, faulting outside -32768..32767.
+inline int toWhole(double x) {
+  if (!(x > -32769 && x < 32768)) arithmeticFault("whole number out of range");
+  const double f = std::floor(x);
+  const double rest = x - f;
+  int whole = static_cast<int>(f);
+  if (rest > 0.5 || (rest == 0.5 && whole % 2 != 0)) ++whole;
+  if (whole < -32768 || whole > 32767) arithmeticFault("whole number out of range");
+  return whole;
+}
+
+// Largest whole number not above x.
+inline double floorOf(double x) { return std::floor(x); }
+
+// Cut toward minus infinity to 3, 4 or 5 decimals: floor(10^k x) / 10^k in
+// double, stored as a single.
+inline float cutTo3(float x) { return single(std::floor(static_cast<double>(x) * 1e3) / 1e3); }
+inline float cutTo4(float x) { return single(std::floor(static_cast<double>(x) * 1e4) / 1e4); }
+inline float cutTo5(float x) { return single(std::floor(static_cast<double>(x) * 1e5) / 1e5); }
+
+// The characters of s from column c on, at most n of them; empty past the end.
+// c < 1 or n < 0 faults.
+std::string_view field(std::string_view s, long c, long n);
+// The first n characters of s (all of s when n >= its length); n < 0 faults.
+std::string_view leftPart(std::string_view s, long n);
+// Column of the first t in s at or after column c; 0 when none, when s is
+// empty or c is past its end; c when t is empty. c < 1 faults.
+long findText(long c, std::string_view s, std::string_view t);
+inline long findText(std::string_view s, std::string_view t) { return findText(1, s, t); }
+// s without its leading blanks (blanks only, not tabs).
+std::string_view trimLeading(std::string_view s);
+// ASCII case change.
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_TEXT_NUMBER_TEXT_H_

@@ -1,0 +1,49 @@
+#ifndef MORWENTH_TEXT_PROGRESS_H_
+#define MORWENTH_TEXT_PROGRESS_H_
+
+// A long pass over a data or generator file shows how far it has come, so a
+// run of millions of triangles does not sit silent for seconds. The reader
+// reports each block it reads; lines are never counted for it, so the loops
+// over the lines pay nothing.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/console.h"
+#include "text/text_file.h"
+
+namespace morwenth {
+
+// The share of `reader` read so far, as "  42% of hills.raw" on one line of
+// standard error, rewritten in place. Nothing is shown before the pass has
+// taken the console's progress delay, nor where standard error is not a
+// terminal (the reader is then not even watched). The line is erased when
+// the pass ends. Must not outlive the reader, and the reader must not be
+// moved while watched.
+class PassProgress final : public BlockWatch {
+ public:
+  PassProgress(Console& console, TextReader& reader);
+  PassProgress(const PassProgress&) = delete;
+  PassProgress& operator=(const PassProgress&) = delete;
+  ~PassProgress();
+
+  // One block of `bytes` has been read.
+  void blockRead(std::size_t bytes) override;
+
+ private:
+  Console& console_;
+  TextReader* reader_ = nullptr;  // watched; nullptr when nothing is shown
+  std::string name_;
+  std::uint64_t size_ = 0;
+  std::uint64_t done_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  int shownPercent_ = -1;
+  std::size_t shownWidth_ = 0;
+};
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_TEXT_PROGRESS_H_

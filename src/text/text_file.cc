@@ -1,0 +1,301 @@
+#include "text/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "base/failure.h"
+#include "base/interruption.h"
+#include "text/number_text.h"
+
+namespace morwenth {
+
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 18;
+constexpr char kCtrlZ = 26;
+
+// What an error number means for a file being read, in a cause line.
+std::string readCause(int error) {
+  if (error == ENOENT) return "not found";
+  return std::string("cannot be read (") + std::strerror(error) + ")";
+}
+
+}  // namespace
+
+TextReader::TextReader(const std::filesystem::path& path) {
+  if (!tryOpen(path)) faultAt(path.filename().string(), 0, readCause(errno));
+}
+
+TextReader::TextReader(std::string_view text, std::string name, long linesBefore)
+    : inText_(true), name_(std::move(name)), lineNumber_(linesBefore), data_(text.data()), len_(text.size()) {}
+
+TextReader::TextReader(TextReader&& other) noexcept { *this = std::move(other); }
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    ended_ = other.ended_;
+    inText_ = std::exchange(other.inText_, false);
+    name_ = std::move(other.name_);
+    lineNumber_ = other.lineNumber_;
+    expectedLines_ = other.expectedLines_;
+    size_ = other.size_;
+    progress_ = std::exchange(other.progress_, nullptr);
+    buffer_ = std::move(other.buffer_);
+    data_ = std::exchange(other.data_, nullptr);  // a vector's bytes stay where they are when it moves
+    pos_ = std::exchange(other.pos_, 0);
+    len_ = std::exchange(other.len_, 0);
+  }
+  return *this;
+}
+
+TextReader::~TextReader() { close(); }
+
+bool TextReader::tryOpen(const std::filesystem::path& path) {
+  close();
+  checkInterruption();  // an interrupted run opens nothing more (a FIFO could wait for good)
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  fd_ = fd;
+  name_ = path.filename().string();
+  lineNumber_ = 0;
+  expectedLines_ = 0;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  progress_ = nullptr;
+  ended_ = false;
+  buffer_.resize(kReadSize);
+  data_ = buffer_.data();
+  pos_ = len_ = 0;
+  return true;
+}
+
+void TextReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  inText_ = false;
+  pos_ = len_ = 0;
+}
+
+bool TextReader::fill() {
+  const std::size_t n = readFile(buffer_.data(), buffer_.size());
+  if (n == 0) return false;
+  pos_ = 0;
+  len_ = n;
+  return true;
+}
+
+std::size_t TextReader::readFile(char* to, std::size_t room) {
+  if (ended_ || fd_ < 0) return 0;
+  for (;;) {
+    // A block boundary of the reading: where a pending interruption of the
+    // run is noticed and the progress line learns how far the pass has come.
+    checkInterruption();
+    ssize_t n = ::read(fd_, to, room);
+    if (n > 0) {
+      if (progress_ != nullptr) progress_->blockRead(static_cast<std::size_t>(n));
+      return static_cast<std::size_t>(n);
+    }
+    if (n < 0 && errno == EINTR) continue;  // a signal: seen at the top
+    if (n < 0) faultAt(name_, lineNumber_ + 1, readCause(errno));
+    ended_ = true;
+    return 0;
+  }
+}
+
+bool TextReader::skipNuls() {
+  for (;;) {
+    while (pos_ < len_ && data_[pos_] == 0) ++pos_;
+    if (pos_ < len_) return true;
+    if (!fill()) return false;
+  }
+}
+
+bool TextReader::atEnd() {
+  if (!isOpen()) return true;
+  if (!skipNuls()) return true;
+  if (data_[pos_] == kCtrlZ) {
+    ended_ = true;
+    return true;
+  }
+  return false;
+}
+
+void TextReader::readLine(std::string& line) {
+  if (atEnd()) {
+    std::string cause = lineNumber_ == 0 ? "empty" : "ends after line " + std::to_string(lineNumber_);
+    if (expectedLines_ > 0) cause += " (" + std::to_string(expectedLines_) + " lines expected)";
+    faultAt(name_, 0, cause);
+  }
+  ++lineNumber_;
+  line.clear();
+  for (;;) {
+    if (pos_ >= len_ && !fill()) return;  // the last line needs no line end
+    const char* data = data_;
+    std::size_t start = pos_;
+    std::size_t i = pos_;
+    // Plain characters run until one of the four that mean something. All
+    // four are below 27: eight bytes at a time are passed over while none
+    // of them is (the test is exact for whether any byte is below 27).
+    while (i + 8 <= len_) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if (((word - 0x1b1b1b1b1b1b1b1bu) & ~word & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    while (i < len_) {
+      unsigned char c = static_cast<unsigned char>(data[i]);
+      if (c <= 26 && (c == '\r' || c == '\n' || c == 0 || c == kCtrlZ)) break;
+      ++i;
+    }
+    line.append(data + start, i - start);
+    pos_ = i;
+    if (line.size() > kLongestLine)
+      faultAt(name_, lineNumber_, "more than " + std::to_string(kLongestLine) + " characters in one line");
+    if (i >= len_) continue;
+    char c = data[i];
+    ++pos_;
+    if (c == 0) continue;
+    if (c == kCtrlZ) {
+      --pos_;  // stays in front, so atEnd() keeps seeing it
+      ended_ = true;
+      return;
+    }
+    if (c == '\r' && skipNuls() && data_[pos_] == '\n') ++pos_;
+    return;
+  }
+}
+
+std::string TextReader::readLine() {
+  std::string line;
+  readLine(line);
+  return line;
+}
+
+std::size_t TextReader::readBytes(char* to, std::size_t room) {
+  // A large read goes straight to its place, not through the buffer.
+  constexpr std::size_t kReadAlone = 1 << 14;
+  if (pos_ >= len_ && room >= kReadAlone) return readFile(to, room);
+  if (pos_ >= len_ && !fill()) return 0;
+  const std::size_t n = std::min(room, len_ - pos_);
+  std::memcpy(to, data_ + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+TextWriter::TextWriter() : flushAt_(SIZE_MAX), committed_(true) {}
+
+TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
+                       PendingOutputs* pending)
+    : pending_(pending), name_(name) {
+  checkInterruption();
+  file_ = createPendingFile(dir, name, temporaries);
+  fd_ = file_.fd;
+  buffer_.reserve(kFlushSize + (1 << 16));
+}
+
+TextWriter::TextWriter(TextWriter&& other) noexcept
+    : flushAt_(other.flushAt_),
+      fd_(std::exchange(other.fd_, -1)),
+      committed_(other.committed_),
+      pending_(other.pending_),
+      name_(std::move(other.name_)),
+      file_(std::exchange(other.file_, PendingFile{})),
+      buffer_(std::move(other.buffer_)) {
+  other.committed_ = true;  // the moved-from writer owns nothing to remove
+}
+
+TextWriter::~TextWriter() {
+  if (!committed_) discard();
+}
+
+void TextWriter::putPrint(float x) {
+  char text[kMaxSingleForm + 2];
+  char* end = writePrintForm(text, x);
+  buffer_.append(text, static_cast<std::size_t>(end - text));
+}
+
+void TextWriter::putFinished(std::string_view text) {
+  // Below this the text is cheaper to gather than to write on its own.
+  constexpr std::size_t kWriteAlone = 1 << 16;
+  if (fd_ < 0 || text.size() < kWriteAlone) {
+    buffer_.append(text);
+    if (buffer_.size() >= flushAt_) flush();
+    return;
+  }
+  flush();
+  writeOut(text.data(), text.size());
+}
+
+void TextWriter::flush() {
+  writeOut(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void TextWriter::writeOut(const char* data, std::size_t left) {
+  // A block boundary of the writing: where a pending interruption of the run
+  // is noticed (on a worker of a parallel pass, the exception travels to the
+  // calling thread).
+  checkInterruption();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, data, left);
+    if (n < 0 && errno == EINTR) {
+      checkInterruption();
+      continue;
+    }
+    if (n <= 0) outputFault(name_, n < 0 ? std::strerror(errno) : "nothing written");
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void TextWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
+  flush();
+  checkInterruption();
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::pwrite(fd_, data, left, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) {
+      checkInterruption();
+      continue;
+    }
+    if (n <= 0) outputFault(name_, n < 0 ? std::strerror(errno) : "nothing written");
+    data += n;
+    offset += static_cast<std::uint64_t>(n);
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void TextWriter::commit() {
+  if (committed_) return;
+  flush();
+  PendingOutputs alone;
+  PendingOutputs& to = pending_ != nullptr ? *pending_ : alone;
+  // From here the list owns the file.
+  fd_ = -1;
+  committed_ = true;
+  to.add(std::exchange(file_, PendingFile{}));
+  if (&to == &alone) alone.publish();
+}
+
+void TextWriter::discard() noexcept {
+  discardPendingFile(file_);
+  fd_ = -1;
+  committed_ = true;
+}
+
+}  // namespace morwenth

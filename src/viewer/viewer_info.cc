@@ -1,0 +1,161 @@
+#include "viewer/viewer_info.h"
+
+#include "text/number_text.h"
+#include "text/text_file.h"
+
+namespace morwenth {
+
+Point3 cutPointTo3(const Point3& p) { return {cutTo3(p.x), cutTo3(p.y), cutTo3(p.z)}; }
+
+std::string splitNumberLine(RunningNumbers& numbers, std::string_view line) {
+  std::string_view numberField = field(line, 16, 35);
+  std::string remark;
+  std::size_t start = 1;
+  for (std::size_t i = 1; i <= numberField.size(); ++i) {
+    char c = numberField[i - 1];
+    if (c != ' ' && c != ')') continue;
+    if (numbers.next > RunningNumbers::kSlots) fault("more than 100 numbers in the number lines");
+    std::string_view piece = numberField.substr(start - 1, i - start);
+    numbers.slot[numbers.next++] = single(numberValue(piece));
+    // A piece starts with the ")" or blank that ended the one before.
+    if (piece.starts_with(')')) piece.remove_prefix(1);
+    if (remark.empty()) remark = numberFieldRemark(piece);
+    start = i;
+  }
+  return remark;
+}
+
+double infoQuotient(double a, double b, long bLine) {
+  if (b == 0) faultAt(kInfoFileName, bLine, "the value is 0, and the camera is worked out by dividing by it");
+  return divide(a, b);
+}
+
+namespace {
+
+// The count of a first-part line such as "Polygons     : 128", or -1 when the
+// line is not of that form.
+long polygonCountOf(std::string_view line) {
+  if (line.substr(0, 8) != "Polygons") return -1;
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return -1;
+  long count = 0;
+  bool digits = false;
+  for (std::size_t i = colon + 1; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == ' ' && !digits) continue;
+    if (c < '0' || c > '9' || count > 1000000000000L) return digits ? count : -1;
+    count = count * 10 + (c - '0');
+    digits = true;
+  }
+  return digits ? count : -1;
+}
+
+}  // namespace
+
+ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
+                          const std::function<void(const ViewerInfo&)>& afterLine26) {
+  Console& con = run.console;
+  run.arm(FailureEnd::infoFile);
+  TextReader file = openInput(run, kInfoFileName);
+  file.expectLines(kInfoLines);
+  ViewerInfo info;
+  RunningNumbers numbers;
+  std::string line;
+
+  auto skipLines = [&](int count, bool firstPart) {
+    for (int i = 0; i < count; ++i) {
+      file.readLine(line);
+      if (firstPart && info.polygonCount < 0) info.polygonCount = polygonCountOf(line);
+    }
+  };
+  auto echoLine = [&] {
+    file.readLine(line);
+    con.line(line);
+  };
+  LineNotes notes;
+  auto noteLine = [&](const std::string& remark) {
+    if (!remark.empty()) notes.note(static_cast<std::uint64_t>(file.lineNumber()), remark);
+  };
+  auto valueField = [&] {
+    const std::string_view text = field(line, 14, 35);
+    const float value = single(numberValue(text));
+    noteLine(numberFieldRemark(text));
+    return value;
+  };
+
+  try {
+    file.readLine(line);  // line 1, read by the dispatch
+    skipLines(8, true);
+    file.readLine(line);
+    info.line10Value = valueField();
+    skipLines(6, false);
+    file.readLine(info.nameLine);
+  } catch (const Fault& f) {
+    addLineNotes(run.warnings, file.name(), notes);
+    rethrowPlaced(f, file.name(), file.lineNumber());
+  }
+  if (info.nameLine.empty()) {
+    addLineNotes(run.warnings, file.name(), notes);
+    con.errorLine("second part of info.txt not found....please read the .doc file.");
+    con.errorLine(placeText(file.name(), 17, "empty, where the object's name line is expected"));
+    endRun(kExitFailure);
+  }
+
+  con.colour(15);
+  con.line("reading file......");
+  con.colour(14);
+  con.line();
+  con.line(echo == InfoEcho::lsystemPov ? std::string_view(info.nameLine) : std::string_view());
+
+  try {
+    echoLine();                       // 18
+    echoLine();                       // 19
+    noteLine(splitNumberLine(numbers, line));
+    info.extentMin = numbers.point(1);
+    echoLine();                       // 20
+    noteLine(splitNumberLine(numbers, line));
+    info.extentMax = numbers.point(4);
+    for (int i = 21; i <= 25; ++i) echoLine();
+    echoLine();                       // 26
+    info.line26Value = valueField();
+    if (afterLine26) afterLine26(info);
+    for (int i = 27; i <= 29; ++i) {
+      echoLine();
+      noteLine(splitNumberLine(numbers, line));
+    }
+    info.fromPoint = numbers.point(7);
+    info.lookAt = numbers.point(10);
+    info.upVector = numbers.point(13);
+    echoLine();                       // 30
+    echoLine();                       // 31
+  } catch (const Fault& f) {
+    addLineNotes(run.warnings, file.name(), notes);
+    rethrowPlaced(f, file.name(), file.lineNumber());
+  }
+  addLineNotes(run.warnings, file.name(), notes);
+  con.line();
+  if (echo != InfoEcho::vivid) con.line();
+
+  info.nameField = std::string(field(info.nameLine, 16, 28));
+  long length = static_cast<long>(info.nameField.size());
+  if (length < 5)
+    faultAt(file.name(), 17, "the name field \"" + info.nameField + "\" is too short to give a base name");
+  info.dataFileName = std::string(leftPart(info.nameField, length - 1));
+  info.baseName = std::string(leftPart(info.nameField, length - 5));
+  return info;
+}
+
+float dataFileDirection(const ViewerInfo& info) {
+  // The camera's direction is the viewer's width ratio times this.
+  constexpr float kDataFileDirectionFactor = 1.9f;
+  const float direction =
+      single(infoQuotient(info.line26Value, info.line10Value, 10) * static_cast<double>(kDataFileDirectionFactor));
+  return direction == 0 ? kDataFileDirectionFactor : direction;
+}
+
+float lsystemDirection(const ViewerInfo& info) {
+  constexpr float kLsystemDirectionFactor = 1.45f;
+  return single(infoQuotient(info.line26Value, info.line10Value, 10) * static_cast<double>(kLsystemDirectionFactor));
+}
+
+}  // namespace morwenth

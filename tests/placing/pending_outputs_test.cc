@@ -1,0 +1,226 @@
+// The outputs of a run wait, complete, until all are made; then they are
+// put in place in order, or none is. Both kinds of temporary file: the
+// unnamed ones must never show in the directory, the named ones must go
+// when discarded.
+
+#include "placing/pending_outputs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/failure.h"
+#include "support/scratch.h"
+#include "text/text_file.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::ScratchDir;
+
+const TemporaryFiles kBoth[] = {TemporaryFiles::unnamed, TemporaryFiles::named};
+
+const char* nameOf(TemporaryFiles kind) { return kind == TemporaryFiles::unnamed ? "unnamed" : "named"; }
+
+void writeLine(const ScratchDir& dir, TemporaryFiles kind, PendingOutputs& pending, const char* name,
+               const char* text) {
+  TextWriter out(dir.path(), name, kind, &pending);
+  out.line(text);
+  out.commit();
+}
+
+bool anyHidden(const ScratchDir& dir) {
+  for (const std::string& name : dir.names()) {
+    if (name[0] == '.') return true;
+  }
+  return false;
+}
+
+TEST(PendingOutputs, NothingIsPlacedBeforePublishThenEverything) {
+  for (TemporaryFiles kind : kBoth) {
+    SCOPED_TRACE(nameOf(kind));
+    ScratchDir dir;
+    dir.write("a.v", "earlier a\r\n");
+    PendingOutputs pending;
+    writeLine(dir, kind, pending, "a.v", "new a");
+    writeLine(dir, kind, pending, "a.vo", "new a objects");
+    EXPECT_EQ(dir.read("a.v"), "earlier a\r\n");
+    EXPECT_FALSE(dir.exists("a.vo"));
+    // Only the fallback's files have names while they wait.
+    EXPECT_EQ(anyHidden(dir), kind == TemporaryFiles::named);
+    pending.publish();
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(dir.read("a.v"), "new a\r\n");
+    EXPECT_EQ(dir.read("a.vo"), "new a objects\r\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.v", "a.vo"}));
+  }
+}
+
+TEST(PendingOutputs, DiscardedFilesLeaveNothing) {
+  for (TemporaryFiles kind : kBoth) {
+    SCOPED_TRACE(nameOf(kind));
+    ScratchDir dir;
+    dir.write("a.v", "earlier a\r\n");
+    {
+      PendingOutputs pending;
+      writeLine(dir, kind, pending, "a.v", "new a");
+      writeLine(dir, kind, pending, "a.vo", "new a objects");
+    }  // a run that never publishes: its list is dropped
+    EXPECT_EQ(dir.read("a.v"), "earlier a\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.v"});
+  }
+}
+
+// A name that turns into a directory, or a file that turns write-protected,
+// after its writer checked it: the fault names that file, and the files
+// placed before it are put back, an earlier file or none.
+TEST(PendingOutputs, AFaultWhilePlacingPutsBackWhatWasPlaced) {
+  for (TemporaryFiles kind : kBoth) {
+    for (bool earlierFirst : {true, false}) {
+      for (bool protect : {false, true}) {
+        SCOPED_TRACE(std::string(nameOf(kind)) + (earlierFirst ? ", earlier a.v" : "") +
+                     (protect ? ", protected" : ", directory"));
+        ScratchDir dir;
+        if (earlierFirst) dir.write("a.v", "earlier a\r\n");
+        if (protect) dir.write("b.vo", "earlier b\r\n");
+        PendingOutputs pending;
+        writeLine(dir, kind, pending, "a.v", "new a");
+        writeLine(dir, kind, pending, "b.vo", "new b");
+        writeLine(dir, kind, pending, "c.vo", "new c");
+        if (protect) {
+          ::chmod((dir.path() / "b.vo").c_str(), 0444);
+        } else {
+          std::filesystem::create_directory(dir.path() / "b.vo");
+        }
+        try {
+          pending.publish();
+          ADD_FAILURE() << "published over b.vo";
+        } catch (const OutputFault& f) {
+          EXPECT_EQ(std::string(f.what()), protect ? "Can not write b.vo: the file is write-protected"
+                                                   : "Can not write b.vo: that name is taken by a directory or "
+                                                     "other non-file");
+        }
+        EXPECT_TRUE(pending.empty());
+        EXPECT_EQ(dir.exists("a.v"), earlierFirst);
+        if (earlierFirst) {
+          EXPECT_EQ(dir.read("a.v"), "earlier a\r\n");
+        }
+        if (protect) {
+          EXPECT_EQ(dir.read("b.vo"), "earlier b\r\n");
+        }
+        EXPECT_FALSE(dir.exists("c.vo"));
+        EXPECT_FALSE(anyHidden(dir));
+      }
+    }
+  }
+}
+
+TEST(PendingOutputs, AWriterWithoutAListPlacesItsFileAtCommit) {
+  for (TemporaryFiles kind : kBoth) {
+    SCOPED_TRACE(nameOf(kind));
+    ScratchDir dir;
+    TextWriter out(dir.path(), "morwenth.cfg", kind);
+    out.line("pictures/");
+    EXPECT_FALSE(dir.exists("morwenth.cfg"));
+    EXPECT_EQ(anyHidden(dir), kind == TemporaryFiles::named);
+    out.commit();
+    EXPECT_EQ(dir.read("morwenth.cfg"), "pictures/\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"morwenth.cfg"});
+  }
+}
+
+// How many steps a placing of these two files takes, and how many of them
+// come after the last rename (only removals of kept files and the journal).
+int stepsOfAPlacing(TemporaryFiles kind) {
+  ScratchDir dir;
+  dir.write("a.v", "earlier a\r\n");
+  PendingOutputs pending;
+  int steps = 0;
+  pending.watchSteps([&steps](int) { ++steps; });
+  writeLine(dir, kind, pending, "a.v", "new a");
+  writeLine(dir, kind, pending, "a.vo", "new a objects");
+  pending.publish();
+  return steps;
+}
+
+// A fault at any step up to the last rename: every name as it was (an
+// earlier file or none), no hidden file, no journal.
+TEST(PendingOutputs, AFaultAtAnyStepOfThePlacingPutsEverythingBack) {
+  struct StepFault {};
+  for (TemporaryFiles kind : kBoth) {
+    const int steps = stepsOfAPlacing(kind);
+    const int afterLastRename = 3;  // two kept files and the journal removed
+    ASSERT_GT(steps, afterLastRename + 4) << nameOf(kind);
+    for (int failing = 0; failing < steps - afterLastRename; ++failing) {
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", step " + std::to_string(failing));
+      ScratchDir dir;
+      dir.write("a.v", "earlier a\r\n");
+      PendingOutputs pending;
+      pending.watchSteps([failing](int step) {
+        if (step == failing) throw StepFault{};
+      });
+      writeLine(dir, kind, pending, "a.v", "new a");
+      writeLine(dir, kind, pending, "a.vo", "new a objects");
+      EXPECT_THROW(pending.publish(), StepFault);
+      EXPECT_EQ(dir.read("a.v"), "earlier a\r\n");
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"a.v"});
+    }
+  }
+}
+
+// A replaced file keeps its mode; a new name gets 0666 less the umask.
+TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
+  struct Case {
+    mode_t earlier, umask, expectedNew;
+  } cases[] = {{0600, 022, 0644}, {0640, 077, 0600}, {0666, 0, 0666}, {0604, 002, 0664}};
+  for (TemporaryFiles kind : kBoth) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(nameOf(kind)) + ", mode " + std::to_string(c.earlier) + ", umask " +
+                   std::to_string(c.umask));
+      ScratchDir dir;
+      dir.write("a.v", "earlier a\r\n");
+      ::chmod((dir.path() / "a.v").c_str(), c.earlier);
+      const mode_t before = ::umask(c.umask);
+      PendingOutputs pending;
+      writeLine(dir, kind, pending, "a.v", "new a");
+      writeLine(dir, kind, pending, "a.vo", "new a objects");
+      pending.publish();
+      ::umask(before);
+      struct stat st;
+      ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.earlier);
+      ASSERT_EQ(::stat((dir.path() / "a.vo").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expectedNew);
+      EXPECT_EQ(dir.read("a.v"), "new a\r\n");
+    }
+  }
+}
+
+// Where the run may give them (as root), a replaced file keeps its owner and
+// group too.
+TEST(PendingOutputs, AReplacedFileKeepsItsOwnerWherePermitted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  constexpr uid_t kNobody = 65534;
+  for (TemporaryFiles kind : kBoth) {
+    SCOPED_TRACE(nameOf(kind));
+    ScratchDir dir;
+    dir.write("a.v", "earlier a\r\n");
+    ASSERT_EQ(::chown((dir.path() / "a.v").c_str(), kNobody, kNobody), 0);
+    PendingOutputs pending;
+    writeLine(dir, kind, pending, "a.v", "new a");
+    pending.publish();
+    struct stat st;
+    ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+    EXPECT_EQ(dir.read("a.v"), "new a\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace morwenth

@@ -1,0 +1,529 @@
+#include "text/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "base/failure.h"
+
+namespace morwenth {
+namespace {
+
+// The sanitizers slow the exhaustive comparisons several-fold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint32_t kEffort = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::uint32_t kEffort = 4;
+#else
+constexpr std::uint32_t kEffort = 1;
+#endif
+#else
+constexpr std::uint32_t kEffort = 1;
+#endif
+
+float floatOf(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
+
+std::uint64_t nextRandom(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// An independent reading of the rule, built on the exact digits the standard
+// library prints: round half up on the digit string, then lay it out.
+std::string referenceForm(double x, int count, char letter) {
+  if (x == 0) return " 0";
+  char buffer[1200];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 1100).ptr;
+  const std::string text(buffer, end);  // d.ddd...e+XX, exact
+  const std::size_t e = text.find('e');
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  int point = std::stoi(text.substr(e + 1)) + 1;
+  const bool up = digits[count] >= '5';
+  digits.resize(count);
+  if (up) {
+    int i = count - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i < 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++point;
+    } else {
+      ++digits[i];
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int n = static_cast<int>(digits.size());
+  const int exponent = point - n;
+  std::string out = x < 0 ? "-" : " ";
+  if (exponent > count || exponent < -count || point > count) {
+    out += digits.substr(0, 1);
+    if (n > 1) out += "." + digits.substr(1);
+    const int shown = std::abs(point - 1);
+    std::string number = std::to_string(shown);
+    while (number.size() < 2) number = "0" + number;
+    out += std::string(1, letter) + (point - 1 < 0 ? "-" : "+") + number;
+  } else if (point <= 0) {
+    out += "." + std::string(-point, '0') + digits;
+  } else if (point >= n) {
+    out += digits + std::string(point - n, '0');
+  } else {
+    out += digits.substr(0, point) + "." + digits.substr(point);
+  }
+  return out;
+}
+
+// --- String and print forms -------------------------------------------------
+
+struct SingleCase {
+  float value;
+  const char* form;
+};
+
+TEST(StringForm, Singles) {
+  const SingleCase cases[] = {
+      // The documented examples.
+      {0.0f, " 0"},
+      {1.0f, " 1"},
+      {-1.5f, "-1.5"},
+      {0.5f, " .5"},
+      {-0.25f, "-.25"},
+      {100.0f, " 100"},
+      {255.0f, " 255"},
+      {1.3333333f, " 1.333333"},
+      {10000000.0f, " 1E+07"},
+      {0.0001f, " .0001"},
+      {0.0000001f, " .0000001"},
+      {0.00000015f, " 1.5E-07"},
+      {0.0123f, " .0123"},
+      {128.0f / 255.0f, " .5019608"},
+      {10.0f / 255.0f, " 3.921569E-02"},
+      {1.0f / 255.0f, " 3.921569E-03"},
+      {1.9f, " 1.9"},
+      {0.1f, " .1"},
+      {std::nextafter(1.0f, 0.0f), " .9999999"},
+      // Exact ties go away from zero, whatever the neighbouring digit.
+      {0.00048828125f, " 4.882813E-04"},
+      {1048576.5f, " 1048577"},
+      {-1048576.5f, "-1048577"},
+      {1234.5625f, " 1234.563"},
+      {-1234.5625f, "-1234.563"},
+      {8388607.5f, " 8388608"},
+      // A carry that adds a digit in front.
+      {0.01f, " .01"},
+      {1e-6f, " .000001"},
+      {1e-8f, " 1E-08"},
+      {99999997952.0f, " 1E+11"},
+      // Where plain form gives way to exponent form.
+      {9999999.0f, " 9999999"},
+      {12345678.0f, " 1.234568E+07"},
+      {99999992.0f, " 9.999999E+07"},
+      {1234567.8f, " 1234568"},
+      {123456.7f, " 123456.7"},
+      // A patch normal, uncut and cut, and a scaled up direction.
+      {0.70710677f, " .7071068"},
+      {0.7071f, " .7071"},
+      {57.295f, " 57.295"},
+      {2.5e-8f, " 2.5E-08"},
+      // Extremes.
+      {FLT_MAX, " 3.402823E+38"},
+      {-FLT_MAX, "-3.402823E+38"},
+      {FLT_MIN, " 1.175494E-38"},
+      {floatOf(0x007fffff), " 1.175494E-38"},
+      {floatOf(1), " 1.401298E-45"},
+      {-floatOf(1), "-1.401298E-45"},
+      {1e-38f, " 9.999999E-39"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stringForm(c.value), c.form) << "bits " << std::hex << bitsOf(c.value);
+    EXPECT_EQ(stringFormExact(c.value), c.form) << "bits " << std::hex << bitsOf(c.value);
+  }
+}
+
+TEST(StringForm, PrintFormAddsOneBlank) {
+  EXPECT_EQ(printForm(2.0f), " 2 ");
+  EXPECT_EQ(printForm(-2.0f), "-2 ");
+  EXPECT_EQ(printForm(-0.0f), " 0 ");
+  EXPECT_EQ(stringForm(-0.0f), " 0");
+
+  // The hot-loop writers stay within their stated room and return the end.
+  char buffer[kMaxSingleForm + 8];
+  for (float x : {-1.234567e-45f, -FLT_MAX, -1.234567e-10f, -0.0000001f}) {
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    char* end = writePrintForm(buffer, x);
+    ASSERT_LE(end - buffer, static_cast<long>(kMaxSingleForm + 1));
+    EXPECT_EQ(std::string(buffer, end), printForm(x));
+    EXPECT_EQ(buffer[kMaxSingleForm + 1], '#');
+  }
+}
+
+TEST(StringForm, NonFiniteValuesFault) {
+  char buffer[kMaxDoubleForm];
+  EXPECT_THROW(writeStringForm(buffer, std::numeric_limits<float>::infinity()), Fault);
+  EXPECT_THROW(writeStringForm(buffer, std::numeric_limits<float>::quiet_NaN()), Fault);
+  EXPECT_THROW(writeStringFormDouble(buffer, -std::numeric_limits<double>::infinity()), Fault);
+}
+
+struct DoubleCase {
+  double value;
+  const char* form;
+};
+
+TEST(StringForm, Doubles) {
+  const DoubleCase cases[] = {
+      {0.0, " 0"},
+      {-0.0, " 0"},
+      {1.0 / 255.0, " 3.92156862745098D-03"},
+      {10.0 / 255.0, " .0392156862745098"},
+      {128.0 / 255.0, " .5019607843137255"},
+      {0.1, " .1"},
+      {0.1 + 0.2, " .3"},
+      {2.0 / 3.0, " .6666666666666666"},
+      {0.00000015, " .00000015"},
+      {1e15, " 1000000000000000"},
+      {1e16, " 1D+16"},
+      {1e23, " 9.999999999999999D+22"},
+      // Ties at the seventeenth digit go away from zero.
+      {2251799813685248.5, " 2251799813685249"},
+      {-2251799813685248.5, "-2251799813685249"},
+      {4503599627370497.5, " 4503599627370498"},
+      {123456789012345.6, " 123456789012345.6"},
+      {1e100, " 1D+100"},
+      {1e-100, " 1D-100"},
+      {DBL_MAX, " 1.797693134862316D+308"},
+      {std::numeric_limits<double>::denorm_min(), " 4.940656458412465D-324"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stringFormDouble(c.value), c.form) << c.value;
+    EXPECT_EQ(stringFormDoubleExact(c.value), c.form) << c.value;
+  }
+}
+
+// --- The fast path against the exact expansion -------------------------------
+
+void expectFastMatchesExact(float x) {
+  char buffer[kMaxSingleForm + 1];
+  const std::string fast(buffer, writeStringForm(buffer, x));
+  ASSERT_EQ(fast, stringFormExact(x)) << "bits " << std::hex << bitsOf(x);
+}
+
+TEST(StringFormFastPath, MatchesExactAroundPowersOfTen) {
+  // Every float in a window around each power of ten, and at the ends of the
+  // range: where the decimal exponent and the plain / exponent choice turn.
+  const std::uint32_t half = 100000 / kEffort;
+  for (int k = -44; k <= 38; ++k) {
+    const std::uint32_t centre = bitsOf(std::pow(10.0f, static_cast<float>(k)));
+    for (std::uint32_t b = centre > half ? centre - half : 0; b < centre + half; ++b) {
+      if (floatOf(b) <= FLT_MAX) expectFastMatchesExact(floatOf(b));
+    }
+  }
+  for (std::uint32_t b = 0; b < 2 * half; ++b) {
+    expectFastMatchesExact(floatOf(b));                 // denormals up from zero
+    expectFastMatchesExact(-floatOf(0x7f7fffffu - b));  // down from the largest single
+  }
+}
+
+TEST(StringFormFastPath, MatchesExactOnTypicalValues) {
+  // Coordinates as writers produce them: four decimals, 1e-4 to 1e5.
+  for (std::int32_t i = -1000000000; i <= 1000000000; i += 173 * static_cast<std::int32_t>(kEffort)) {
+    expectFastMatchesExact(static_cast<float>(i / 10000.0));
+  }
+}
+
+TEST(StringFormFastPath, MatchesExactOnTheCutsWritersMake) {
+  // Every value a four-decimal cut gives from -50 to 50, the five-decimal
+  // cuts of a normal component, exact ties at the eighth digit, and bit
+  // patterns from anywhere in and around the range of the 64-bit road.
+  for (std::int32_t k = -500000; k <= 500000; k += static_cast<std::int32_t>(kEffort))
+    expectFastMatchesExact(single(k / 10000.0));
+  for (std::int32_t k = -100000; k <= 100000; k += 3) expectFastMatchesExact(single(k / 100000.0));
+  for (std::int32_t k = 1; k < 200000; k += 7) expectFastMatchesExact(static_cast<float>(k) + 0.5f);
+  std::uint64_t state = 4;
+  const std::uint32_t lowest = bitsOf(0x1p-33f), past = bitsOf(0x1p23f);
+  for (std::uint32_t i = 0; i < 100000 / kEffort; ++i)
+    expectFastMatchesExact(floatOf(lowest + static_cast<std::uint32_t>(nextRandom(state) % (past - lowest))));
+  // Both signs on either side of the ends of that range.
+  for (const std::uint32_t edge : {lowest, past}) {
+    for (std::uint32_t b = edge - 3000; b < edge + 3000; ++b) {
+      expectFastMatchesExact(floatOf(b));
+      expectFastMatchesExact(-floatOf(b));
+    }
+  }
+}
+
+TEST(StringFormFastPath, MatchesExactAcrossAllSingles) {
+  // An odd stride reaches every pattern of the low bits.
+  const std::uint32_t stride = (211 * kEffort) | 1;
+  for (std::uint64_t b = 0; b < 0x7f800000u; b += stride) {
+    const float x = floatOf(static_cast<std::uint32_t>(b));
+    expectFastMatchesExact(b % 2 == 0 ? x : -x);
+  }
+  std::uint64_t state = 1;
+  for (std::uint32_t i = 0; i < 4000000 / kEffort; ++i) {
+    const float x = floatOf(static_cast<std::uint32_t>(nextRandom(state)));
+    if (std::isfinite(x)) expectFastMatchesExact(x);
+  }
+}
+
+TEST(StringFormFastPath, DoublesMatchExact) {
+  std::uint64_t state = 2;
+  char buffer[kMaxDoubleForm];
+  auto check = [&](double x) {
+    const std::string fast(buffer, writeStringFormDouble(buffer, x));
+    ASSERT_EQ(fast, stringFormDoubleExact(x)) << std::hexfloat << x;
+  };
+  for (std::uint32_t i = 0; i < 1000000 / kEffort; ++i) {
+    const double x = std::bit_cast<double>(nextRandom(state));
+    if (std::isfinite(x)) check(x);
+    // Typical magnitudes, and ties at the seventeenth digit.
+    check(std::ldexp(static_cast<double>(nextRandom(state) >> 11), static_cast<int>(nextRandom(state) % 120) - 100));
+    check(static_cast<double>((nextRandom(state) >> 13) | (std::uint64_t{1} << 50)) + 0.5);
+  }
+}
+
+TEST(StringFormFastPath, AgreesWithIndependentReading) {
+  std::uint64_t state = 3;
+  for (std::uint32_t i = 0; i < 300000 / kEffort; ++i) {
+    const float x = floatOf(static_cast<std::uint32_t>(nextRandom(state)));
+    if (std::isfinite(x)) {
+      ASSERT_EQ(stringForm(x), referenceForm(x, 7, 'E')) << "bits " << std::hex << bitsOf(x);
+    }
+    const float typical = static_cast<float>(static_cast<std::int64_t>(nextRandom(state) % 2000000001) / 10000.0 - 100000);
+    ASSERT_EQ(stringForm(typical), referenceForm(typical, 7, 'E')) << typical;
+    const double d = std::bit_cast<double>(nextRandom(state));
+    if (std::isfinite(d)) {
+      ASSERT_EQ(stringFormDouble(d), referenceForm(d, 16, 'D')) << std::hexfloat << d;
+    }
+  }
+}
+
+// --- Number value ------------------------------------------------------------
+
+struct ValueCase {
+  const char* text;
+  double value;
+};
+
+TEST(NumberValue, Texts) {
+  const std::string longFraction = "0." + std::string(1000, '3');
+  // Exactly between two doubles; only the last of many digits breaks the tie.
+  const std::string pastTie = "9007199254740993." + std::string(300, '0') + "1";
+  const std::string denormalLong = "0." + std::string(320, '0') + "1";
+  const std::string hexTie = "&H2" + std::string(12, '0') + "1" + std::string(15, '0');
+  const std::string hexPastTie = "&H2" + std::string(12, '0') + "1" + std::string(14, '0') + "1";
+  const ValueCase cases[] = {
+      {"", 0},
+      {"   ", 0},
+      {"abc", 0},
+      {"-", 0},
+      {".", 0},
+      {"e5", 0},
+      {"--5", 0},
+      {"1", 1},
+      {" 1 2.5", 12.5},
+      {"1.5 2.5", 1.52},
+      {"12,5", 12},
+      {"1 000", 1000},
+      {"  -3.5e2xyz", -350},
+      {"+7", 7},
+      {"- 5", -5},
+      {".5", 0.5},
+      {"-.25", -0.25},
+      {"5.", 5},
+      {"1..5", 1},
+      {"1e", 1},
+      {"1e+", 1},
+      {"2E-x", 2},
+      {"1.5E 2", 150},
+      {"1e - 2", 0.01},
+      {"1e2e3", 100},
+      {"1d3", 1000},
+      {"1D-1", 0.1},
+      {"\t\n 42", 42},
+      {"\r42", 42},
+      {"4\r\n2", 42},
+      {"0.1", 0.1},
+      {"3!", 3},
+      {"3#4", 3},
+      {"3%", 3},
+      {"3&H10", 3},
+      {"1e0000000000000000000000000002", 100},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"9007199254740993", 9007199254740992.0},
+      {pastTie.c_str(), 9007199254740994.0},
+      {longFraction.c_str(), 1.0 / 3.0},
+      {"1.7976931348623157e308", DBL_MAX},
+      {"1e-310", 1e-310},
+      {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+      {"1e-400", 0},
+      {denormalLong.c_str(), 1e-321},
+      {"0.000", 0},
+      // Whole numbers in hex and octal, unsigned.
+      {"&HFFFF", 65535},
+      {" &hff", 255},
+      {"&H7fffFFFF", 2147483647},
+      {"&H", 0},
+      {"&HG", 0},
+      {"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0},
+      {"&H100000000000000000001", 0x1p80},
+      {hexTie.c_str(), 0x1p113},
+      {hexPastTie.c_str(), 0x1p113 + 0x1p61},
+      {"&O17", 15},
+      {"&o17", 15},
+      {"&17", 15},
+      {"&18", 1},
+      {"&", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+// What the reading of a number field takes whole: a warning names the
+// fields it does not, so these must agree with numberValue's own grammar.
+TEST(NumberValue, TextsReadWholeAsANumber) {
+  const struct {
+    const char* text;
+    bool number;
+  } cases[] = {
+      {"12", true},        {" -2.5 ", true},   {"+.5", true},     {"5.", true},      {"1e5", true},
+      {"1.5D-3", true},    {"1 2", true},      {"\t7\r", true},   {"&H1F", true},    {"&17", true},
+      {"&O17", true},      {"-0", true},       {"", false},       {"   ", false},    {"abc", false},
+      {"12abc", false},    {"1E", false},      {"1e+", false},    {"-", false},      {".", false},
+      {"&H", false},       {"&H 1F", false},   {"&8", false},     {"1.2.3", false},  {"--5", false},
+      {"1,5", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isNumberText(c.text), c.number) << '"' << c.text << '"';
+}
+
+TEST(NumberValue, RoundsLikeTheStandardReader) {
+  // Random decimal texts, short and long, against the library's own reading.
+  std::uint64_t state = 4;
+  for (std::uint32_t i = 0; i < 400000 / kEffort; ++i) {
+    std::string text = nextRandom(state) % 2 ? "-" : "";
+    const int whole = static_cast<int>(nextRandom(state) % 12);
+    const int fraction = static_cast<int>(nextRandom(state) % (i % 10 == 0 ? 40 : 12));
+    for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    text += ".";
+    for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    if (whole + fraction == 0) text += "0";
+    text += "e" + std::to_string(static_cast<int>(nextRandom(state) % 80) - 40);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(numberValue(text), expected) << text;
+  }
+}
+
+TEST(NumberValue, ValuesPastTheDoubleRangeFault) {
+  const std::string texts[] = {"1e309", "-1e309", "1.8e308", "1e99999999999999999999",
+                               "1" + std::string(400, '0'), "&H" + std::string(300, 'F')};
+  for (const auto& text : texts) {
+    EXPECT_THROW(numberValue(text), Fault) << text;
+  }
+}
+
+// --- Storing, dividing, whole numbers and cuts --------------------------------
+
+TEST(Arithmetic, SingleRoundsAndFaultsOnOverflow) {
+  EXPECT_EQ(single(0.1), 0.1f);
+  EXPECT_EQ(single(1e-50), 0.0f);
+  EXPECT_EQ(single(-static_cast<double>(FLT_MAX)), -FLT_MAX);
+  EXPECT_EQ(single(0x1.fffffefffffffp127), FLT_MAX);  // just short of rounding up to infinity
+  for (double v : {0x1.ffffffp127, 1e39, -1e39, std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(single(v), Fault) << v;
+  }
+}
+
+TEST(Arithmetic, DivideFaultsOnZeroDivisor) {
+  EXPECT_EQ(divide(1, 4), 0.25);
+  EXPECT_THROW(divide(1, 0), Fault);
+  EXPECT_THROW(divide(0, -0.0), Fault);
+  EXPECT_THROW(divide(1e308, 1e-308), Fault);
+}
+
+TEST(Arithmetic, ToWholeRoundsTiesToEven) {
+  const struct {
+    double x;
+    int whole;
+  } cases[] = {
+      {0.5, 0},    {1.5, 2},     {2.5, 2},      {3.5, 4},           {-0.5, 0},         {-1.5, -2},
+      {-2.5, -2},  {2.4999, 2},  {2.5001, 3},   {32767.4, 32767},   {-32768.5, -32768}, {-32767.6, -32768},
+      {1e-300, 0}, {-0.0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toWhole(c.x), c.whole) << c.x;
+  for (double x : {32767.5, 32768.0, -32768.6, -32769.0, 1e10, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(toWhole(x), Fault) << x;
+  }
+}
+
+TEST(Arithmetic, FloorAndCuts) {
+  EXPECT_EQ(floorOf(-1.5), -2);
+  EXPECT_EQ(floorOf(1.5), 1);
+  EXPECT_EQ(floorOf(-2.0000001), -3);
+
+  const struct {
+    float (*cut)(float);
+    float x;
+    float cutValue;
+  } cases[] = {
+      {cutTo3, -1.2345f, -1.235f},   {cutTo4, -0.00005f, -0.0001f}, {cutTo4, 0.00009f, 0.0f},
+      {cutTo3, 2.9999f, 2.999f},     {cutTo3, 1.0f, 1.0f},          {cutTo5, 0.123456f, 0.12345f},
+      {cutTo5, -0.000001f, -1e-5f},  {cutTo3, FLT_MAX, FLT_MAX},
+      // The float below 0.7 is cut, not rounded: 699.99998... floors to 699.
+      {cutTo3, 0.7f, 0.699f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.cut(c.x), c.cutValue) << c.x;
+  // A cut can leave a negative zero; it still prints as zero.
+  EXPECT_EQ(stringForm(cutTo3(-0.0f)), " 0");
+}
+
+// --- Text functions ----------------------------------------------------------
+
+TEST(Text, FieldsAndSearch) {
+  EXPECT_EQ(field("abc", 5, 3), "");
+  EXPECT_EQ(field("abc", 4, 1), "");
+  EXPECT_EQ(field("abcdef", 2, 3), "bcd");
+  EXPECT_EQ(field("abc", 3, 5), "c");
+  EXPECT_EQ(field("abc", 1, 0), "");
+  EXPECT_EQ(leftPart("abc", 2), "ab");
+  EXPECT_EQ(leftPart("abc", 5), "abc");
+  EXPECT_EQ(leftPart("abc", 0), "");
+
+  const struct {
+    long column;
+    const char* s;
+    const char* t;
+    long found;
+  } searches[] = {
+      {3, "abcabc", "c", 3},  {7, "abcabc", "c", 0}, {4, "abcabc", "c", 6}, {1, "abcabc", "bc", 2},
+      {1, "abc", "abcd", 0},  {1, "", "", 0},        {1, "", "a", 0},       {1, "abc", "", 1},
+      {3, "abc", "", 3},      {4, "abc", "", 0},     {2, "aaa", "aa", 2},   {3, "aaa", "aa", 0},
+  };
+  for (const auto& c : searches) EXPECT_EQ(findText(c.column, c.s, c.t), c.found) << c.column << c.s << "|" << c.t;
+  EXPECT_EQ(findText("abcabc", "c"), 3);
+
+  EXPECT_THROW(field("abc", 0, 1), Fault);
+  EXPECT_THROW(field("abc", 1, -1), Fault);
+  EXPECT_THROW(field("", -3, 0), Fault);
+  EXPECT_THROW(leftPart("abc", -1), Fault);
+  EXPECT_THROW(findText(0, "abc", "a"), Fault);
+}
+
+TEST(Text, TrimAndCase) {
+  EXPECT_EQ(trimLeading("  a b "), "a b ");
+  EXPECT_EQ(trimLeading("\t a"), "\t a");
+  EXPECT_EQ(trimLeading("   "), "");
+  EXPECT_EQ(upper("aZz09 {}@[`\xe9"), "AZZ09 {}@[`\xe9");
+  EXPECT_EQ(lower("AzZ09 {}@[`\xc9"), "azz09 {}@[`\xc9");
+}
+
+}  // namespace
+}  // namespace morwenth

@@ -1,0 +1,66 @@
+#include "text/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "front/start_up.h"
+#include "support/scratch.h"
+#include "support/terminal_run.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::InfoFixture;
+using testkit::ScratchDir;
+
+// A triangle data file of several read blocks, and the run that converts it
+// with a console that shows progress at once (where it shows it at all).
+struct BigRun {
+  BigRun() {
+    InfoFixture info;
+    info.dataField = "tree.raw)";
+    info.nameField = "tree.raw)";
+    dir.write("info.txt", testkit::infoText(info));
+    dir.write("morwenth.cfg", "\r\n");
+    std::string data;
+    for (int i = 0; i < 30000; ++i) data += "0 0 0 1 0 0 0 1 " + std::to_string(i % 7 + 1) + ".25\r\n";
+    dir.write("tree.raw", data);
+  }
+  testkit::TerminalResult run(bool terminal) const {
+    return testkit::runInChild(terminal, [this] {
+      Console console = Console::terminal();
+      console.setProgressDelay(std::chrono::milliseconds(0));
+      Run run(dir.path(), console, testkit::testClock());
+      const int status = runMorWenth(run, {"vivid"});
+      console.finish();
+      return status;
+    });
+  }
+  ScratchDir dir;
+};
+
+TEST(Progress, ShownOnATerminalAndErasedWhenThePassEnds) {
+  BigRun big;
+  const testkit::TerminalResult shown = big.run(true);
+  EXPECT_EQ(shown.status, 0) << shown.shown;
+  EXPECT_NE(shown.shown.find("\r 100% of tree.raw"), std::string::npos) << shown.shown;
+  // Rewritten in place: a smaller share on the same line first.
+  EXPECT_LT(shown.shown.find("% of tree.raw"), shown.shown.find("\r 100% of tree.raw"));
+  // Erased: the line is blanked and the cursor left at its start.
+  const std::string erase = "\r" + std::string(std::string(" 100% of tree.raw").size(), ' ') + "\r";
+  EXPECT_NE(shown.shown.find(erase), std::string::npos);
+  // Both passes show it; "Done!" comes after the last one is erased.
+  EXPECT_LT(shown.shown.rfind(erase), shown.shown.find("Done!"));
+}
+
+TEST(Progress, NeverShownWhenStandardErrorIsNotATerminal) {
+  BigRun big;
+  const testkit::TerminalResult shown = big.run(false);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.shown, "");
+}
+
+}  // namespace
+}  // namespace morwenth
