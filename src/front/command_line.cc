@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/version.h"
 #include "text/number_text.h"
 
 namespace morwenth {
@@ -320,7 +321,7 @@ void showHelp(Console& console) {
 }
 
 void showVersion(Console& console) {
-  console.line("MorWenth version 3.0");
+  console.line(std::string("MorWenth version ") + kVersion);
 }
 
 }  // namespace morwenth

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/failure.h"
+#include "base/version.h"
 
 namespace morwenth {
 
@@ -301,22 +302,73 @@ std::uint64_t GlbWriter::vertexCount(int geometry) const {
   return geometries_[static_cast<std::size_t>(geometry)]->vertexCount();
 }
 
-std::string GlbWriter::json(bool widest) const {
-  Json j(widest);
-  // What is kept, and the numbers the file gives each kept item.
-  std::vector<int> geometryAccessor(geometries_.size(), -1);
-  std::vector<int> meshNumber(meshes_.size(), -1);
-  std::vector<std::vector<const Primitive*>> meshPrimitives(meshes_.size());
-  for (const Primitive& p : primitives_) {
-    if (widest || geometries_[static_cast<std::size_t>(p.geometry)]->kept())
-      meshPrimitives[static_cast<std::size_t>(p.mesh)].push_back(&p);
+// The numbers glTF gives its kinds of data.
+constexpr int kArrayBuffer = 34962;         // a bufferView of vertex attributes
+constexpr int kElementArrayBuffer = 34963;  // a bufferView of indices
+constexpr int kFloat = 5126;
+constexpr int kUnsignedInt = 5125;
+constexpr int kTriangles = 4;               // a primitive's mode
+constexpr int kPositionOffset = 0, kNormalOffset = 12;  // in an interleaved vertex
+
+// The JSON of a file, one function an object of it: first the accessors and
+// buffer views of what is kept (numbering them), then the document that
+// refers to them by number.
+class GlbWriter::JsonText {
+ public:
+  JsonText(const GlbWriter& w, bool widest) : w_(w), widest_(widest) {}
+
+  std::string document() {
+    numberTheData();
+    Json j(widest_);
+    asset(j);
+    extensions(j);
+    const std::string nodes = nodeList();
+    scene(j, nodes);
+    camera(j);
+    if (meshCount_ > 0) {
+      j.raw(",\"meshes\":[");
+      j.raw(meshText_);
+      j.raw("]");
+    }
+    materials(j);
+    buffers(j);
+    j.raw("}");
+    return j.text;
   }
-  int accessors = 0;
-  std::string accessorText, viewText;
-  int views = 0;
-  auto view = [&](const Range& r, std::uint64_t bytes, int stride, int target) {
-    Json v(widest);
-    if (views > 0) v.raw(",");
+
+ private:
+  // Keeps the primitives whose geometry is kept, and gives each geometry and
+  // instance list its accessors.
+  void numberTheData() {
+    meshPrimitives_.assign(w_.meshes_.size(), {});
+    for (const Primitive& p : w_.primitives_) {
+      if (widest_ || w_.geometries_[static_cast<std::size_t>(p.geometry)]->kept())
+        meshPrimitives_[static_cast<std::size_t>(p.mesh)].push_back(&p);
+    }
+    geometryAccessor_.assign(w_.geometries_.size(), -1);
+    for (std::size_t i = 0; i < w_.geometries_.size(); ++i) {
+      const Geometry& g = *w_.geometries_[i];
+      if (!widest_ && !g.kept()) continue;
+      const std::uint64_t count = widest_ ? 0 : g.vertexCount();
+      const int v = view(g.vertexRange, count * kVertexBytes, static_cast<int>(kVertexBytes), kArrayBuffer);
+      geometryAccessor_[i] = accessor(v, kPositionOffset, count, kFloat, "VEC3", &g.bounds);
+      accessor(v, kNormalOffset, count, kFloat, "VEC3", nullptr);
+      if (g.indices > 0)
+        accessor(view(g.indexRange, g.indices * 4, 0, kElementArrayBuffer), 0, g.indices, kUnsignedInt, "SCALAR",
+                 nullptr);
+    }
+    instanceAccessor_.assign(w_.instances_.size(), -1);
+    for (std::size_t i = 0; i < w_.instances_.size(); ++i) {
+      const Instances& in = *w_.instances_[i];
+      instanceAccessor_[i] = accessor(view(in.translations, in.count * 12, 0, 0), 0, in.count, kFloat, "VEC3", nullptr);
+      accessor(view(in.rotations, in.count * 16, 0, 0), 0, in.count, kFloat, "VEC4", nullptr);
+      accessor(view(in.scales, in.count * 12, 0, 0), 0, in.count, kFloat, "VEC3", nullptr);
+    }
+  }
+
+  int view(const Range& r, std::uint64_t bytes, int stride, int target) {
+    Json v(widest_);
+    if (views_ > 0) v.raw(",");
     v.raw("{\"buffer\":0,\"byteOffset\":");
     v.late(r.offset);
     v.raw(",\"byteLength\":");
@@ -330,13 +382,14 @@ std::string GlbWriter::json(bool widest) const {
       v.whole(target);
     }
     v.raw("}");
-    viewText += v.text;
-    return views++;
-  };
-  auto accessor = [&](int viewNumber, std::uint64_t offset, std::uint64_t count, int componentType,
-                      std::string_view type, const Bounds* bounds) {
-    Json a(widest);
-    if (accessors > 0) a.raw(",");
+    viewText_ += v.text;
+    return views_++;
+  }
+
+  int accessor(int viewNumber, std::uint64_t offset, std::uint64_t count, int componentType, std::string_view type,
+               const Bounds* bounds) {
+    Json a(widest_);
+    if (accessors_ > 0) a.raw(",");
     a.raw("{\"bufferView\":");
     a.whole(viewNumber);
     if (offset > 0) {
@@ -362,116 +415,124 @@ std::string GlbWriter::json(bool widest) const {
       }
     }
     a.raw("}");
-    accessorText += a.text;
-    return accessors++;
-  };
-  for (std::size_t i = 0; i < geometries_.size(); ++i) {
-    const Geometry& g = *geometries_[i];
-    if (!widest && !g.kept()) continue;
-    const std::uint64_t count = widest ? 0 : g.vertexCount();
-    const int v = view(g.vertexRange, count * kVertexBytes, static_cast<int>(kVertexBytes), 34962);
-    geometryAccessor[i] = accessor(v, 0, count, 5126, "VEC3", &g.bounds);
-    accessor(v, 12, count, 5126, "VEC3", nullptr);
-    if (g.indices > 0) accessor(view(g.indexRange, g.indices * 4, 0, 34963), 0, g.indices, 5125, "SCALAR", nullptr);
-  }
-  std::vector<int> instanceAccessor(instances_.size(), -1);
-  for (std::size_t i = 0; i < instances_.size(); ++i) {
-    const Instances& in = *instances_[i];
-    instanceAccessor[i] = accessor(view(in.translations, in.count * 12, 0, 0), 0, in.count, 5126, "VEC3", nullptr);
-    accessor(view(in.rotations, in.count * 16, 0, 0), 0, in.count, 5126, "VEC4", nullptr);
-    accessor(view(in.scales, in.count * 12, 0, 0), 0, in.count, 5126, "VEC3", nullptr);
+    accessorText_ += a.text;
+    return accessors_++;
   }
 
-  j.raw("{\"asset\":{\"version\":\"2.0\",\"generator\":\"MorWenth ");
-  j.raw(MORWENTH_VERSION);
-  j.raw("\"}");
-  const bool instanced = !instances_.empty();
-  j.raw(",\"extensionsUsed\":[\"KHR_lights_punctual\"");
-  if (instanced) j.raw(",\"EXT_mesh_gpu_instancing\"");
-  j.raw("]");
-  if (instanced) j.raw(",\"extensionsRequired\":[\"EXT_mesh_gpu_instancing\"]");
-  j.raw(",\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[");
-  for (std::size_t i = 0; i < lights_.size(); ++i) {
-    const GlbLight& l = lights_[i];
-    if (i > 0) j.raw(",");
-    j.raw("{\"name\":");
-    j.string(l.name);
-    j.raw(",\"type\":\"point\",\"color\":");
-    j.reals(l.colour.data(), 3);
-    j.raw(",\"intensity\":");
-    j.real(l.intensity);
-    j.raw("}");
+  void asset(Json& j) const {
+    j.raw("{\"asset\":{\"version\":\"2.0\",\"generator\":\"MorWenth ");
+    j.raw(kVersion);
+    j.raw("\"}");
   }
-  j.raw("]}}");
 
-  // Nodes: the camera, the lights, then one for each mesh kept.
-  std::string nodes;
-  int nodeCount = 0;
-  auto node = [&](const std::string& text) {
-    if (nodeCount > 0) nodes += ",";
-    nodes += text;
-    ++nodeCount;
-  };
-  if (hasCamera_) {
-    Json n(widest);
+  // The extensions used and required, and the lights.
+  void extensions(Json& j) const {
+    const bool instanced = !w_.instances_.empty();
+    j.raw(",\"extensionsUsed\":[\"KHR_lights_punctual\"");
+    if (instanced) j.raw(",\"EXT_mesh_gpu_instancing\"");
+    j.raw("]");
+    if (instanced) j.raw(",\"extensionsRequired\":[\"EXT_mesh_gpu_instancing\"]");
+    j.raw(",\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[");
+    for (std::size_t i = 0; i < w_.lights_.size(); ++i) {
+      const GlbLight& l = w_.lights_[i];
+      if (i > 0) j.raw(",");
+      j.raw("{\"name\":");
+      j.string(l.name);
+      j.raw(",\"type\":\"point\",\"color\":");
+      j.reals(l.colour.data(), 3);
+      j.raw(",\"intensity\":");
+      j.real(l.intensity);
+      j.raw("}");
+    }
+    j.raw("]}}");
+  }
+
+  // The nodes: the camera, the lights, then one for each mesh kept (whose
+  // text is gathered on the way).
+  std::string nodeList() {
+    std::string nodes;
+    auto node = [&](const std::string& text) {
+      if (nodeCount_ > 0) nodes += ",";
+      nodes += text;
+      ++nodeCount_;
+    };
+    if (w_.hasCamera_) node(cameraNode());
+    for (std::size_t i = 0; i < w_.lights_.size(); ++i) node(lightNode(i));
+    for (std::size_t m = 0; m < w_.meshes_.size(); ++m) {
+      if (meshPrimitives_[m].empty()) continue;
+      meshText_ += meshObject(m);
+      node(meshNode(m, meshCount_++));
+    }
+    return nodes;
+  }
+
+  std::string cameraNode() const {
+    Json n(widest_);
     n.raw("{\"name\":");
-    n.string(camera_.name);
+    n.string(w_.camera_.name);
     n.raw(",\"camera\":0,\"translation\":");
-    n.reals(camera_.translation.data(), 3);
+    n.reals(w_.camera_.translation.data(), 3);
     n.raw(",\"rotation\":");
-    n.reals(camera_.rotation.data(), 4);
+    n.reals(w_.camera_.rotation.data(), 4);
     n.raw("}");
-    node(n.text);
+    return n.text;
   }
-  for (std::size_t i = 0; i < lights_.size(); ++i) {
-    Json n(widest);
+
+  std::string lightNode(std::size_t i) const {
+    Json n(widest_);
     n.raw("{\"name\":");
-    n.string(lights_[i].name);
+    n.string(w_.lights_[i].name);
     n.raw(",\"translation\":");
-    n.reals(lights_[i].position.data(), 3);
+    n.reals(w_.lights_[i].position.data(), 3);
     n.raw(",\"extensions\":{\"KHR_lights_punctual\":{\"light\":");
     n.whole(i);
     n.raw("}}}");
-    node(n.text);
+    return n.text;
   }
-  std::string meshText;
-  int meshCount = 0;
-  for (std::size_t m = 0; m < meshes_.size(); ++m) {
-    if (meshPrimitives[m].empty()) continue;
-    Json t(widest);
-    if (meshCount > 0) t.raw(",");
+
+  std::string meshObject(std::size_t m) const {
+    Json t(widest_);
+    if (meshCount_ > 0) t.raw(",");
     t.raw("{\"name\":");
-    t.string(meshes_[m].name);
+    t.string(w_.meshes_[m].name);
     t.raw(",\"primitives\":[");
     bool first = true;
-    for (const Primitive* p : meshPrimitives[m]) {
-      const auto g = static_cast<std::size_t>(p->geometry);
-      const int a = geometryAccessor[g];
+    for (const Primitive* p : meshPrimitives_[m]) {
       if (!first) t.raw(",");
       first = false;
-      t.raw("{\"attributes\":{\"POSITION\":");
-      t.whole(a);
-      t.raw(",\"NORMAL\":");
-      t.whole(a + 1);
-      t.raw("}");
-      if (geometries_[g]->indices > 0) {
-        t.raw(",\"indices\":");
-        t.whole(a + 2);
-      }
-      t.raw(",\"material\":");
-      t.whole(p->material);
-      t.raw(",\"mode\":4}");
+      primitive(t, *p);
     }
     t.raw("]}");
-    meshText += t.text;
-    meshNumber[m] = meshCount++;
-    Json n(widest);
+    return t.text;
+  }
+
+  void primitive(Json& t, const Primitive& p) const {
+    const auto g = static_cast<std::size_t>(p.geometry);
+    const int a = geometryAccessor_[g];
+    t.raw("{\"attributes\":{\"POSITION\":");
+    t.whole(a);
+    t.raw(",\"NORMAL\":");
+    t.whole(a + 1);
+    t.raw("}");
+    if (w_.geometries_[g]->indices > 0) {
+      t.raw(",\"indices\":");
+      t.whole(a + 2);
+    }
+    t.raw(",\"material\":");
+    t.whole(p.material);
+    t.raw(",\"mode\":");
+    t.whole(kTriangles);
+    t.raw("}");
+  }
+
+  std::string meshNode(std::size_t m, int meshNumber) const {
+    Json n(widest_);
     n.raw("{\"name\":");
-    n.string(meshes_[m].name);
+    n.string(w_.meshes_[m].name);
     n.raw(",\"mesh\":");
-    n.whole(meshNumber[m]);
-    if (meshes_[m].instances >= 0) {
-      const int a = instanceAccessor[static_cast<std::size_t>(meshes_[m].instances)];
+    n.whole(meshNumber);
+    if (w_.meshes_[m].instances >= 0) {
+      const int a = instanceAccessor_[static_cast<std::size_t>(w_.meshes_[m].instances)];
       n.raw(",\"extensions\":{\"EXT_mesh_gpu_instancing\":{\"attributes\":{\"TRANSLATION\":");
       n.whole(a);
       n.raw(",\"ROTATION\":");
@@ -481,68 +542,82 @@ std::string GlbWriter::json(bool widest) const {
       n.raw("}}}");
     }
     n.raw("}");
-    node(n.text);
+    return n.text;
   }
 
-  j.raw(",\"scene\":0,\"scenes\":[{\"name\":");
-  j.string(sceneName_);
-  j.raw(",\"nodes\":[");
-  for (int i = 0; i < nodeCount; ++i) {
-    if (i > 0) j.raw(",");
-    j.whole(i);
-  }
-  j.raw("]}],\"nodes\":[");
-  j.raw(nodes);
-  j.raw("]");
-  if (hasCamera_) {
-    j.raw(",\"cameras\":[{\"name\":");
-    j.string(camera_.name);
-    j.raw(",\"type\":\"perspective\",\"perspective\":{\"yfov\":");
-    j.real(camera_.yfov);
-    j.raw(",\"aspectRatio\":");
-    j.real(camera_.aspectRatio);
-    j.raw(",\"znear\":");
-    j.real(camera_.znear);
-    j.raw("}}]");
-  }
-  if (meshCount > 0) {
-    j.raw(",\"meshes\":[");
-    j.raw(meshText);
+  void scene(Json& j, const std::string& nodes) const {
+    j.raw(",\"scene\":0,\"scenes\":[{\"name\":");
+    j.string(w_.sceneName_);
+    j.raw(",\"nodes\":[");
+    for (int i = 0; i < nodeCount_; ++i) {
+      if (i > 0) j.raw(",");
+      j.whole(i);
+    }
+    j.raw("]}],\"nodes\":[");
+    j.raw(nodes);
     j.raw("]");
   }
-  if (!materials_.empty()) {
+
+  void camera(Json& j) const {
+    if (!w_.hasCamera_) return;
+    j.raw(",\"cameras\":[{\"name\":");
+    j.string(w_.camera_.name);
+    j.raw(",\"type\":\"perspective\",\"perspective\":{\"yfov\":");
+    j.real(w_.camera_.yfov);
+    j.raw(",\"aspectRatio\":");
+    j.real(w_.camera_.aspectRatio);
+    j.raw(",\"znear\":");
+    j.real(w_.camera_.znear);
+    j.raw("}}]");
+  }
+
+  void materials(Json& j) const {
+    if (w_.materials_.empty()) return;
     j.raw(",\"materials\":[");
-    for (std::size_t i = 0; i < materials_.size(); ++i) {
-      const GlbMaterial& m = materials_[i];
+    for (std::size_t i = 0; i < w_.materials_.size(); ++i) {
       if (i > 0) j.raw(",");
-      j.raw("{\"name\":");
-      j.string(m.name);
-      j.raw(",\"pbrMetallicRoughness\":{\"baseColorFactor\":");
-      const float base[4] = {m.baseColour[0], m.baseColour[1], m.baseColour[2], 1};
-      j.reals(base, 4);
-      j.raw(",\"metallicFactor\":");
-      j.real(m.metallic);
-      j.raw(",\"roughnessFactor\":");
-      j.real(m.roughness);
-      j.raw("},\"emissiveFactor\":");
-      j.reals(m.emissive.data(), 3);
-      if (m.doubleSided) j.raw(",\"doubleSided\":true");
-      j.raw("}");
+      material(j, w_.materials_[i]);
     }
     j.raw("]");
   }
-  if (accessors > 0) {
+
+  static void material(Json& j, const GlbMaterial& m) {
+    j.raw("{\"name\":");
+    j.string(m.name);
+    j.raw(",\"pbrMetallicRoughness\":{\"baseColorFactor\":");
+    const float base[4] = {m.baseColour[0], m.baseColour[1], m.baseColour[2], 1};
+    j.reals(base, 4);
+    j.raw(",\"metallicFactor\":");
+    j.real(m.metallic);
+    j.raw(",\"roughnessFactor\":");
+    j.real(m.roughness);
+    j.raw("},\"emissiveFactor\":");
+    j.reals(m.emissive.data(), 3);
+    if (m.doubleSided) j.raw(",\"doubleSided\":true");
+    j.raw("}");
+  }
+
+  // The accessors, buffer views and the one buffer.
+  void buffers(Json& j) const {
+    if (accessors_ == 0) return;
     j.raw(",\"accessors\":[");
-    j.raw(accessorText);
+    j.raw(accessorText_);
     j.raw("],\"bufferViews\":[");
-    j.raw(viewText);
+    j.raw(viewText_);
     j.raw("],\"buffers\":[{\"byteLength\":");
-    j.late(binEnd_);
+    j.late(w_.binEnd_);
     j.raw("}]");
   }
-  j.raw("}");
-  return j.text;
-}
+
+  const GlbWriter& w_;
+  bool widest_;
+  std::vector<std::vector<const Primitive*>> meshPrimitives_;
+  std::vector<int> geometryAccessor_, instanceAccessor_;
+  std::string accessorText_, viewText_, meshText_;
+  int accessors_ = 0, views_ = 0, nodeCount_ = 0, meshCount_ = 0;
+};
+
+std::string GlbWriter::json(bool widest) const { return JsonText(*this, widest).document(); }
 
 void GlbWriter::finish() {
   if (growing_ >= 0) {

@@ -177,6 +177,7 @@ class GlbWriter {
   };
   struct Mesh;
   struct Instances;
+  class JsonText;
   Range& openGrowing(int geometry);
   std::uint64_t binStart() const;  // where the binary chunk's data starts in the file
   std::string json(bool widest) const;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/version.h"
+
 namespace morwenth {
 
 void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
@@ -27,18 +29,22 @@ void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
   if (variant == BannerVariant::vivid) {
     out.line("                (written for ViVid)");
     out.emptyLine();
-    out.line("       This ViVid file was made by MORWENTH v3.0");
+    out.put("       This ViVid file was made by MORWENTH v");
+    out.line(kVersion);
     out.line("       Lviewer-info.txt to scene file converter.");
   } else {
     out.line(variant == BannerVariant::povMesh || run.options.pov37 ? "                (written for POV v3.7)"
                                                : "                (written for POV v2.0)");
     out.emptyLine();
-    out.line("        This POV file was made by MORWENTH v3.0");
+    out.put("        This POV file was made by MORWENTH v");
+    out.line(kVersion);
     out.line("     Lviewer-info.txt to POV-scene file converter.");
   }
   out.line("        Written by the MorWenth developers.");
   out.line("        Report problems as the MorWenth README says.");
-  out.line("        MorWenth converter version 3.0, 2026.");
+  out.put("        MorWenth converter version ");
+  out.put(kVersion);
+  out.line(", 2026.");
   out.emptyLine();
   out.put("(        created on: ");
   out.put(run.runDate);
