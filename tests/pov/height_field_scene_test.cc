@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/banner_lines.h"
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -48,22 +49,7 @@ InfoFixture handChecked() {
 }
 
 // tree.pov of the hand-checked fixture, with the pictures in c:\graphics\fractint\.
-const std::vector<std::string> kTreePov = {
-    "/*",
-    "                   __tree.pov__ ",
-    "                (written for POV v2.0)",
-    "",
-    "        This POV file was made by MORWENTH v3.0",
-    "     Lviewer-info.txt to POV-scene file converter.",
-    "        Written by the MorWenth developers.",
-    "        Report problems as the MorWenth README says.",
-    "        MorWenth converter version 3.0, 2026.",
-    "",
-    "(        created on: 12-20-2026, 11:00:00)",
-    "(        with      : tree.ray)",
-    "*/",
-    "",
-    "",
+const std::vector<std::string> kTreePov = testkit::bannerLines(testkit::Banner::pov, "tree.pov", "tree.ray", {
     "# include \"colors.inc\"",
     "# include \"textures.inc\"",
     "camera {",
@@ -107,7 +93,7 @@ const std::vector<std::string> kTreePov = {
     "",
     "object { light_source { < 0.0 ,  10 , -4  > color White }}",
     "object { light_source { <  1 , 11 ,-4  > color Gray60 }}",
-};
+});
 constexpr std::size_t kDirectionLine = 19;
 constexpr std::size_t kPotLine = 31;
 constexpr std::size_t kScaleLine = 32;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "support/banner_lines.h"
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -44,27 +45,12 @@ Lines operator+(Lines a, const Lines& b) {
   return a;
 }
 
-const Lines kBanner = {
-    "/*",
-    "                   __nodewick__ ",
-    "                (written for POV v2.0)",
-    "",
-    "        This POV file was made by MORWENTH v3.0",
-    "     Lviewer-info.txt to POV-scene file converter.",
-    "        Written by the MorWenth developers.",
-    "        Report problems as the MorWenth README says.",
-    "        MorWenth converter version 3.0, 2026.",
-    "",
-    "(        created on: 12-20-2026, 11:00:00)",
-    "(        with      : tree.vol)",
-    "*/",
-    "",
-    "",
+const Lines kBanner = testkit::bannerLines(testkit::Banner::nodewick, "", "tree.vol", {
     "# include \"colors.inc\"",
     "# include \"textures.inc\"",
     "# include \"shapes.inc\"",
     "",
-};
+});
 
 const Lines kCamera = {
     "camera {",

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/banner_lines.h"
 #include "support/scratch.h"
 #include "support/vivid_reader.h"
 #include "viewer/colour_map.h"
@@ -73,26 +74,11 @@ TEST(MeshScene, TheWorkedExampleEndToEnd) {
   EXPECT_EQ(dir.read("tree.inc"), crlf({"// ___tree.inc___", "#declare Surface = mesh {",
                                         " triangle { < 0 , 1 , 0 >,< 1 , 1 , 0 >,< 0 , 2 ,-1 > }",
                                         " texture { Surface_texture }", "}", "//  Number of triangles = 1 "}));
-  const Lines banner = {
-      "/*",
-      "                   __tree.pov__ ",
-      "                (written for POV v3.7)",
-      "",
-      "        This POV file was made by MORWENTH v3.0",
-      "     Lviewer-info.txt to POV-scene file converter.",
-      "        Written by the MorWenth developers.",
-      "        Report problems as the MorWenth README says.",
-      "        MorWenth converter version 3.0, 2026.",
-      "",
-      "(        created on: 12-20-2026, 11:00:00)",
-      "(        with      : tree.ray)",
-      "*/",
-      "",
-      "",
+  const Lines banner = testkit::bannerLines(testkit::Banner::pov37, "tree.pov", "tree.ray", {
       "#version 3.7;",
       "global_settings { assumed_gamma 2.2 }",
       "# include \"colors.inc\"",
-  };
+  });
   const Lines rest = {
       "",
       "#declare Surface_finish = finish { ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };",

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/banner_lines.h"
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -28,52 +29,26 @@ std::string bannerOf(BannerVariant variant, std::string_view sceneFileName, std:
   return dir.read("scene");
 }
 
-const std::vector<std::string> kPovBanner = {
-    "/*",
-    "                   __tree.pov__ ",
-    "                (written for POV v2.0)",
-    "",
-    "        This POV file was made by MORWENTH v3.0",
-    "     Lviewer-info.txt to POV-scene file converter.",
-    "        Written by the MorWenth developers.",
-    "        Report problems as the MorWenth README says.",
-    "        MorWenth converter version 3.0, 2026.",
-    "",
-    "(        created on: 12-20-2026, 11:00:00)",
-    "(        with      : tree.ray)",
-    "*/",
-    "",
-    "",
-};
+using testkit::Banner;
+using testkit::bannerLines;
 
-TEST(SceneBanner, PovBannerLineByLine) {
-  EXPECT_EQ(bannerOf(BannerVariant::pov, "tree.pov", "", false), testkit::crlf(kPovBanner));
-}
-
-// The variants differ in the title, the target, the maker and the converter
-// lines only.
-TEST(SceneBanner, VariantsDifferInTheirFourOwnLines) {
+// Each variant as the kit's copy has it: the title, the target, the maker
+// and the converter lines are its own.
+TEST(SceneBanner, EachVariantLineByLine) {
   struct Case {
     BannerVariant variant;
     const char* sceneFileName;
-    const char* title;
-    const char* target;
-    const char* maker;
-    const char* converter;
+    Banner expected;
   } cases[] = {
-      {BannerVariant::povInclude, "ignored.pov", "                   __nodewick__ ",
-       "                (written for POV v2.0)", "        This POV file was made by MORWENTH v3.0",
-       "     Lviewer-info.txt to POV-scene file converter."},
-      {BannerVariant::vivid, "tree.v", "                  __tree.v__ ", "                (written for ViVid)",
-       "       This ViVid file was made by MORWENTH v3.0", "       Lviewer-info.txt to scene file converter."},
+      {BannerVariant::pov, "tree.pov", Banner::pov},
+      {BannerVariant::povMesh, "tree.pov", Banner::pov37},
+      {BannerVariant::povInclude, "ignored.pov", Banner::nodewick},
+      {BannerVariant::vivid, "tree.v", Banner::vivid},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> expected = kPovBanner;
-    expected[1] = c.title;
-    expected[2] = c.target;
-    expected[4] = c.maker;
-    expected[5] = c.converter;
-    EXPECT_EQ(bannerOf(c.variant, c.sceneFileName, "", false), testkit::crlf(expected)) << c.title;
+    EXPECT_EQ(bannerOf(c.variant, c.sceneFileName, "", false),
+              testkit::crlf(bannerLines(c.expected, c.sceneFileName, "tree.ray")))
+        << c.sceneFileName;
   }
 }
 
@@ -89,11 +64,7 @@ TEST(SceneBanner, TheMapLineOnlyWhereAskedForAndAMapIsNamed) {
       {false, "x.map", false},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> expected = kPovBanner;
-    expected[1] = "                  __tree.v__ ";
-    expected[2] = "                (written for ViVid)";
-    expected[4] = "       This ViVid file was made by MORWENTH v3.0";
-    expected[5] = "       Lviewer-info.txt to scene file converter.";
+    std::vector<std::string> expected = bannerLines(Banner::vivid, "tree.v", "tree.ray");
     if (c.mapLineWritten) expected.insert(expected.begin() + 12, mapLine);
     EXPECT_EQ(bannerOf(BannerVariant::vivid, "tree.v", c.mapFileName, c.withMapLine), testkit::crlf(expected))
         << c.withMapLine << " " << c.mapFileName;

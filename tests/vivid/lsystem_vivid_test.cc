@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/banner_lines.h"
 #include "support/scratch.h"
 #include "support/vivid_reader.h"
 
@@ -56,22 +57,7 @@ void writeInputs(const ScratchDir& dir, const InfoFixture& info = treeInfo()) {
 }
 
 std::vector<std::string> sceneLines(bool colourDefinitions) {
-  std::vector<std::string> lines = {
-      "/*",
-      "                  __tree.v__ ",
-      "                (written for ViVid)",
-      "",
-      "       This ViVid file was made by MORWENTH v3.0",
-      "       Lviewer-info.txt to scene file converter.",
-      "        Written by the MorWenth developers.",
-      "        Report problems as the MorWenth README says.",
-      "        MorWenth converter version 3.0, 2026.",
-      "",
-      "(        created on: 12-20-2026, 11:00:00)",
-      "(        with      : tree.vol)",
-      "*/",
-      "",
-      "",
+  std::vector<std::string> lines = testkit::bannerLines(testkit::Banner::vivid, "tree.v", "tree.vol", {
       "#include color.vc",
       "",
       " studio {",
@@ -86,7 +72,7 @@ std::vector<std::string> sceneLines(bool colourDefinitions) {
       "         depth    3",
       "}",
       "",
-  };
+  });
   if (colourDefinitions) {
     lines.insert(lines.end(), {
         "#define col_0  0.8 0.498039 0.196078",
