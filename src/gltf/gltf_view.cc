@@ -15,8 +15,6 @@ namespace {
 // glTF lights are set so that their diffuse light at the look-at point is
 // this much of each light's colour.
 constexpr double kDiffuse = 0.7;
-// The second light stands a tenth higher than the camera, as in the scene.
-constexpr float kSecondLightRise = 0.1f;
 constexpr float kGray60 = 0.6f;
 
 Vec3d unit(const Vec3d& v) { return (1.0 / length(v)) * v; }
@@ -51,7 +49,7 @@ GlbCamera viewerCamera(const ViewerInfo& info, float direction) {
 void addViewerLights(GlbWriter& glb, const ViewerInfo& info) {
   const Point3& from = info.fromPoint;
   const Vec3d at = gltfFromViewer(info.lookAt);
-  const float raised = single(static_cast<double>(from.z) + static_cast<double>(kSecondLightRise) * from.z);
+  const float raised = secondLightHeight(from.z);
   const Vec3d places[2] = {gltfFromPov({0, from.z, from.y}), gltfFromPov({from.x, raised, from.y})};
   const float grey = linearFromDisplay(kGray60);
   const Vec3f colours[2] = {{1, 1, 1}, {grey, grey, grey}};

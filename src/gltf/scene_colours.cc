@@ -4,31 +4,21 @@ namespace morwenth {
 
 namespace {
 
-// As the POV-Ray L-system scene declares them ("colour red 0.8 green ...").
-constexpr DisplayColour kGenerator[kGeneratorColours] = {
-    {1.0f, 1.0f, 1.0f},
-    {0.8f, 0.498039f, 0.196078f},
-    {1.0f, 0, 0},
-    {1.0f, 1.0f, 0},
-    {0, 1.0f, 0},
-    {0, 1.0f, 1.0f},
-    {0, 0, 1.0f},
-    {1.0f, 0, 1.0f},
-    {0.439216f, 0.858824f, 0.576471f},
-    {1.0f, 0.498039f, 0},
-    {0.258824f, 0.258824f, 0.435294f},
-    {0.6f, 0.196078f, 0.8f},
-    {0.439216f, 0.576471f, 0.858824f},
-    {0.556863f, 0.137255f, 0.137255f},
-    {0.858824f, 0.858824f, 0.439216f},
-    {0.623529f, 0.623529f, 0.372549f},
-};
+// The generator's colours as numbers, worked out once.
+const std::array<DisplayColour, kGeneratorColours>& generatorTable() {
+  static const std::array<DisplayColour, kGeneratorColours> table = [] {
+    std::array<DisplayColour, kGeneratorColours> colours{};
+    for (int i = 0; i < kGeneratorColours; ++i) colours[static_cast<std::size_t>(i)] = generatorColourValues(i);
+    return colours;
+  }();
+  return table;
+}
 
 }  // namespace
 
 std::string mapColourName(int index) { return "Colour_" + std::to_string(index); }
 
-const DisplayColour& generatorColour(int index) { return kGenerator[index]; }
+const DisplayColour& generatorColour(int index) { return generatorTable()[static_cast<std::size_t>(index)]; }
 
 std::optional<int> generatorColourNumber(std::string_view colourName) {
   constexpr std::string_view kPrefix = "col_";

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "lsystem/generator_colours.h"
+
 namespace morwenth {
 
 using DisplayColour = std::array<float, 3>;
@@ -23,7 +25,6 @@ inline constexpr DisplayColour kPlum{0.917647f, 0.678431f, 0.917647f};
 std::string mapColourName(int index);
 
 // col_0 to col_15.
-constexpr int kGeneratorColours = 16;
 const DisplayColour& generatorColour(int index);
 
 // The number of a generator colour text ("col_3" and blanks, as the line

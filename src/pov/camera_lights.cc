@@ -6,9 +6,6 @@ namespace morwenth {
 
 namespace {
 
-// The second light stands a tenth higher than the camera.
-constexpr float kSecondLightRise = 0.1f;
-
 // "<x ,z ,y >": a point of the viewer written in POV-Ray's axes.
 void putSwappedPoint(TextWriter& out, const Point3& p) {
   out.put('<');
@@ -46,7 +43,7 @@ void writeLightLines(TextWriter& out, const Point3& from, std::string_view befor
   out.putPrint(from.y);
   out.line(" > color White }}");
 
-  float raised = single(static_cast<double>(from.z) + static_cast<double>(kSecondLightRise) * from.z);
+  const float raised = secondLightHeight(from.z);
   out.put("object { light_source { < ");
   out.putPrint(from.x);
   out.put(',');

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "lsystem/generator_colours.h"
 #include "lsystem/generator_file.h"
 #include "pov/camera_lights.h"
 #include "pov/language_version.h"
@@ -13,26 +14,6 @@ namespace morwenth {
 
 namespace {
 
-// The colours the generator's col_ names and colour files refer to. The
-// blanks after the short names line the "=" signs up.
-constexpr std::string_view kColourDeclarations[] = {
-    "#declare col_0  = colour red 1.0 green 1.0 blue 1.0",
-    "#declare col_1  = colour red 0.8 green 0.498039 blue 0.196078",
-    "#declare col_2  = colour red 1.0",
-    "#declare col_3  = colour red 1.0 green 1.0",
-    "#declare col_4  = colour green 1.0",
-    "#declare col_5  = colour blue 1.0 green 1.0",
-    "#declare col_6  = colour blue 1.0",
-    "#declare col_7  = colour red 1.0 blue 1.0",
-    "#declare col_8  = colour red 0.439216 green 0.858824 blue 0.576471",
-    "#declare col_9  = colour red 1.0 green 0.498039 blue 0.0",
-    "#declare col_10 = colour red 0.258824 green 0.258824 blue 0.435294",
-    "#declare col_11 = colour red 0.6 green 0.196078 blue 0.8",
-    "#declare col_12 = colour red 0.439216 green 0.576471 blue 0.858824",
-    "#declare col_13 = colour red 0.556863 green 0.137255 blue 0.137255",
-    "#declare col_14 = colour red 0.858824 green 0.858824 blue 0.439216",
-    "#declare col_15 = colour red 0.623529 green 0.623529 blue 0.372549",
-};
 
 // The names the object text of output.pov uses for its branch shape and its
 // two finishes.
@@ -55,6 +36,20 @@ void putDeclaration(TextWriter& out, std::string_view declaration, bool pov37) {
 
 void putDeclarations(TextWriter& out, const std::string_view* first, int count, bool pov37) {
   for (int i = 0; i < count; ++i) putDeclaration(out, first[i], pov37);
+}
+
+// The first `count` generator colours, "#declare col_1  = colour red 0.8
+// green ..." (the blanks after the short names line the "=" signs up).
+void putColourDeclarations(TextWriter& out, int count, bool pov37) {
+  static constexpr std::string_view kChannelWords[] = {" red ", " green ", " blue "};
+  for (int i = 0; i < count; ++i) {
+    std::string line = "#declare col_" + std::to_string(i) + (i < 10 ? "  " : " ") + "= colour";
+    for (const ColourComponent& c : generatorColourComponents(i)) {
+      line += kChannelWords[static_cast<int>(c.channel)];
+      line += c.digits;
+    }
+    putDeclaration(out, line, pov37);
+  }
 }
 
 void putIncludeLine(TextWriter& out, std::string_view name) {
@@ -97,18 +92,18 @@ void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, Lsyste
       writeCameraBlock(out, info, direction);
       // Radial colouring gives every object a colour-map pigment; otherwise
       // the objects name their col_ colours, which must then be declared.
-      if (!options.radialColouring) putDeclarations(out, kColourDeclarations, 16, pov37);
+      if (!options.radialColouring) putColourDeclarations(out, kGeneratorColours, pov37);
       putIncludeLine(out, kLsystemIncludeName);
       break;
     case LsystemInputKind::colourIncludes:
-      putDeclarations(out, kColourDeclarations, kBlobColours, pov37);
+      putColourDeclarations(out, kBlobColours, pov37);
       putIncludeLine(out, kLsystemIncludeName);
       out.emptyLine();
       writeCameraBlock(out, info, direction);
       break;
     case LsystemInputKind::povObjectFile:
       out.emptyLine();
-      putDeclarations(out, kColourDeclarations, 16, pov37);
+      putColourDeclarations(out, kGeneratorColours, pov37);
       out.emptyLine();
       // The copied object text uses these names, so they come before it.
       putDeclarations(out, kObjectFileDeclarations, 3, pov37);

@@ -153,6 +153,11 @@ float dataFileDirection(const ViewerInfo& info) {
   return direction == 0 ? kDataFileDirectionFactor : direction;
 }
 
+float secondLightHeight(float height) {
+  constexpr float kRise = 0.1f;
+  return single(static_cast<double>(height) + static_cast<double>(kRise) * height);
+}
+
 float lsystemDirection(const ViewerInfo& info) {
   constexpr float kLsystemDirectionFactor = 1.45f;
   return single(infoQuotient(info.line26Value, info.line10Value, 10) * static_cast<double>(kLsystemDirectionFactor));

@@ -63,6 +63,11 @@ float dataFileDirection(const ViewerInfo& info);
 // it): line 26 / line 10 times 1.45, a 0 kept. Faults on a zero line 10.
 float lsystemDirection(const ViewerInfo& info);
 
+// Every scene's second light stands a tenth higher than the eye: the raised
+// height for an eye at `height` (the single nearest 0.1 times it, the sum
+// rounded to a single), whichever axis the scene's language calls up.
+float secondLightHeight(float height);
+
 // How the echo of the file differs between the roads.
 enum class InfoEcho {
   standard,   // two empty lines after "reading file......" and after line 31

@@ -84,9 +84,8 @@ void writeVividLights(TextWriter& out, const Point3& from, std::string_view colo
   writeLight(out, "        type point", colour, from, true);
   out.emptyLine();
   out.emptyLine();
-  // The tenth is the single nearest 0.1; the sum is rounded to a single.
   Point3 raised = from;
-  raised.y = single(static_cast<double>(from.y) + static_cast<double>(0.1f) * from.y);
+  raised.y = secondLightHeight(from.y);
   writeLight(out, secondTypeLine, colour, raised, false);
 }
 
