@@ -24,6 +24,10 @@ HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tree")
 
 HALF_SIZE = 3.0   # the ground plate reaches from -3 to 3 in x and y
 TOP = 8.0         # the tip of the tree
+# The viewer's camera: far enough off for the whole tree and its ground plate, as polygon data
+# (8 high) and as the height field (about half as high) alike.
+EYE = (21.0, -15.0, 13.0)
+LOOK_AT = (0.0, 0.0, 3.0)
 FIELD = 64        # height-field picture: FIELD x FIELD points
 PICTURE = 96      # colour picture: PICTURE x PICTURE pixels
 SEGMENTS = 10     # around the trunk and each cone
@@ -114,10 +118,10 @@ def info_text(groups):
         "Radius       : %.4f" % (math.dist(low, high) / 2),
         "Camera:",
         "Projection   : central",
-        "Eye distance : 19.0000",
+        "Eye distance : %.4f" % math.dist(EYE, LOOK_AT),
         "View width : 2.4000",
-        "From         : 14.0000 -10.0000 9.0000)",
-        "At           : 0.0000 0.0000 2.0000)",
+        "From         : " + triple(EYE),
+        "At           : " + triple(LOOK_AT),
         "Up           : 0.0000 0.0000 1.0000)",
         "Light from   : 1.0000 -1.0000 1.0000)",
         "End of info.",

@@ -35,7 +35,7 @@ need_packages() {
   fi
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Please install these Debian packages first: ${missing[*]}" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
+    echo "  su -c 'apt-get install ${missing[*]}'" >&2
     exit 1
   fi
 }

@@ -16,9 +16,10 @@
 
 namespace morwenth {
 
-// Cells per smallest radius unless the run asks otherwise: the area of one
-// component of the generator's strength comes within 0.6% of its sphere's
-// (6 gives 1.0%, 10 gives 0.4%; the triangles grow with the square).
+// Cells per smallest radius unless the run asks otherwise: the surface of one
+// component of the generator's strength has 0.6% less area than its sphere,
+// 0.7% at worst over placements and radii (6 gives 1.1%, 10 gives 0.4%; the
+// triangles grow with the square).
 constexpr int kDefaultBlobDetail = 8;
 
 struct BlobSurfaceTotals {

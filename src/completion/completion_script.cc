@@ -39,10 +39,45 @@ std::vector<std::string_view> colouringWordTexts() {
   return texts;
 }
 
+std::vector<std::string_view> offeredWordTexts() {
+  std::vector<std::string_view> texts;
+  for (std::string_view word : knownWordTexts()) {
+    RunOptions options;
+    if (testWord(options, word) != WordsResult::refusedPov) texts.push_back(word);
+  }
+  return texts;
+}
+
+std::vector<std::string_view> countWordTexts() {
+  std::vector<std::string_view> texts;
+  for (std::string_view word : knownWordTexts()) {
+    if (takesCount(word)) texts.push_back(word);
+  }
+  return texts;
+}
+
+std::vector<WordTarget> targetWords() {
+  std::vector<WordTarget> targets;
+  for (std::string_view word : offeredWordTexts()) {
+    RunOptions options;
+    testWord(options, word);
+    std::string_view target = options.gltf ? "gltf" : options.vividTarget ? "vivid" : options.povTarget ? "pov" : "";
+    if (!target.empty()) targets.push_back({word, target});
+  }
+  return targets;
+}
+
 std::string completionScript(std::string_view templateText) {
+  std::string targets;
+  for (const WordTarget& t : targetWords()) {
+    if (!targets.empty()) targets.push_back(' ');
+    targets += "[" + std::string(t.word) + "]=" + std::string(t.target);
+  }
   std::string script(templateText);
-  replaceOnce(script, "@WORDS@", joined(knownWordTexts(), ' '));
+  replaceOnce(script, "@WORDS@", joined(offeredWordTexts(), ' '));
   replaceOnce(script, "@MAP_WORDS@", joined(colouringWordTexts(), '|'));
+  replaceOnce(script, "@COUNT_WORDS@", joined(countWordTexts(), '|'));
+  replaceOnce(script, "@TARGET_WORDS@", targets);
   return script;
 }
 

@@ -12,9 +12,25 @@ namespace morwenth {
 
 // The table's words that set a colouring: a colour map is the likely next word.
 std::vector<std::string_view> colouringWordTexts();
-// The template with @WORDS@ replaced by the words separated by blanks and
-// @MAP_WORDS@ by the colouring words as one case pattern (a|b|c); throws
-// std::runtime_error when either is missing, so no script ships without words.
+// The table's words worth offering: all but "pov", which is always refused.
+std::vector<std::string_view> offeredWordTexts();
+// The words whose count is the next word: nothing is offered after them.
+std::vector<std::string_view> countWordTexts();
+
+// A word that chooses a target by itself ("2", "pov-crc": "pov"; "vivid";
+// "gltf"). A run has one target, so once one is typed the words of the
+// others are no longer offered.
+struct WordTarget {
+  std::string_view word;
+  std::string_view target;
+};
+std::vector<WordTarget> targetWords();
+
+// The template with @WORDS@ replaced by the offered words separated by
+// blanks, @MAP_WORDS@ and @COUNT_WORDS@ by the colouring and the count words
+// as case patterns (a|b|c), and @TARGET_WORDS@ by the target words as the
+// entries of a bash associative array ([2]=pov [vivid]=vivid); throws
+// std::runtime_error when one is missing, so no script ships without words.
 std::string completionScript(std::string_view templateText);
 
 }  // namespace morwenth

@@ -136,9 +136,6 @@ bool matches(const WordRule& rule, std::string_view word, bool mapNamed) {
   return false;
 }
 
-// The word whose count is the next word.
-bool takesCount(std::string_view word) { return word == "-detail"; }
-
 // A count of cells per radius: digits only, 1 to kMostBlobDetail.
 bool readDetail(std::string_view word, int& detail) {
   if (word.empty() || word.size() > 2 || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
@@ -154,6 +151,13 @@ void setColouring(bool& flag, std::string& firstWord, std::string_view word) {
 }
 
 }  // namespace
+
+bool takesCount(std::string_view word) {
+  for (const WordRule& rule : kWordRules) {
+    if (rule.effect == WordEffect::detail && matches(rule, word, false)) return true;
+  }
+  return false;
+}
 
 WordsResult testWord(RunOptions& options, std::string_view word) {
   for (const WordRule& rule : kWordRules) {

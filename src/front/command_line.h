@@ -35,6 +35,8 @@ std::vector<std::string> cutWords(std::string_view commandText);
 // Tests one word and records what it sets; a word that ends the reading
 // answers with something other than allRead.
 WordsResult testWord(RunOptions& options, std::string_view word);
+// True for the word whose count is the next word ("-detail").
+bool takesCount(std::string_view word);
 // True for a word some rule takes or some search of the command line finds
 // (the texts "vivid" and "pov" are looked for only when a map is named).
 bool isKnownWord(std::string_view word, bool mapNamed);

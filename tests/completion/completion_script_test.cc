@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -19,18 +20,45 @@ TEST(CompletionScript, TheColouringWordsAreTheOnesAMapFollows) {
   EXPECT_EQ(found, expected);
 }
 
+// What the completion leaves out, each asked of the words' own rules: the
+// refused "pov", any word after a count word, the other targets' words.
+TEST(CompletionScript, TheOfferedWordsLeaveOutWhatARunCannotUse) {
+  std::vector<std::string_view> offered = offeredWordTexts();
+  std::vector<std::string_view> known = knownWordTexts();
+  std::erase(known, "pov");
+  EXPECT_EQ(offered, known);
+
+  EXPECT_EQ(countWordTexts(), std::vector<std::string_view>{"-detail"});
+
+  std::map<std::string_view, std::string_view> targets;
+  for (const WordTarget& t : targetWords()) targets[t.word] = t.target;
+  const std::map<std::string_view, std::string_view> expected = {
+      {"2", "pov"},  {"pov-crc", "pov"}, {"pov-crcr", "pov"}, {"pov-csc", "pov"},
+      {"vivid", "vivid"}, {"gltf", "gltf"}};
+  EXPECT_EQ(targets, expected);
+}
+
 TEST(CompletionScript, PlaceholdersTakeTheTableWords) {
-  std::string script = completionScript("words='@WORDS@'\ncase $prev in @MAP_WORDS@) ;; esac\n");
+  const std::string full =
+      "words='@WORDS@'\ncase $prev in @MAP_WORDS@) ;; @COUNT_WORDS@) ;; esac\nlocal -A t=(@TARGET_WORDS@)\n";
+  std::string script = completionScript(full);
   std::string words;
-  for (std::string_view text : knownWordTexts()) words += (words.empty() ? "" : " ") + std::string(text);
+  for (std::string_view text : offeredWordTexts()) words += (words.empty() ? "" : " ") + std::string(text);
   EXPECT_NE(script.find("words='" + words + "'\n"), std::string::npos) << script;
   EXPECT_NE(script.find("case $prev in -crc|-csc|-cac|"), std::string::npos) << script;
+  EXPECT_NE(script.find(" ;; -detail) ;; esac\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("local -A t=([vivid]=vivid "), std::string::npos) << script;
+  EXPECT_NE(script.find(" [2]=pov "), std::string::npos) << script;
   EXPECT_EQ(script.find('@'), std::string::npos) << script;
 
-  // A template that lost a placeholder would ship a completion that offers nothing.
-  for (const char* broken : {"@WORDS@ only", "@MAP_WORDS@ only", ""}) {
-    EXPECT_THROW(completionScript(broken), std::runtime_error) << broken;
+  // A template that lost a placeholder would ship a completion that offers
+  // nothing, or the wrong words.
+  for (const char* placeholder : {"@WORDS@", "@MAP_WORDS@", "@COUNT_WORDS@", "@TARGET_WORDS@"}) {
+    std::string broken = full;
+    broken.erase(broken.find(placeholder), std::string_view(placeholder).size());
+    EXPECT_THROW(completionScript(broken), std::runtime_error) << placeholder;
   }
+  EXPECT_THROW(completionScript(""), std::runtime_error);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/client_scenes.h"
+#include "support/outline_mask.h"
 #include "support/povray.h"
 #include "support/scratch.h"
 
@@ -80,6 +82,23 @@ TEST(HeightFieldRender, PovRay37RendersThePov37SceneAsItIsWithoutAWarning) {
   EXPECT_EQ(rendered.status, 0) << rendered.output;
   EXPECT_TRUE(rendered.imageWritten) << rendered.output;
   EXPECT_FALSE(testkit::hasParseWarning(rendered.output)) << rendered.output;
+}
+
+// The viewer's camera of the example must show the whole tree both as the
+// height field and as its own polygon data, which stands about twice as high.
+TEST(HeightFieldRender, TheExampleCameraShowsTheWholeTreeOnEveryPovRayRoad) {
+  MORWENTH_REQUIRE_POVRAY();
+  for (const char* words : {"2 -pov37", "2 -mesh"}) {
+    SCOPED_TRACE(std::string("tree: morwenth ") + words);
+    ScratchDir dir;
+    testkit::RunResult run = convertExample(dir, words);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string messages;
+    const testkit::Outline seen =
+        testkit::povrayOutline(dir.path(), "tree.pov", testkit::kClientWidth, testkit::kClientHeight, {}, &messages);
+    ASSERT_FALSE(seen.empty()) << messages;
+    testkit::expectInView(seen);
+  }
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ void expectInView(const Outline& outline) {
   const double share = coveredShare(outline);
   EXPECT_GT(share, 0.01);
   EXPECT_LT(share, 0.95);
+  EXPECT_EQ(coveredOnBorder(outline), 0) << "pixels of the object on the picture's border: the frame cuts it off";
 }
 
 }  // namespace morwenth::testkit

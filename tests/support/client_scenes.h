@@ -61,7 +61,8 @@ void expectPovraysOutline(const OutlineMatch& match, bool asymmetric);
 // the object's pixels spare): neither unlit nor burnt out.
 void expectLitAsPovray(const Outline& seen, const Outline& povray);
 
-// The object in view, neither lost nor filling the frame.
+// The whole object in view: neither lost, nor filling the frame, nor cut
+// off by its border.
 void expectInView(const Outline& outline);
 
 }  // namespace morwenth::testkit

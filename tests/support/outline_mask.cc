@@ -70,6 +70,17 @@ double coveredShare(const Outline& outline) {
   return static_cast<double>(count) / static_cast<double>(outline.covered.size());
 }
 
+long coveredOnBorder(const Outline& outline) {
+  long count = 0;
+  for (int y = 0; y < outline.height; ++y) {
+    for (int x = 0; x < outline.width; ++x) {
+      const bool border = x == 0 || y == 0 || x == outline.width - 1 || y == outline.height - 1;
+      if (border) count += outline.covered[static_cast<std::size_t>(y) * outline.width + x];
+    }
+  }
+  return count;
+}
+
 OutlineMatch matchOutlines(const Outline& seen, const Outline& expected) {
   return {intersectionOverUnion(seen, expected), intersectionOverUnion(mirrored(seen), expected),
           intersectionOverUnion(mirrored(expected), expected)};

@@ -34,6 +34,10 @@ double intersectionOverUnion(const Outline& a, const Outline& b);
 // The covered share of the picture.
 double coveredShare(const Outline& outline);
 
+// Covered pixels in the outermost rows and columns: an object that reaches
+// the border is cut off by the frame.
+long coveredOnBorder(const Outline& outline);
+
 // How `seen` compares with the reference `expected`.
 struct OutlineMatch {
   double iou = 0;               // straight
