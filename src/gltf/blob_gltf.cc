@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blob/blob_component.h"
+#include "blob/blob_memory.h"
 #include "blob/blob_surface.h"
 #include "common/converting_lines.h"
 #include "common/failure.h"
@@ -60,12 +61,14 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, s
   std::vector<BlobComponent> components;
   {
     PassProgress progress(run.console, source);
-    components = readBlobComponents(source);
+    components = readBlobComponents(source, kBlobMemory);
   }
+  // What the components hold is no longer the grid's.
+  const std::uint64_t held = components.capacity() * sizeof(BlobComponent);
   GeometrySink sink(glb, geometry, bytes);
   BlobSurfaceTotals totals;
   try {
-    totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink);
+    totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink, kBlobMemory - held);
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), 0);
   }

@@ -1,5 +1,6 @@
 #include "gltf/cylinder_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -17,8 +18,12 @@ struct ShapeTables {
   std::vector<std::uint32_t> triangles;
   BranchShape shape;
   void seal() {
+    Vec3d reach;
+    for (const Vec3d& p : positions) {
+      reach = {std::max(reach.x, std::fabs(p.x)), std::max(reach.y, std::fabs(p.y)), std::max(reach.z, std::fabs(p.z))};
+    }
     shape = {static_cast<std::uint32_t>(positions.size()), static_cast<std::uint32_t>(triangles.size()),
-             positions.data(), normals.data(), triangles.data()};
+             positions.data(), normals.data(), triangles.data(), reach};
   }
   void vertex(Vec3d p, Vec3d n) {
     positions.push_back(p);
@@ -108,6 +113,26 @@ BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float sca
   // The scene's sphere: radius 0.75, centred 0.75 up.
   constexpr double kSphere = 0.75;
   return {gltfFromPov(values.translation), turnOf(values), {kSphere * scaleX, kSphere * scaleY, kSphere * scaleZ}};
+}
+
+bool drawable(const BranchShape& shape, const BranchPlace& place) {
+  // Half the range of a single: the rounding of a vertex's few terms cannot
+  // carry a coordinate under it past the range.
+  constexpr double kFarthest = 0x1p127;
+  const Vec3d& s = place.scale;
+  if (!(s.x != 0 && s.y != 0 && s.z != 0)) return false;
+  const double extent[3] = {std::fabs(s.x) * shape.reach.x, std::fabs(s.y) * shape.reach.y,
+                            std::fabs(s.z) * shape.reach.z};
+  if (!(extent[0] < kFarthest && extent[1] < kFarthest && extent[2] < kFarthest)) return false;
+  const double t[3] = {place.translation.x, place.translation.y, place.translation.z};
+  for (int a = 0; a < 3; ++a) {
+    double far = std::fabs(t[a]);
+    for (int b = 0; b < 3; ++b) far += std::fabs(place.rotation[a][b]) * extent[b];
+    if (!(far < kFarthest)) return false;
+  }
+  // With every axis scaled by a finite non-zero single, a normal through
+  // the inverse scale stays finite and of a length above 0.
+  return true;
 }
 
 void putUnitShape(const BranchShape& shape, VertexBlock& to) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "blob/blob_memory.h"
 #include "common/failure.h"
 #include "support/scratch.h"
 
@@ -62,7 +63,7 @@ TEST(BlobFile, EveryComponentInOrderBlankLinesPassedOver) {
   ScratchDir dir;
   dir.write("output2.inc", "sphere { <1, 2, 3>, 0.45, 1 }\r\n\r\n \t\r\nsphere { <4, 5, 6>, 0.3, 2 }");
   TextReader source(dir.path() / "output2.inc");
-  const std::vector<BlobComponent> got = readBlobComponents(source);
+  const std::vector<BlobComponent> got = readBlobComponents(source, kBlobMemory);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].x, 1);
   EXPECT_EQ(got[1].z, 6);
@@ -71,7 +72,7 @@ TEST(BlobFile, EveryComponentInOrderBlankLinesPassedOver) {
 
   dir.write("output5.inc", "");
   TextReader empty(dir.path() / "output5.inc");
-  EXPECT_TRUE(readBlobComponents(empty).empty());
+  EXPECT_TRUE(readBlobComponents(empty, kBlobMemory).empty());
 }
 
 TEST(BlobFile, ABadLineIsNamedWithItsFileAndLine) {
@@ -80,7 +81,7 @@ TEST(BlobFile, ABadLineIsNamedWithItsFileAndLine) {
             "sphere { <0, 0, 0>, 0.3, 1 }\r\nsphere { <0, 1, 0>, 0.3, 1 }\r\n\r\nsphere { <0, 2, 0> }\r\n");
   TextReader source(dir.path() / "output3.inc");
   try {
-    readBlobComponents(source);
+    readBlobComponents(source, kBlobMemory);
     ADD_FAILURE() << "the bad line was taken";
   } catch (const Fault& f) {
     EXPECT_TRUE(f.placed);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blob/blob_field.h"
+#include "blob/blob_memory.h"
 #include "common/failure.h"
 #include "support/closed_mesh.h"
 
@@ -44,7 +45,7 @@ KeptSurface surfaceOf(const std::vector<BlobComponent>& components, int detail =
   KeptSurface kept;
   Workers w;
   w.count = workers;
-  extractBlobSurface(components, detail, w, kept);
+  extractBlobSurface(components, detail, w, kept, kBlobMemory);
   return kept;
 }
 
@@ -192,7 +193,7 @@ TEST(BlobSurface, TheSinksFaultEndsTheExtraction) {
     FailingSink sink;
     Workers w;
     w.count = workers;
-    EXPECT_THROW(extractBlobSurface(chain(200, 0.3f, 0.72), kDefaultBlobDetail, w, sink), std::runtime_error)
+    EXPECT_THROW(extractBlobSurface(chain(200, 0.3f, 0.72), kDefaultBlobDetail, w, sink, kBlobMemory), std::runtime_error)
         << workers;
     EXPECT_EQ(sink.left, 0) << workers;  // nothing handed over after the fault
   }
@@ -201,7 +202,7 @@ TEST(BlobSurface, TheSinksFaultEndsTheExtraction) {
 TEST(BlobSurface, AComponentTooFarOutForTheGridFaults) {
   KeptSurface kept;
   EXPECT_THROW(extractBlobSurface(std::vector<BlobComponent>{{1e9f, 0, 0, 0.3f, 1}}, kDefaultBlobDetail, Workers{},
-                                  kept),
+                                  kept, kBlobMemory),
                Fault);
 }
 
