@@ -15,8 +15,8 @@ constexpr int kKeyBits = 21;
 constexpr std::int64_t kKeyBias = std::int64_t{1} << (kKeyBits - 1);
 // Grid points as far out as the keys can hold, with room for the margins.
 constexpr double kFarthestPoint = static_cast<double>(kKeyBias - 2) * kBrickCells;
-// Half the range of a single: a vertex between grid points this far out
-// rounds to a finite single.
+// Half the range of a single: a vertex computed this far out rounds to a
+// finite single.
 constexpr double kFarthestSingle = 0x1p127;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -37,11 +37,6 @@ BrickSpan brickSpan(double centre, double radius, double cell) {
   const double hi = std::ceil((centre + radius) / cell) + 1;
   if (!(lo > -kFarthestPoint && hi < kFarthestPoint)) {
     fault("a component lies too far from the origin for a grid of cells " + std::to_string(cell) + " wide");
-  }
-  // The farthest point of a brick it reaches is a single, as every vertex
-  // found in that brick must be.
-  if (!((std::fabs(lo) + 2 * kBrickCells) * cell < kFarthestSingle && (std::fabs(hi) + 2 * kBrickCells) * cell < kFarthestSingle)) {
-    fault("a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite");
   }
   const auto a = static_cast<std::int64_t>(lo);
   const auto b = static_cast<std::int64_t>(hi);
@@ -69,6 +64,17 @@ struct BrickBox {
 
 BrickBox brickBox(const BlobComponent& c, double cell) {
   return {{brickSpan(c.x, c.radius, cell), brickSpan(c.y, c.radius, cell), brickSpan(c.z, c.radius, cell)}};
+}
+
+// The surface lies where a component of positive strength reaches, its
+// vertices on cell edges with an end in that reach: within a single's
+// range when the reach and a cell more are.
+void refuseReachPastSingles(const BlobComponent& c, double cell) {
+  const double radius = c.radius;
+  for (const double centre : {c.x, c.y, c.z}) {
+    if (!(std::fabs(centre) + radius + 2 * cell < kFarthestSingle))
+      fault("a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite");
+  }
 }
 
 }  // namespace
@@ -102,6 +108,7 @@ BlobGrid planBlobGrid(std::span<const BlobComponent> components, double cell, st
   std::uint64_t positive = 0, total = 0;
   for (const BlobComponent& c : components) {
     const std::uint64_t n = brickBox(c, cell).count();
+    if (c.strength > 0) refuseReachPastSingles(c, cell);
     total += n;
     if (c.strength > 0) positive += n;
     if (16 * positive + 4 * total > mostBytes || total > 0xffffffffu) {

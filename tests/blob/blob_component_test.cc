@@ -90,5 +90,29 @@ TEST(BlobFile, ABadLineIsNamedWithItsFileAndLine) {
   }
 }
 
+// The list's room is checked before it grows: with room for 1024
+// components taken (20480 bytes) the next growth would hold 3072 at once.
+TEST(BlobFile, MoreComponentsThanTheLimitHoldsAreRefusedAtTheLineBeforeTheRoomIsTaken) {
+  const auto lines = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "sphere { <" + std::to_string(i) + ", 0, 0>, 0.3, 1 }\r\n";
+    return text;
+  };
+  ScratchDir dir;
+  dir.write("output4.inc", lines(1024));
+  TextReader fits(dir.path() / "output4.inc");
+  EXPECT_EQ(readBlobComponents(fits, 61439).size(), 1024u);
+  dir.write("output4.inc", lines(1025));
+  TextReader over(dir.path() / "output4.inc");
+  try {
+    readBlobComponents(over, 61439);
+    ADD_FAILURE() << "the component past the limit was taken";
+  } catch (const Fault& f) {
+    EXPECT_EQ(std::string(f.what()), "output4.inc line 1025: more components than 61439 bytes of memory holds");
+  }
+  TextReader within(dir.path() / "output4.inc");
+  EXPECT_EQ(readBlobComponents(within, 61440).size(), 1025u);
+}
+
 }  // namespace
 }  // namespace morwenth
