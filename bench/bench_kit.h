@@ -156,14 +156,20 @@ inline int cores() {
   return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-// Branch lines as the generator writes them, the numbers varied.
-inline void makeGeneratorInput(const fs::path& dir, long lines) {
+// A directory for generator files: the info.txt of a tree and the common
+// files.
+inline void makeGeneratorDir(const fs::path& dir) {
   fs::create_directories(dir);
   Extent extent;
   extent.take(-10, -10, 0);
   extent.take(10, 10, 20);
   writeInfo(dir, "tree.vol", extent);
   writeCommon(dir);
+}
+
+// Branch lines as the generator writes them, the numbers varied.
+inline void makeGeneratorInput(const fs::path& dir, long lines) {
+  makeGeneratorDir(dir);
   OutFile out(dir / "output.inc");
   for (long i = 0; i < lines; ++i) {
     const double a = static_cast<double>(i % 997) / 10.0, b = static_cast<double>(i % 89) * 0.37;

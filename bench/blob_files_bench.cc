@@ -71,12 +71,7 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     if (c.components <= 0) continue;
     const fs::path dir = root / "blobs";
-    fs::create_directories(dir);
-    Extent extent;
-    extent.take(-10, -10, 0);
-    extent.take(10, 10, 20);
-    writeInfo(dir, "tree.vol", extent);
-    writeCommon(dir);
+    makeGeneratorDir(dir);
     c.write(dir / "output0.inc", c.components);
     const double mb = static_cast<double>(fs::file_size(dir / "output0.inc")) / 1e6;
     for (int count : {1, cores()}) {

@@ -105,15 +105,16 @@ BlobGrid planBlobGrid(std::span<const BlobComponent> components, double cell, st
   // to fit: the brick keys of the components of positive strength (sorted,
   // then the distinct ones copied out: 16 bytes each at most), then the
   // bricks, their starts and every component's refs (12 and 4 bytes).
+  const std::uint64_t held = components.size() * sizeof(BlobComponent);
   std::uint64_t positive = 0, total = 0;
   for (const BlobComponent& c : components) {
     const std::uint64_t n = brickBox(c, cell).count();
     if (c.strength > 0) refuseReachPastSingles(c, cell);
     total += n;
     if (c.strength > 0) positive += n;
-    if (16 * positive + 4 * total > mostBytes || total > 0xffffffffu) {
-      fault("the components reach into more grid bricks than " + memoryText(mostBytes) +
-            " of memory can list (a smaller -detail makes fewer)");
+    if (held + 16 * positive + 4 * total > mostBytes || total > 0xffffffffu) {
+      fault("the components and the grid bricks they reach would take more than " + memoryText(mostBytes) +
+            " of memory (a smaller -detail makes fewer bricks)");
     }
   }
   // Bricks that only components of no positive strength reach hold no

@@ -39,10 +39,10 @@ GridPoint brickOrigin(std::uint64_t key);
 // strength.
 double blobCellSize(std::span<const BlobComponent> components, int detail);
 
-// The bricks for cells of edge `cell` (above 0), their lists taking at most
-// `mostBytes`. Faults when a component lies too far from the origin for the
-// grid or for singles, or (before any list is made) when the lists would
-// not fit.
+// The bricks for cells of edge `cell` (above 0), the components and the
+// lists together taking at most `mostBytes`. Faults when a component lies
+// too far from the origin for the grid or for singles, or (before any list
+// is made) when the lists would not fit.
 BlobGrid planBlobGrid(std::span<const BlobComponent> components, double cell, std::uint64_t mostBytes);
 
 }  // namespace morwenth

@@ -28,7 +28,8 @@ struct BlobSurfaceTotals {
 };
 
 // The surface where the components' field equals the threshold, `detail`
-// (1 or more) cells per radius, the grid's lists in at most `mostBytes`.
+// (1 or more) cells per radius, the components and the grid's lists in at
+// most `mostBytes`.
 // No triangles when the field never reaches the threshold. Faults as
 // planBlobGrid does; a throw from the sink is thrown on.
 BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail,

@@ -63,12 +63,12 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, s
     PassProgress progress(run.console, source);
     components = readBlobComponents(source, kBlobMemory);
   }
-  // What the components hold is no longer the grid's.
-  const std::uint64_t held = components.capacity() * sizeof(BlobComponent);
+  // The limit counts the components as they stand: no room to spare.
+  components.shrink_to_fit();
   GeometrySink sink(glb, geometry, bytes);
   BlobSurfaceTotals totals;
   try {
-    totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink, kBlobMemory - held);
+    totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink, kBlobMemory);
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), 0);
   }

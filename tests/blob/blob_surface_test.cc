@@ -215,9 +215,9 @@ TEST(BlobSurface, WhatTheGridCannotHoldFaultsBeforeAnyTriangle) {
        "a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
       {"its radius past the range", {{1e38f, 0, 0, 1e38f, 1}}, kBlobMemory,
        "a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
-      {"lists past a small limit", chain(200, 0.3f, 0.72), 4096,
-       "the components reach into more grid bricks than 4096 bytes of memory can list (a smaller -detail makes "
-       "fewer)"},
+      {"lists past a small limit", chain(200, 0.3f, 0.72), 8192,
+       "the components and the grid bricks they reach would take more than 8192 bytes of memory (a smaller -detail "
+       "makes fewer bricks)"},
   };
   for (const auto& c : cases) {
     KeptSurface kept;
