@@ -136,14 +136,15 @@ void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
 
 void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& scale, Part& to) {
   const auto key = static_cast<std::size_t>(keyOf(plan, values.colourName, values.mapIndex));
-  const BranchPlace place = plan.source == Source::includeFile ? placeCylinder(values)
-                                                               : placeEllipsoid(values, scale.x, scale.y, scale.z);
-  if (!drawable(plan.shape, place)) {
+  const bool cylinder = plan.source == Source::includeFile;
+  if (!drawable(plan.shape, gltfFromPov(values.translation),
+                cylinder ? cylinderScale(values) : ellipsoidScale(scale.x, scale.y, scale.z))) {
     ++to.flatBranches;
     return;
   }
   ++to.branches[key];
   if (!to.writing) return;
+  const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
   if (plan.instances) {
     to.instanceLists[key].put(instanceOf(place));
     to.bytes += 40;
