@@ -156,14 +156,20 @@ inline int cores() {
   return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-// Branch lines as the generator writes them, the numbers varied.
-inline void makeGeneratorInput(const fs::path& dir, long lines) {
+// A directory for generator files: the info.txt of a tree and the common
+// files.
+inline void makeGeneratorDir(const fs::path& dir) {
   fs::create_directories(dir);
   Extent extent;
   extent.take(-10, -10, 0);
   extent.take(10, 10, 20);
   writeInfo(dir, "tree.vol", extent);
   writeCommon(dir);
+}
+
+// Branch lines as the generator writes them, the numbers varied.
+inline void makeGeneratorInput(const fs::path& dir, long lines) {
+  makeGeneratorDir(dir);
   OutFile out(dir / "output.inc");
   for (long i = 0; i < lines; ++i) {
     const double a = static_cast<double>(i % 997) / 10.0, b = static_cast<double>(i % 89) * 0.37;
@@ -212,6 +218,7 @@ struct Child {
   double seconds = 0;
   double cpuSeconds = 0;  // user and system time: less shaken by other load than the wall clock
   long peakKiB = 0;
+  int status = 0;  // the exit status
 };
 
 inline double cpuOf(const rusage& u) {
@@ -219,8 +226,9 @@ inline double cpuOf(const rusage& u) {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the binary in `dir`; exits unless it ends with `expectedStatus`.
-// Standard error goes to `errorFile` when one is named.
+// Runs the binary in `dir`; exits unless it ends with `expectedStatus`
+// (any exit status when that is below 0). Standard error goes to
+// `errorFile` when one is named.
 inline Child runMorWenth(const fs::path& dir, const std::vector<std::string>& words,
                          const std::string& binary = MORWENTH_BINARY, int expectedStatus = 0,
                          const fs::path& errorFile = {}) {
@@ -245,9 +253,9 @@ inline Child runMorWenth(const fs::path& dir, const std::vector<std::string>& wo
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  Child child{seconds(start), cpuOf(usage), usage.ru_maxrss};
+  Child child{seconds(start), cpuOf(usage), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
   posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
+  if (!WIFEXITED(status) || (expectedStatus >= 0 && WEXITSTATUS(status) != expectedStatus)) {
     std::fprintf(stderr, "morwenth failed in %s (status %d)\n", dir.c_str(), status);
     std::exit(1);
   }

@@ -1,8 +1,10 @@
 #include "blob/blob_component.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/failure.h"
+#include "blob/blob_memory.h"
 #include "text/number_text.h"
 
 namespace morwenth {
@@ -50,13 +52,22 @@ BlobComponent parseBlobLine(std::string_view line) {
   return c;
 }
 
-std::vector<BlobComponent> readBlobComponents(TextReader& source) {
+std::vector<BlobComponent> readBlobComponents(TextReader& source, std::uint64_t mostBytes) {
+  constexpr std::size_t kFirstRoom = 1024;
   std::vector<BlobComponent> components;
   try {
     std::string line;
     while (!source.atEnd()) {
       source.readLine(line);
-      if (!blankOnly(line)) components.push_back(parseBlobLine(line));
+      if (blankOnly(line)) continue;
+      const BlobComponent c = parseBlobLine(line);
+      if (components.size() == components.capacity()) {
+        const std::size_t room = std::max(kFirstRoom, 2 * components.capacity());
+        if ((components.capacity() + room) * sizeof(BlobComponent) > mostBytes)
+          fault("more components than " + memoryText(mostBytes) + " of memory holds");
+        components.reserve(room);
+      }
+      components.push_back(c);
     }
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), source.lineNumber());

@@ -6,6 +6,7 @@
 // them inside its blob block. The numbers follow the system's number rules
 // and are kept as singles.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,11 @@ BlobComponent parseBlobLine(std::string_view line);
 
 // Every component of the open file, in file order; the file is closed
 // afterwards. Lines of blanks and tabs only are passed over, as POV-Ray
-// passes over them. A bad line faults as "output3.inc line 4: cause".
-std::vector<BlobComponent> readBlobComponents(TextReader& source);
+// passes over them. A bad line faults as "output3.inc line 4: cause", and
+// so does the line whose component would take the list past `mostBytes`
+// (counted as the list's room, the old room and the new while it grows),
+// before the room is taken.
+std::vector<BlobComponent> readBlobComponents(TextReader& source, std::uint64_t mostBytes);
 
 }  // namespace morwenth
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/failure.h"
+#include "blob/blob_memory.h"
 
 namespace morwenth {
 
@@ -14,8 +15,9 @@ constexpr int kKeyBits = 21;
 constexpr std::int64_t kKeyBias = std::int64_t{1} << (kKeyBits - 1);
 // Grid points as far out as the keys can hold, with room for the margins.
 constexpr double kFarthestPoint = static_cast<double>(kKeyBias - 2) * kBrickCells;
-// Brick lists beyond this would take more memory than a run should.
-constexpr std::uint64_t kMostRefs = std::uint64_t{1} << 26;
+// Half the range of a single: a vertex computed this far out rounds to a
+// finite single.
+constexpr double kFarthestSingle = 0x1p127;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -42,10 +44,38 @@ BrickSpan brickSpan(double centre, double radius, double cell) {
   return {floorDiv(a - 1, kBrickCells), floorDiv(b, kBrickCells)};
 }
 
-struct Ref {
-  std::uint64_t key;
-  std::uint32_t index;
+// The bricks a component may reach: a box of them.
+struct BrickBox {
+  BrickSpan span[3];
+  std::uint64_t count() const {
+    std::uint64_t n = 1;
+    for (const BrickSpan& s : span) n *= static_cast<std::uint64_t>(s.last - s.first + 1);
+    return n;
+  }
+  // Each row along x as its first key and its length, z then y rising.
+  template <class Take>
+  void forEachRow(Take&& take) const {
+    for (std::int64_t bz = span[2].first; bz <= span[2].last; ++bz) {
+      for (std::int64_t by = span[1].first; by <= span[1].last; ++by)
+        take(keyOf(span[0].first, by, bz), span[0].last - span[0].first + 1);
+    }
+  }
 };
+
+BrickBox brickBox(const BlobComponent& c, double cell) {
+  return {{brickSpan(c.x, c.radius, cell), brickSpan(c.y, c.radius, cell), brickSpan(c.z, c.radius, cell)}};
+}
+
+// The surface lies where a component of positive strength reaches, its
+// vertices on cell edges with an end in that reach: within a single's
+// range when the reach and a cell more are.
+void refuseReachPastSingles(const BlobComponent& c, double cell) {
+  const double radius = c.radius;
+  for (const double centre : {c.x, c.y, c.z}) {
+    if (!(std::fabs(centre) + radius + 2 * cell < kFarthestSingle))
+      fault("a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite");
+  }
+}
 
 }  // namespace
 
@@ -68,55 +98,60 @@ double blobCellSize(std::span<const BlobComponent> components, int detail) {
   return std::max(static_cast<double>(smallest), largest / 16.0) / detail;
 }
 
-BlobGrid planBlobGrid(std::span<const BlobComponent> components, double cell) {
+BlobGrid planBlobGrid(std::span<const BlobComponent> components, double cell, std::uint64_t mostBytes) {
   BlobGrid grid;
   grid.cell = cell;
-  std::vector<BrickSpan> spans(3 * components.size());
-  std::uint64_t total = 0;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const BlobComponent& c = components[i];
-    const double centre[3] = {c.x, c.y, c.z};
-    std::uint64_t count = 1;
-    for (int a = 0; a < 3; ++a) {
-      spans[3 * i + a] = brickSpan(centre[a], c.radius, cell);
-      count *= static_cast<std::uint64_t>(spans[3 * i + a].last - spans[3 * i + a].first + 1);
-    }
-    total += count;
-    if (total > kMostRefs) fault("the components reach into too many grid bricks to list");
-  }
-  std::vector<Ref> pairs;
-  pairs.reserve(total);
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const BrickSpan* s = &spans[3 * i];
-    for (std::int64_t bz = s[2].first; bz <= s[2].last; ++bz) {
-      for (std::int64_t by = s[1].first; by <= s[1].last; ++by) {
-        for (std::int64_t bx = s[0].first; bx <= s[0].last; ++bx) {
-          pairs.push_back({keyOf(bx, by, bz), static_cast<std::uint32_t>(i)});
-        }
-      }
+  // First the counts alone, so nothing is taken before the lists are known
+  // to fit: the brick keys of the components of positive strength (sorted,
+  // then the distinct ones copied out: 16 bytes each at most), then the
+  // bricks, their starts and every component's refs (12 and 4 bytes).
+  const std::uint64_t held = components.size() * sizeof(BlobComponent);
+  std::uint64_t positive = 0, total = 0;
+  for (const BlobComponent& c : components) {
+    const std::uint64_t n = brickBox(c, cell).count();
+    if (c.strength > 0) refuseReachPastSingles(c, cell);
+    total += n;
+    if (c.strength > 0) positive += n;
+    if (held + 16 * positive + 4 * total > mostBytes || total > 0xffffffffu) {
+      fault("the components and the grid bricks they reach would take more than " + memoryText(mostBytes) +
+            " of memory (a smaller -detail makes fewer bricks)");
     }
   }
-  spans = {};
-  std::sort(pairs.begin(), pairs.end(),
-            [](const Ref& a, const Ref& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
   // Bricks that only components of no positive strength reach hold no
-  // inside, so they are left out.
-  grid.refs.reserve(pairs.size());
-  for (std::size_t from = 0; from < pairs.size();) {
-    std::size_t to = from;
-    bool positive = false;
-    while (to < pairs.size() && pairs[to].key == pairs[from].key) {
-      positive = positive || components[pairs[to].index].strength > 0;
-      ++to;
+  // inside, so only the others make bricks.
+  {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(positive);
+    for (const BlobComponent& c : components) {
+      if (!(c.strength > 0)) continue;
+      brickBox(c, cell).forEachRow([&](std::uint64_t first, std::int64_t count) {
+        for (std::int64_t k = 0; k < count; ++k) keys.push_back(first + static_cast<std::uint64_t>(k));
+      });
     }
-    if (positive) {
-      grid.bricks.push_back(pairs[from].key);
-      grid.starts.push_back(static_cast<std::uint32_t>(grid.refs.size()));
-      for (std::size_t k = from; k < to; ++k) grid.refs.push_back(pairs[k].index);
-    }
-    from = to;
+    std::sort(keys.begin(), keys.end());
+    grid.bricks.assign(keys.begin(), std::unique(keys.begin(), keys.end()));
   }
-  grid.starts.push_back(static_cast<std::uint32_t>(grid.refs.size()));
+  // Each component's refs in the bricks it reaches; going through the
+  // components in order keeps each brick's refs rising.
+  const auto eachRef = [&](auto&& take) {
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      brickBox(components[i], cell).forEachRow([&](std::uint64_t first, std::int64_t count) {
+        // A row's keys are consecutive, as are the bricks of it that exist.
+        auto at = std::lower_bound(grid.bricks.begin(), grid.bricks.end(), first);
+        const std::uint64_t end = first + static_cast<std::uint64_t>(count);
+        for (; at != grid.bricks.end() && *at < end; ++at) take(static_cast<std::size_t>(at - grid.bricks.begin()), i);
+      });
+    }
+  };
+  grid.starts.assign(grid.bricks.size() + 1, 0);
+  eachRef([&](std::size_t brick, std::size_t) { ++grid.starts[brick + 1]; });
+  for (std::size_t b = 1; b < grid.starts.size(); ++b) grid.starts[b] += grid.starts[b - 1];
+  grid.refs.resize(grid.starts.back());
+  // Each brick's start moves on as its refs are put, to the next one's
+  // start; then all move back one.
+  eachRef([&](std::size_t brick, std::size_t i) { grid.refs[grid.starts[brick]++] = static_cast<std::uint32_t>(i); });
+  for (std::size_t b = grid.bricks.size(); b > 0; --b) grid.starts[b] = grid.starts[b - 1];
+  grid.starts[0] = 0;
   return grid;
 }
 

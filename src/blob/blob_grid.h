@@ -39,10 +39,11 @@ GridPoint brickOrigin(std::uint64_t key);
 // strength.
 double blobCellSize(std::span<const BlobComponent> components, int detail);
 
-// The bricks for cells of edge `cell` (above 0). Faults when a component
-// lies too far from the origin for the grid, or the bricks would be too
-// many to list.
-BlobGrid planBlobGrid(std::span<const BlobComponent> components, double cell);
+// The bricks for cells of edge `cell` (above 0), the components and the
+// lists together taking at most `mostBytes`. Faults when a component lies
+// too far from the origin for the grid or for singles, or (before any list
+// is made) when the lists would not fit.
+BlobGrid planBlobGrid(std::span<const BlobComponent> components, double cell, std::uint64_t mostBytes);
 
 }  // namespace morwenth
 

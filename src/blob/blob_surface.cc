@@ -30,11 +30,11 @@ void convertPiece(const BlobGrid& grid, std::span<const BlobComponent> component
 }  // namespace
 
 BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail,
-                                     const Workers& workers, BlobSink& sink) {
+                                     const Workers& workers, BlobSink& sink, std::uint64_t mostBytes) {
   BlobSurfaceTotals totals;
   totals.cell = blobCellSize(components, std::max(detail, 1));
   if (totals.cell == 0) return totals;
-  const BlobGrid grid = planBlobGrid(components, totals.cell);
+  const BlobGrid grid = planBlobGrid(components, totals.cell, mostBytes);
   totals.bricks = grid.bricks.size();
   const std::size_t bricks = grid.bricks.size();
   const auto hand = [&](BrickPiece& piece) {

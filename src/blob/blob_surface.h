@@ -29,11 +29,12 @@ struct BlobSurfaceTotals {
 };
 
 // The surface where the components' field equals the threshold, `detail`
-// (1 or more) cells per radius. No triangles when the field never reaches
-// the threshold. Faults as planBlobGrid does; a throw from the sink is
-// thrown on.
+// (1 or more) cells per radius, the components and the grid's lists in at
+// most `mostBytes`.
+// No triangles when the field never reaches the threshold. Faults as
+// planBlobGrid does; a throw from the sink is thrown on.
 BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail,
-                                     const Workers& workers, BlobSink& sink);
+                                     const Workers& workers, BlobSink& sink, std::uint64_t mostBytes);
 
 }  // namespace morwenth
 

@@ -7,6 +7,7 @@
 
 #include "base/failure.h"
 #include "blob/blob_component.h"
+#include "blob/blob_memory.h"
 #include "blob/blob_surface.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
@@ -60,12 +61,14 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, s
   std::vector<BlobComponent> components;
   {
     PassProgress progress(run.console, source);
-    components = readBlobComponents(source);
+    components = readBlobComponents(source, kBlobMemory);
   }
+  // The limit counts the components as they stand: no room to spare.
+  components.shrink_to_fit();
   GeometrySink sink(glb, geometry, bytes);
   BlobSurfaceTotals totals;
   try {
-    totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink);
+    totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink, kBlobMemory);
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), 0);
   }

@@ -1,5 +1,6 @@
 #include "gltf/cylinder_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -17,8 +18,12 @@ struct ShapeTables {
   std::vector<std::uint32_t> triangles;
   BranchShape shape;
   void seal() {
+    Vec3d reach;
+    for (const Vec3d& p : positions) {
+      reach = {std::max(reach.x, std::fabs(p.x)), std::max(reach.y, std::fabs(p.y)), std::max(reach.z, std::fabs(p.z))};
+    }
     shape = {static_cast<std::uint32_t>(positions.size()), static_cast<std::uint32_t>(triangles.size()),
-             positions.data(), normals.data(), triangles.data()};
+             positions.data(), normals.data(), triangles.data(), reach};
   }
   void vertex(Vec3d p, Vec3d n) {
     positions.push_back(p);
@@ -99,15 +104,42 @@ const BranchShape& unitEllipsoid() {
   return tables.shape;
 }
 
-BranchPlace placeCylinder(const CylinderValues& values) {
+Vec3d cylinderScale(const CylinderValues& values) {
   const double radius = values.radius / 2.0;
-  return {gltfFromPov(values.translation), turnOf(values), {radius, values.length, radius}};
+  return {radius, values.length, radius};
+}
+
+Vec3d ellipsoidScale(float scaleX, float scaleY, float scaleZ) {
+  // The scene's sphere: radius 0.75, centred 0.75 up.
+  constexpr double kSphere = 0.75;
+  return {kSphere * scaleX, kSphere * scaleY, kSphere * scaleZ};
+}
+
+BranchPlace placeCylinder(const CylinderValues& values) {
+  return {gltfFromPov(values.translation), turnOf(values), cylinderScale(values)};
 }
 
 BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float scaleY, float scaleZ) {
-  // The scene's sphere: radius 0.75, centred 0.75 up.
-  constexpr double kSphere = 0.75;
-  return {gltfFromPov(values.translation), turnOf(values), {kSphere * scaleX, kSphere * scaleY, kSphere * scaleZ}};
+  return {gltfFromPov(values.translation), turnOf(values), ellipsoidScale(scaleX, scaleY, scaleZ)};
+}
+
+bool drawable(const BranchShape& shape, const Vec3d& translation, const Vec3d& scale) {
+  // Half the range of a single: the rounding of a vertex's few terms cannot
+  // carry a coordinate under it past the range.
+  constexpr double kFarthest = 0x1p127;
+  const Vec3d& s = scale;
+  if (!(s.x != 0 && s.y != 0 && s.z != 0)) return false;
+  const double extent[3] = {std::fabs(s.x) * shape.reach.x, std::fabs(s.y) * shape.reach.y,
+                            std::fabs(s.z) * shape.reach.z};
+  if (!(extent[0] < kFarthest && extent[1] < kFarthest && extent[2] < kFarthest)) return false;
+  // A turn moves no vertex further from the translation than this.
+  const double reach = std::sqrt(extent[0] * extent[0] + extent[1] * extent[1] + extent[2] * extent[2]);
+  for (const double t : {translation.x, translation.y, translation.z}) {
+    if (!(std::fabs(t) + reach < kFarthest)) return false;
+  }
+  // With every axis scaled by a finite non-zero single, a normal through
+  // the inverse scale stays finite and of a length above 0.
+  return true;
 }
 
 void putUnitShape(const BranchShape& shape, VertexBlock& to) {

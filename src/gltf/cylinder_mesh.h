@@ -36,6 +36,7 @@ struct BranchShape {
   const Vec3d* positions = nullptr;
   const Vec3d* normals = nullptr;
   const std::uint32_t* triangles = nullptr;
+  Vec3d reach;  // the largest distance of a vertex from the origin along each axis
 };
 
 // Radius 1, from y 0 to y 1; vertex 2 * 16 the base's centre, 3 * 16 + 1
@@ -56,6 +57,17 @@ BranchPlace placeCylinder(const CylinderValues& values);
 // For output.pov: the l_base sphere, scaled by the line's scale (`scaleZ`
 // its third number, which the translations do not read).
 BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float scaleY, float scaleZ);
+// The scales of those places alone, without their turns.
+Vec3d cylinderScale(const CylinderValues& values);
+Vec3d ellipsoidScale(float scaleX, float scaleY, float scaleZ);
+
+// Whether the shape scaled by `scale` and moved to `translation` (glTF's
+// axes), however turned, has every vertex and normal a finite single: no
+// axis scaled to 0, nothing so far out that a coordinate could pass the
+// range of a single. A shape that fails has nothing to draw (or nothing a
+// glTF file can hold) and is left out. Without the turn, so a counting pass
+// decides it cheaply and as the writing pass does.
+bool drawable(const BranchShape& shape, const Vec3d& translation, const Vec3d& scale);
 
 // The unit shape's vertices into `to`.
 void putUnitShape(const BranchShape& shape, VertexBlock& to);

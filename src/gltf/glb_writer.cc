@@ -27,7 +27,18 @@ constexpr char kTooLarge[] =
 // What all the ranges' buffers hold together at most, whatever their number.
 constexpr std::size_t kBufferBudget = 4 << 20;
 
+// The last guard before a number goes into the binary chunk: a glTF file
+// holds no infinity or NaN, so one that got this far is a fault of the run,
+// never a file a reader refuses.
+void refuseNonFinite(const float* values, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(values[i]))
+      fault("a vertex, normal or instance number that is not finite, which a glTF file cannot hold");
+  }
+}
+
 void putFloats(std::string& to, const float* values, std::size_t count) {
+  refuseNonFinite(values, count);
   const std::size_t at = to.size();
   to.resize(at + count * sizeof(float));
   std::memcpy(to.data() + at, values, count * sizeof(float));
@@ -282,6 +293,7 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
 
 void GlbWriter::putVertex(int geometry, const Vec3f& position, const Vec3f& normal) {
   const float v[6] = {position[0], position[1], position[2], normal[0], normal[1], normal[2]};
+  refuseNonFinite(v, 6);
   openGrowing(geometry).put(*this, std::string_view(reinterpret_cast<const char*>(v), sizeof v));
   geometries_[static_cast<std::size_t>(geometry)]->bounds.take(position);
 }

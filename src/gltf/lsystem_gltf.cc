@@ -74,6 +74,7 @@ struct Part {
   std::vector<VertexBlock> branchLists, leafLists;
   std::vector<InstanceBlock> instanceLists;
   std::uint64_t flatLeaves = 0;           // leaves without area, left out
+  std::uint64_t flatBranches = 0;         // branches with nothing to draw, left out
   std::vector<long> unreadable;           // line numbers (counted from the part's first line)
   std::uint64_t unreadableCount = 0;
   long lines = 0;
@@ -86,6 +87,7 @@ struct Part {
     for (auto& b : leafLists) b.clear();
     for (auto& b : instanceLists) b.clear();
     flatLeaves = 0;
+    flatBranches = 0;
     unreadable.clear();
     unreadableCount = 0;
     lines = 0;
@@ -134,10 +136,15 @@ void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
 
 void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& scale, Part& to) {
   const auto key = static_cast<std::size_t>(keyOf(plan, values.colourName, values.mapIndex));
+  const bool cylinder = plan.source == Source::includeFile;
+  if (!drawable(plan.shape, gltfFromPov(values.translation),
+                cylinder ? cylinderScale(values) : ellipsoidScale(scale.x, scale.y, scale.z))) {
+    ++to.flatBranches;
+    return;
+  }
   ++to.branches[key];
   if (!to.writing) return;
-  const BranchPlace place = plan.source == Source::includeFile ? placeCylinder(values)
-                                                               : placeEllipsoid(values, scale.x, scale.y, scale.z);
+  const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
   if (plan.instances) {
     to.instanceLists[key].put(instanceOf(place));
     to.bytes += 40;
@@ -156,12 +163,9 @@ void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to
   const bool branch = line.find("l_base") != std::string_view::npos;
   if (plan.source == Source::includeFile) {
     if (leaf) takeLeaf(plan, leafValues(plan.context, line), to);
-    // Counting needs only a branch's colour, unless its place decides it; a
-    // fault of the rest of the line comes in the writing pass, in its turn.
-    if (branch && !to.writing && !plan.context.options.radialColouring)
-      ++to.branches[static_cast<std::size_t>(keyOf(plan, colourNameOf(line), -1))];
-    else if (branch)
-      takeBranch(plan, cylinderValues(plan.context, line), {}, to);
+    // Counting takes the whole line apart too: whether a branch is drawn
+    // hangs on its place.
+    if (branch) takeBranch(plan, cylinderValues(plan.context, line), {}, to);
     return;
   }
   if (line.find_first_not_of(' ') == std::string_view::npos) return;
@@ -250,7 +254,7 @@ void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& f
 // Counts and lists joined in file order.
 struct Totals {
   std::array<std::uint64_t, kKeys> branches{}, leaves{};
-  std::uint64_t flatLeaves = 0;
+  std::uint64_t flatLeaves = 0, flatBranches = 0;
   std::vector<long> unreadable;
   std::uint64_t unreadableCount = 0;
   long lines = 0;
@@ -260,6 +264,7 @@ struct Totals {
       leaves[k] += part.leaves[k];
     }
     flatLeaves += part.flatLeaves;
+    flatBranches += part.flatBranches;
     unreadableCount += part.unreadableCount;
     for (long n : part.unreadable) {
       if (unreadable.size() < kNamedLines) unreadable.push_back(lines + n);
@@ -329,6 +334,20 @@ void warnOfUnreadable(Run& run, const std::string& fileName, const Totals& t) {
                                "); left out of the glTF file");
 }
 
+// One warning for the branches and leaves with nothing to draw.
+void warnOfFlat(Run& run, const std::string& fileName, const Totals& t) {
+  std::string what;
+  if (t.flatBranches > 0) {
+    what = std::to_string(t.flatBranches) + (t.flatBranches == 1 ? " branch has" : " branches have") +
+           " no length, an axis of 0 or a size past a single's range";
+  }
+  if (t.flatLeaves > 0) {
+    what += (what.empty() ? "" : " and ") + std::to_string(t.flatLeaves) +
+            (t.flatLeaves == 1 ? " leaf has" : " leaves have") + " no area (its corners on one line)";
+  }
+  if (!what.empty()) addWarning(run.warnings, fileName + ": " + what + "; left out of the glTF file");
+}
+
 void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, const ColourMap& map,
                   const std::string& fileName, Source source) {
   Console& con = run.console;
@@ -391,10 +410,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   glb.finish();
   file.commit();
   warnOfUnreadable(run, fileName, written);
-  if (written.flatLeaves > 0)
-    addWarning(run.warnings, fileName + ": " + std::to_string(written.flatLeaves) +
-                                 (written.flatLeaves == 1 ? " leaf has" : " leaves have") +
-                                 " no area (its corners on one line); left out of the glTF file");
+  warnOfFlat(run, fileName, written);
   con.holdLine("Done!");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/failure.h"
+#include "blob/blob_memory.h"
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -62,7 +63,7 @@ TEST(BlobFile, EveryComponentInOrderBlankLinesPassedOver) {
   ScratchDir dir;
   dir.write("output2.inc", "sphere { <1, 2, 3>, 0.45, 1 }\r\n\r\n \t\r\nsphere { <4, 5, 6>, 0.3, 2 }");
   TextReader source(dir.path() / "output2.inc");
-  const std::vector<BlobComponent> got = readBlobComponents(source);
+  const std::vector<BlobComponent> got = readBlobComponents(source, kBlobMemory);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].x, 1);
   EXPECT_EQ(got[1].z, 6);
@@ -71,7 +72,7 @@ TEST(BlobFile, EveryComponentInOrderBlankLinesPassedOver) {
 
   dir.write("output5.inc", "");
   TextReader empty(dir.path() / "output5.inc");
-  EXPECT_TRUE(readBlobComponents(empty).empty());
+  EXPECT_TRUE(readBlobComponents(empty, kBlobMemory).empty());
 }
 
 TEST(BlobFile, ABadLineIsNamedWithItsFileAndLine) {
@@ -80,13 +81,37 @@ TEST(BlobFile, ABadLineIsNamedWithItsFileAndLine) {
             "sphere { <0, 0, 0>, 0.3, 1 }\r\nsphere { <0, 1, 0>, 0.3, 1 }\r\n\r\nsphere { <0, 2, 0> }\r\n");
   TextReader source(dir.path() / "output3.inc");
   try {
-    readBlobComponents(source);
+    readBlobComponents(source, kBlobMemory);
     ADD_FAILURE() << "the bad line was taken";
   } catch (const Fault& f) {
     EXPECT_TRUE(f.placed);
     EXPECT_EQ(std::string(f.what()),
               "output3.inc line 4: a component needs the form \"sphere { <x, y, z>, radius, strength }\"");
   }
+}
+
+// The list's room is checked before it grows: with room for 1024
+// components taken (20480 bytes) the next growth would hold 3072 at once.
+TEST(BlobFile, MoreComponentsThanTheLimitHoldsAreRefusedAtTheLineBeforeTheRoomIsTaken) {
+  const auto lines = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "sphere { <" + std::to_string(i) + ", 0, 0>, 0.3, 1 }\r\n";
+    return text;
+  };
+  ScratchDir dir;
+  dir.write("output4.inc", lines(1024));
+  TextReader fits(dir.path() / "output4.inc");
+  EXPECT_EQ(readBlobComponents(fits, 61439).size(), 1024u);
+  dir.write("output4.inc", lines(1025));
+  TextReader over(dir.path() / "output4.inc");
+  try {
+    readBlobComponents(over, 61439);
+    ADD_FAILURE() << "the component past the limit was taken";
+  } catch (const Fault& f) {
+    EXPECT_EQ(std::string(f.what()), "output4.inc line 1025: more components than 61439 bytes of memory holds");
+  }
+  TextReader within(dir.path() / "output4.inc");
+  EXPECT_EQ(readBlobComponents(within, 61440).size(), 1025u);
 }
 
 }  // namespace

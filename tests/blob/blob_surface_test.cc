@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "base/failure.h"
 #include "blob/blob_field.h"
+#include "blob/blob_memory.h"
 #include "support/closed_mesh.h"
 
 namespace morwenth {
@@ -44,7 +46,7 @@ KeptSurface surfaceOf(const std::vector<BlobComponent>& components, int detail =
   KeptSurface kept;
   Workers w;
   w.count = workers;
-  extractBlobSurface(components, detail, w, kept);
+  extractBlobSurface(components, detail, w, kept, kBlobMemory);
   return kept;
 }
 
@@ -192,17 +194,61 @@ TEST(BlobSurface, TheSinksFaultEndsTheExtraction) {
     FailingSink sink;
     Workers w;
     w.count = workers;
-    EXPECT_THROW(extractBlobSurface(chain(200, 0.3f, 0.72), kDefaultBlobDetail, w, sink), std::runtime_error)
+    EXPECT_THROW(extractBlobSurface(chain(200, 0.3f, 0.72), kDefaultBlobDetail, w, sink, kBlobMemory), std::runtime_error)
         << workers;
     EXPECT_EQ(sink.left, 0) << workers;  // nothing handed over after the fault
   }
 }
 
-TEST(BlobSurface, AComponentTooFarOutForTheGridFaults) {
-  KeptSurface kept;
-  EXPECT_THROW(extractBlobSurface(std::vector<BlobComponent>{{1e9f, 0, 0, 0.3f, 1}}, kDefaultBlobDetail, Workers{},
-                                  kept),
-               Fault);
+// Components the grid cannot take fault before a brick is worked on, and
+// brick lists past the memory they may have fault before they are made.
+TEST(BlobSurface, WhatTheGridCannotHoldFaultsBeforeAnyTriangle) {
+  const struct {
+    const char* what;
+    std::vector<BlobComponent> components;
+    std::uint64_t mostBytes;
+    std::string cause;
+  } cases[] = {
+      {"too far out for the grid", {{1e9f, 0, 0, 0.3f, 1}}, kBlobMemory,
+       "a component lies too far from the origin for a grid of cells 0.037500 wide"},
+      {"reaching past the range of a single", {{0, 0, 0, 0.3f, 1}, {3e38f, 0, 0, 3e38f, 1}}, kBlobMemory,
+       "a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
+      {"its radius past the range", {{1e38f, 0, 0, 1e38f, 1}}, kBlobMemory,
+       "a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
+      {"lists past a small limit", chain(200, 0.3f, 0.72), 8192,
+       "the components and the grid bricks they reach would take more than 8192 bytes of memory (a smaller -detail "
+       "makes fewer bricks)"},
+  };
+  for (const auto& c : cases) {
+    KeptSurface kept;
+    try {
+      extractBlobSurface(c.components, kDefaultBlobDetail, Workers{}, kept, c.mostBytes);
+      ADD_FAILURE() << c.what << ": no fault";
+    } catch (const Fault& f) {
+      EXPECT_EQ(std::string(f.what()), c.cause) << c.what;
+    }
+    EXPECT_TRUE(kept.triangles.empty()) << c.what;
+  }
+  // Within reach: one taking away as far out as the range goes, one of
+  // positive strength as large as the range allows.
+  EXPECT_FALSE(surfaceOf({{0, 0, 0, 1e38f, 1}, {-3e38f, 0, 0, 3e37f, -1}}).triangles.empty());
+}
+
+// The largest strengths a single holds: every vertex and normal finite,
+// every normal of unit length (4 s passes the range of a single from about
+// 8.5e37 on).
+TEST(BlobSurface, TheLargestStrengthsGiveFiniteUnitNormals) {
+  for (const float strength : {8.5e37f, 1e38f, 3.4e38f}) {
+    const KeptSurface kept = surfaceOf({{0, 0, 0, 1, strength}, {0.5f, 0, 0, 0.5f, -strength}});
+    ASSERT_FALSE(kept.triangles.empty()) << strength;
+    for (const BlobTriangle& t : kept.triangles) {
+      for (int k = 0; k < 3; ++k) {
+        const float* n = t.normal[k];
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(std::isfinite(t.corner[k][i]) && std::isfinite(n[i])) << strength;
+        ASSERT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1, 1e-5) << strength;
+      }
+    }
+  }
 }
 
 }  // namespace

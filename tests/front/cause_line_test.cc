@@ -76,6 +76,10 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
        kGeneratorEnd, "output.inc line 2: a triangle corner without its < or >"},
       {"no generator file at all", "lsystem-pov-object", "2",
        [](const ScratchDir& d) { fs::remove(d.path() / "output.pov"); }, kGeneratorEnd, "no generator output: output.inc, output0.inc and output.pov not found"},
+      {"a blob component reaching past the range of a single", "lsystem-pov-blobs", "gltf",
+       [](const ScratchDir& d) { d.write("output2.inc", d.read("output2.inc") + "sphere { <3e38, 0, 0>, 3e38, 1 }\r\n"); },
+       kGeneratorEnd,
+       "output2.inc: a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -5,6 +5,7 @@
 
 #include "gltf/glb_writer.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,52 @@ TEST(GlbWriter, AFilePastFourGibibytesIsRefusedBeforeItsDataIsWritten) {
   const int g = glb.addGeometry(180'000'000);  // 4.3 GB of vertices
   glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
   EXPECT_THROW(glb.start(), Fault);
+}
+
+// Whatever way a number that is not finite comes to the writer, it faults
+// there, before any of it is in the file.
+TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    void (*put)(GlbWriter&, int geometry, float bad);
+  } ways[] = {
+      {"position, one vertex", [](GlbWriter& g, int geometry, float bad) { g.putVertex(geometry, {0, bad, 0}, kUp); }},
+      {"normal, one vertex", [](GlbWriter& g, int geometry, float bad) { g.putVertex(geometry, at(1), {bad, 0, 0}); }},
+      {"position, a block",
+       [](GlbWriter&, int, float bad) {
+         VertexBlock block;
+         block.put({bad, 0, 0}, kUp);
+       }},
+      {"normal, a block",
+       [](GlbWriter&, int, float bad) {
+         VertexBlock block;
+         block.put(at(1), {0, 0, bad});
+       }},
+      {"instance scale",
+       [](GlbWriter&, int, float bad) {
+         InstanceBlock block;
+         block.put({{0, 0, 0}, {0, 0, 0, 1}, {1, bad, 1}});
+       }},
+  };
+  for (const auto& w : ways) {
+    for (const float bad : {inf, -inf, nan}) {
+      SCOPED_TRACE(std::string(w.what) + " " + std::to_string(bad));
+      ScratchDir dir;
+      TextWriter file(dir.path(), "t.glb");
+      GlbWriter glb(file, "test");
+      const int g = glb.addGeometry(kGrowing);
+      glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
+      glb.start();
+      try {
+        w.put(glb, g, bad);
+        ADD_FAILURE() << "taken";
+      } catch (const Fault& f) {
+        EXPECT_EQ(std::string(f.what()),
+                  "a vertex, normal or instance number that is not finite, which a glTF file cannot hold");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -332,5 +332,58 @@ TEST(LsystemGltf, LeavesWithoutAreaAreLeftOutWithAWarning) {
   EXPECT_EQ(r.err, "warning: output.inc: 1 leaf has no area (its corners on one line); left out of the glTF file\n");
 }
 
+// Inputs whose numbers would pass the range of a single somewhere on the
+// way: the file holds only finite numbers, what cannot be drawn is left
+// out and counted in one warning, what can is all there.
+TEST(LsystemGltf, NothingThatIsNotFiniteReachesTheFile) {
+  const std::string flatInclude =
+      "warning: output.inc: 2 branches have no length, an axis of 0 or a size past a single's range and 1 leaf has "
+      "no area (its corners on one line); left out of the glTF file\n";
+  const struct {
+    const char* name;
+    const char* words;
+    std::string err;
+    int branches;  // drawn; below 0: a blob file
+    int leaves;
+    const ShapeMarks* shape;
+  } cases[] = {
+      {"FlatBranchesAndLeaves", "gltf", flatInclude, 1, 1, &kCylinder},
+      {"FlatBranchesAndLeavesAsInstances", "gltf -instances", flatInclude, 1, 1, &kCylinder},
+      {"FlatObjectFileBranches", "gltf",
+       "warning: output.pov: 3 branches have no length, an axis of 0 or a size past a single's range; left out of "
+       "the glTF file\n",
+       1, 1, &kEllipsoid},
+      {"BlobStrengths", "gltf", "", -1, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    generated(dir, c.name);
+    const testkit::RunResult r = testkit::runIn(dir, c.words);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    const GlbFile glb = testkit::readGlb(dir.read("tree.glb"));
+    std::size_t numbers = 0;
+    for (std::size_t a = 0; a < glb.json["accessors"].size(); ++a) {
+      for (const double v : glb.accessor(static_cast<int>(a))) {
+        ++numbers;
+        ASSERT_TRUE(std::isfinite(v)) << "accessor " << a;
+      }
+    }
+    EXPECT_GT(numbers, 0u);
+    if (c.branches < 0) {
+      // Every colour file has a surface.
+      EXPECT_EQ(glb.json["meshes"][0]["primitives"].size(), 3u);
+      continue;
+    }
+    const Objects o = glbObjects(glb, *c.shape);
+    std::size_t branches = 0, leaves = 0;
+    for (const auto& [key, list] : o.branches) branches += list.size();
+    for (const auto& [key, list] : o.leaves) leaves += list.size();
+    EXPECT_EQ(branches, static_cast<std::size_t>(c.branches));
+    EXPECT_EQ(leaves, static_cast<std::size_t>(c.leaves));
+  }
+}
+
 }  // namespace
 }  // namespace morwenth

@@ -123,6 +123,37 @@ void blobShapes(const ScratchDir& dir) {
                         {blobLine(0, 5, 0, 0.15, 1)}});
 }
 
+// Branches and leaves with nothing a glTF file can hold, beside one of
+// each that draws: a branch of length 0, one reaching past the range of a
+// single, a leaf shrunk to a point.
+void flatBranchesAndLeaves(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.inc",
+                     {branchLine("0.3, 0, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 1),
+                      branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 1),
+                      branchLine("1, 2e38, 1", "0, 0, 0", "0, 0, 0", "0, 3e38, 0", 2),
+                      leafLine("1, 2, 3", "1, 2, 3", "1, 2, 3", 4),
+                      leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 4)});
+}
+
+// output.pov's branches with an axis of 0, each in turn, beside one that
+// draws.
+void flatObjectFileBranches(const ScratchDir& dir) {
+  writeLsystemInputs(dir, "output.pov",
+                     {branchLine("0, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
+                      branchLine("0.3, 0, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
+                      branchLine("0.3, 1, 0", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
+                      branchLine("0.3, 1, 0.3", "0, 0, 45", "0, 0, 0", "0, 2, 0", 3),
+                      leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
+}
+
+// Strengths from the one where four times it passes the range of a single
+// to the largest a single holds, alone and taking away from each other.
+void blobStrengths(const ScratchDir& dir) {
+  writeBlobInputs(dir, {{blobLine(0, 0, 0, 1, 1e38)},
+                        {blobLine(0, 3, 0, 1, 3.4e38), blobLine(0.5, 3, 0, 1, -3.4e38)},
+                        {blobLine(0, 6, 0, 1, 8.5e37), blobLine(0.5, 6, 0, 0.5, 1)}});
+}
+
 // Only output0.inc, so every other colour is missing.
 void blobAlone(const ScratchDir& dir) { writeBlobInputs(dir, {{blobLine(0, 0, 0, 0.3, 1)}}); }
 
@@ -144,6 +175,10 @@ const std::vector<GltfCase>& generatedGltfCases() {
       {"BlobShapes", "gltf", blobShapes},
       {"BlobShapesCoarse", "gltf -detail 3", blobShapes},
       {"BlobAlone", "gltf", blobAlone},
+      {"FlatBranchesAndLeaves", "gltf", flatBranchesAndLeaves},
+      {"FlatBranchesAndLeavesAsInstances", "gltf -instances", flatBranchesAndLeaves},
+      {"FlatObjectFileBranches", "gltf", flatObjectFileBranches},
+      {"BlobStrengths", "gltf", blobStrengths},
   };
   return cases;
 }

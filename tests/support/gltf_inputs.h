@@ -4,7 +4,8 @@
 // Small generated inputs for the glTF road's tests: a viewer's info.txt
 // beside a data file or a generator file, and the cases every glTF check
 // runs (degenerate triangles, empty files, map colours at both ends, leaves
-// without area, lines output.pov cannot hold).
+// without area, lines output.pov cannot hold, branches and blobs whose
+// numbers would pass the range of a single).
 
 #include <string>
 #include <vector>
