@@ -13,6 +13,7 @@
 #include "common/viewer_info.h"
 #include "common/worker_pool.h"
 #include "lsystem/line_context.h"
+#include "lsystem/object_lines.h"
 
 namespace morwenth {
 
@@ -35,8 +36,8 @@ TextWriter beginLsystemUnion(Run& run);
 
 // The body from output.inc, translated line by line, and the end of the
 // union. A line may name both a leaf and a branch; it is then translated as
-// both, the leaf first. Lines naming neither are dropped.
-void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
+// both, the leaf first. Lines naming neither are dropped, and tallied.
+ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
 
 // The blob block of colour `colour` (0 to 7) from its open colour file, which
 // is closed afterwards; the block of colour 7 also closes the union. A file

@@ -61,7 +61,7 @@ TEST(Warnings, AWordNothingTakes) {
   for (const Case& c : cases) expectWarnings(c);
   // The text "pov" is looked for only when a map is named.
   expectWarnings({"pov in a word, no map", "tree", "mypov", {}, {"the word \"mypov\" means nothing here; passed over"}},
-                 2, "no tracer chosen: add 2 for POV-Ray or vivid for ViVid\n");
+                 2, "no tracer chosen: add 2 for POV-Ray, vivid for ViVid or gltf for glTF\n");
 }
 
 TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
