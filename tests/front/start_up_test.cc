@@ -446,6 +446,8 @@ TEST(StartUp, WhatCommandLinesPrintOnTheBundledExamples) {
       {"surface-ray", "hills.map vivid", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
       {"surface-ray", "vivid hills.map", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
       {"lsystem-pov-inc", "pov-crc leaves.map", "Reading and converting (leaves.map) for use with ViVid v2.0", ""},
+      {"lsystem-pov-inc", "-crc leaves.map gltf", "Reading and converting (leaves.map) for use with glTF 2.0", ""},
+      {"surface-ray", "hills.map gltf", "Reading and converting (hills.map) for use with glTF 2.0", ""},
       {"lsystem-pov-inc", "2 -pov37", "(for POV v3.7)", ""},
       {"tree", "-pov37 2", "(for POV v3.7)", ""},
       {"tree", "2", "(for POV v2.0)", ""},
