@@ -137,7 +137,7 @@ TextWriter beginLsystemUnion(Run& run) {
 }
 
 ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
-  const ObjectLines tally = translateGeneratorLines(context, source, out, workers);
+  ObjectLines tally = translateGeneratorLines(context, source, out, workers);
   source.close();
   out.line("}");
   out.emptyLine();
