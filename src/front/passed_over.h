@@ -15,10 +15,6 @@ namespace morwenth {
 // when `pov`) and the data kind makes no use of them.
 void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind);
 
-// The one line of such a warning: the word, why it has no effect, "passed
-// over".
-void warnPassedOver(Run& run, std::string_view word, std::string_view why);
-
 }  // namespace morwenth
 
 #endif  // MORWENTH_FRONT_PASSED_OVER_H_

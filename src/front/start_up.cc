@@ -123,7 +123,7 @@ int runWords(Run& run, const Plan& plan) {
     return kExitSuccess;
   }
   showHelp(con);
-  con.errorLine("no tracer chosen: add 2 for POV-Ray or vivid for ViVid");
+  con.errorLine("no tracer chosen: add 2 for POV-Ray, vivid for ViVid or gltf for glTF");
   return kExitUsage;
 }
 
@@ -243,7 +243,9 @@ void dispatch(Run& run, Target target) {
     if (kind == "vol") return convertLsystemToPov(run);
     con.errorLine();
     con.errorLine("INFO.TXT was not made with a .ray or .vol file!  -> Exit.");
-    refuseKind(run, line1, "POV-Ray takes \"ray\" or \"vol\"");
+    // The mesh and glTF roads take what the scenes of old do not.
+    refuseKind(run, line1, kind == "raw" ? "POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\""
+                                         : "POV-Ray takes \"ray\" or \"vol\"");
   }
   if (kind == "vol") return convertLsystemToVivid(run);
   if (kind == "ray") return convertPolygonData(run);

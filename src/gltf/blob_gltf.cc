@@ -32,11 +32,14 @@ constexpr std::uint64_t kMostVertexBytes = 0xffffffffu - (std::uint64_t{1} << 24
 // Puts a colour's triangles in its geometry as they come, turned into
 // glTF's axes (z turned over, and with it the corner order).
 struct GeometrySink : BlobSink {
-  GeometrySink(GlbWriter& to, int into, std::uint64_t& sum) : glb(to), geometry(into), bytes(sum) {}
+  GeometrySink(GlbWriter& to, std::string name, int into, std::uint64_t& sum, CountProgress& shown)
+      : glb(to), glbName(std::move(name)), geometry(into), bytes(sum), progress(shown) {}
   void take(std::span<const BlobTriangle> triangles) override {
+    progress.add(triangles.size());
     bytes += triangles.size() * 3 * kVertexBytes;
     if (bytes > kMostVertexBytes) {
-      fault("the surfaces would pass 4 GiB, which a .glb cannot hold (a smaller -detail makes fewer triangles)");
+      outputFault(glbName, "the surfaces would pass 4 GiB, which a .glb cannot hold (a smaller -detail makes fewer "
+                           "triangles)");
     }
     for (const BlobTriangle& t : triangles) {
       for (const int k : {0, 2, 1}) {
@@ -49,15 +52,18 @@ struct GeometrySink : BlobSink {
     block.clear();
   }
   GlbWriter& glb;
+  std::string glbName;
   int geometry;
   std::uint64_t& bytes;  // of every colour so far
+  CountProgress& progress;
   VertexBlock block;
 };
 
 int detailOf(const RunOptions& options) { return options.blobDetail > 0 ? options.blobDetail : kDefaultBlobDetail; }
 
 // One colour file, open, into its geometry; then closed.
-void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, std::uint64_t& bytes) {
+void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::string& glbName, int geometry,
+                   std::uint64_t& bytes) {
   std::vector<BlobComponent> components;
   {
     PassProgress progress(run.console, source);
@@ -65,7 +71,8 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, s
   }
   // The limit counts the components as they stand: no room to spare.
   components.shrink_to_fit();
-  GeometrySink sink(glb, geometry, bytes);
+  CountProgress progress(run.console, " triangles from " + source.name());
+  GeometrySink sink(glb, glbName, geometry, bytes, progress);
   BlobSurfaceTotals totals;
   try {
     totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink, kBlobMemory);
@@ -82,6 +89,9 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, int geometry, s
 void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camera, TextReader& first) {
   Console& con = run.console;
   noteIdleColouring(run, ColourRoad::lsystemColourFiles);
+  noteIdleMap(run, ColourRoad::lsystemColourFiles);
+  if (run.options.instances)
+    addPassedOverWord(run.warnings, "-instances", "the generator's blobs are surfaces, with no branches to repeat");
   const std::string glbName = info.baseName + ".glb";
   con.line("found multiple .inc output files");
   writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
@@ -100,13 +110,13 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   }
   glb.start();
   std::uint64_t bytes = 0;
-  putColourBlob(run, first, glb, geometry[0], bytes);
+  putColourBlob(run, first, glb, glbName, geometry[0], bytes);
   std::string missingList;
   bool lastMissing = false;
   for (int colour = 1; colour < kBlobColours; ++colour) {
     TextReader source;
     if (tryOpenInput(run, source, colourFileName(colour))) {
-      putColourBlob(run, source, glb, geometry[colour], bytes);
+      putColourBlob(run, source, glb, glbName, geometry[colour], bytes);
       continue;
     }
     missingList += "(" + std::to_string(colour) + ")";

@@ -20,7 +20,8 @@ constexpr std::uint64_t kChunkHeaderBytes = 8;
 // The lists were counted in an earlier pass over the same input: when they
 // do not fill their room, the input changed in between.
 constexpr char kChanged[] = "the input file changed while it was read (its objects no longer match their count)";
-// A .glb gives its length in 32 bits.
+// A .glb gives its length in 32 bits. Too large is a fault of the file being
+// written, headed by its name, not of any input.
 constexpr std::uint64_t kLargestFile = 0xffffffffu;
 constexpr char kTooLarge[] =
     "the glTF file would pass 4 GiB, which a .glb cannot hold (-instances writes branches in 40 bytes each)";
@@ -263,7 +264,7 @@ void GlbWriter::start() {
   }
   bufferBytes_ = std::max<std::size_t>(4 << 10, std::min<std::size_t>(1 << 20, kBufferBudget / (ranges + 1)));
   // Known now for the lists of known size, so said before any is written.
-  if (binStart() + binEnd_ > kLargestFile) fault(kTooLarge);
+  if (binStart() + binEnd_ > kLargestFile) outputFault(file_.name(), kTooLarge);
 }
 
 std::uint64_t GlbWriter::binStart() const { return kHeaderBytes + kChunkHeaderBytes + jsonRoom_ + kChunkHeaderBytes; }
@@ -648,7 +649,7 @@ void GlbWriter::finish() {
     for (Range* r : {&in->translations, &in->rotations, &in->scales}) r->flush(*this);
     if (in->translations.written != in->count * 12) fault(kChanged);
   }
-  if (binStart() + binEnd_ > kLargestFile) fault(kTooLarge);
+  if (binStart() + binEnd_ > kLargestFile) outputFault(file_.name(), kTooLarge);
   std::string text = json(false);
   if (text.size() > jsonRoom_) throw std::logic_error("glb JSON beyond its room");
   text.append(jsonRoom_ - text.size(), ' ');

@@ -11,6 +11,9 @@
 
 namespace morwenth {
 
+// What the glTF roads name as the target a map is read for.
+constexpr char kGltfVersion[] = "glTF 2.0";
+
 // The camera of the POV-Ray scene of the same directory: its eye, look-at
 // point and sky, a vertical field of view of 2 atan(0.5 / direction) (the
 // scene's up is 1 long), aspect 4:3. Faults, naming the line of info.txt,

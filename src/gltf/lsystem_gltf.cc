@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gltf/blob_gltf.h"
@@ -17,6 +18,7 @@
 #include "lsystem/cylinder_line.h"
 #include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
+#include "lsystem/object_lines.h"
 #include "lsystem/triangle_line.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
@@ -38,8 +40,6 @@ constexpr Look kLsystemLook{0.3f, 0.4f, 0};
 constexpr Look kObjectFileLook{0.1f, 0.3f, 0};
 // The colours an object may have: col_0 to col_15, then the map's entries.
 constexpr int kKeys = kGeneratorColours + ColourMap::kEntries;
-// Unreadable lines a warning names one by one.
-constexpr std::size_t kNamedLines = 10;
 // A worker's piece holds this share of the usual piece's bytes when it
 // writes branches as geometry: a branch line of about 170 bytes becomes
 // more than 2 KB of it, and every piece under way holds its geometry.
@@ -63,6 +63,11 @@ Point3 scaleOf(std::string_view line) {
   const long k2 = findText(k1 + 1, line, ",");
   const long g = findText(k2 + 1, line, ">");
   if (s == 0 || a == 0 || k1 == 0 || k2 == 0 || g == 0) fault("a scale without its three numbers");
+  // A number run into the next word ("0rotate <0, 0, 46") would give a flat
+  // ellipsoid: such a line does not read.
+  for (const auto& [from, to] : {std::pair{a + 1, k1 - 1}, std::pair{k1 + 1, k2 - 1}, std::pair{k2 + 1, g - 1}}) {
+    if (to < from || !numberFieldRemark(field(line, from, to - from + 1)).empty()) fault("a scale number run into other text");
+  }
   return {cutTo4(numberBetween(line, a + 1, k1 - 1)), cutTo4(numberBetween(line, k1 + 1, k2 - 1)),
           cutTo4(numberBetween(line, k2 + 1, g - 1))};
 }
@@ -75,9 +80,7 @@ struct Part {
   std::vector<InstanceBlock> instanceLists;
   std::uint64_t flatLeaves = 0;           // leaves without area, left out
   std::uint64_t flatBranches = 0;         // branches with nothing to draw, left out
-  std::vector<long> unreadable;           // line numbers (counted from the part's first line)
-  std::uint64_t unreadableCount = 0;
-  long lines = 0;
+  ObjectLines tally;                      // line numbers counted from the part's first line
   std::size_t bytes = 0;                  // gathered since the last drain
   bool writing = false;
   void clear() {
@@ -88,9 +91,7 @@ struct Part {
     for (auto& b : instanceLists) b.clear();
     flatLeaves = 0;
     flatBranches = 0;
-    unreadable.clear();
-    unreadableCount = 0;
-    lines = 0;
+    tally.clear();
     bytes = 0;
   }
 };
@@ -157,18 +158,19 @@ void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& sc
 // One line as the tracers' roads take it: a leaf, a branch, or both (the
 // leaf first). In output.pov a line that is neither, or that does not read,
 // is noted and left out; in output.inc the first such fault ends the run,
-// and other lines are dropped.
+// and other lines are dropped and noted.
 void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to) {
   const bool leaf = line.find("triangle") != std::string_view::npos;
   const bool branch = line.find("l_base") != std::string_view::npos;
   if (plan.source == Source::includeFile) {
+    to.tally.note(leaf || branch, line, lineNumber);
     if (leaf) takeLeaf(plan, leafValues(plan.context, line), to);
     // Counting takes the whole line apart too: whether a branch is drawn
     // hangs on its place.
     if (branch) takeBranch(plan, cylinderValues(plan.context, line), {}, to);
     return;
   }
-  if (line.find_first_not_of(' ') == std::string_view::npos) return;
+  if (isGeneratorRemark(line)) return;
   std::optional<LeafValues> leafLine;
   std::optional<CylinderValues> branchLine;
   Point3 scale;
@@ -181,10 +183,10 @@ void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to
       scale = scaleOf(line);
     }
   } catch (const Fault&) {
-    ++to.unreadableCount;
-    if (to.unreadable.size() < kNamedLines) to.unreadable.push_back(lineNumber);
+    to.tally.note(false, line, lineNumber);
     return;
   }
+  to.tally.note(true, line, lineNumber);
   if (leafLine) takeLeaf(plan, *leafLine, to);
   if (branchLine) takeBranch(plan, *branchLine, scale, to);
 }
@@ -214,7 +216,7 @@ void takeLines(const Plan& plan, TextReader& source, Part& to, Drain&& drain) {
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), source.lineNumber());
   }
-  to.lines = source.lineNumber();
+  to.tally.lines = source.lineNumber();
   drain(to);
 }
 
@@ -255,9 +257,7 @@ void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& f
 struct Totals {
   std::array<std::uint64_t, kKeys> branches{}, leaves{};
   std::uint64_t flatLeaves = 0, flatBranches = 0;
-  std::vector<long> unreadable;
-  std::uint64_t unreadableCount = 0;
-  long lines = 0;
+  ObjectLines tally;
   void take(const Part& part) {
     for (std::size_t k = 0; k < branches.size(); ++k) {
       branches[k] += part.branches[k];
@@ -265,11 +265,7 @@ struct Totals {
     }
     flatLeaves += part.flatLeaves;
     flatBranches += part.flatBranches;
-    unreadableCount += part.unreadableCount;
-    for (long n : part.unreadable) {
-      if (unreadable.size() < kNamedLines) unreadable.push_back(lines + n);
-    }
-    lines += part.lines;
+    tally.take(part.tally);
   }
 };
 
@@ -323,17 +319,6 @@ DisplayColour keyColour(int key, const ColourMap& map) {
   return key < kGeneratorColours ? generatorColour(key) : map.rgb[static_cast<std::size_t>(key - kGeneratorColours)];
 }
 
-void warnOfUnreadable(Run& run, const std::string& fileName, const Totals& t) {
-  if (t.unreadableCount == 0) return;
-  std::string lines;
-  for (long n : t.unreadable) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
-  if (t.unreadableCount > t.unreadable.size()) lines += ", ...";
-  const bool one = t.unreadableCount == 1;
-  addWarning(run.warnings, fileName + ": " + std::to_string(t.unreadableCount) + (one ? " line" : " lines") +
-                               " read as neither a branch nor a leaf (" + (one ? "line " : "lines ") + lines +
-                               "); left out of the glTF file");
-}
-
 // One warning for the branches and leaves with nothing to draw.
 void warnOfFlat(Run& run, const std::string& fileName, const Totals& t) {
   std::string what;
@@ -362,9 +347,12 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const Plan plan{context, source, run.options.instances,
                   source == Source::includeFile ? unitCylinder() : unitEllipsoid()};
   const Look look = source == Source::includeFile ? kLsystemLook : kObjectFileLook;
+  if (run.options.blobDetail > 0)
+    addPassedOverWord(run.warnings, "-detail", "only the generator's blobs (output0.inc to output7.inc) are found on a grid");
 
   Layout layout;
   const Totals counted = linesPass(run, fileName, plan, nullptr, layout);
+  if (counted.tally.objects == 0) settleObjectLines(run, fileName, counted.tally, {});
   GlbWriter glb(file, info.baseName);
   glb.setCamera(camera);
   addViewerLights(glb, info);
@@ -409,7 +397,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
   glb.finish();
   file.commit();
-  warnOfUnreadable(run, fileName, written);
+  settleObjectLines(run, fileName, written.tally, "left out of the glTF file");
   warnOfFlat(run, fileName, written);
   con.holdLine("Done!");
 }
@@ -421,7 +409,7 @@ void convertLsystemToGltf(Run& run) {
   ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
   const GlbCamera camera = viewerCamera(info, direction);
   ColourMap map;
-  if (!run.options.mapFileName.empty()) map = readColourMap(run);
+  if (!run.options.mapFileName.empty()) map = readColourMap(run, kGltfVersion);
   refuseOutputsOverInputs(run, {info.baseName + ".glb"}, generatorInputs());
 
   run.arm(FailureEnd::generator);
@@ -429,6 +417,7 @@ void convertLsystemToGltf(Run& run) {
   if (tryOpenInput(run, source, "output.inc")) {
     source.close();
     noteIdleColouring(run, ColourRoad::lsystemUnion);
+    noteIdleMap(run, ColourRoad::lsystemUnion);
     return convertLines(run, info, camera, map, "output.inc", Source::includeFile);
   }
   if (tryOpenInput(run, source, "output0.inc")) return convertBlobsToGltf(run, info, camera, source);
@@ -439,6 +428,7 @@ void convertLsystemToGltf(Run& run) {
   }
   source.close();
   noteIdleColouring(run, ColourRoad::lsystemObjectFile);
+  noteIdleMap(run, ColourRoad::lsystemObjectFile);
   convertLines(run, info, camera, map, "output.pov", Source::objectFile);
 }
 

@@ -149,7 +149,7 @@ SurfacePart surfacePass(Run& run, TextReader& data, TriangleSource source, const
 void convertSurfaceToGltf(Run& run, TriangleSource source) {
   noteIdleColouring(run, source == TriangleSource::polygonData ? ColourRoad::polygonMesh : ColourRoad::triangleMesh);
   std::optional<ColourMap> map;
-  if (!run.options.mapFileName.empty()) map = readColourMap(run);
+  if (!run.options.mapFileName.empty()) map = readColourMap(run, kGltfVersion);
   float direction = 0;
   const ViewerInfo info = readViewerInfo(run, InfoEcho::standard,
                                          [&](const ViewerInfo& partial) { direction = dataFileDirection(partial); });

@@ -16,17 +16,21 @@ namespace {
 
 // A fault is placed at the reader's line (a worker's reader over a piece
 // counts from where its piece starts).
-void translateLines(LineContext& context, TextReader& source, TextWriter& out) {
+void translateLines(LineContext& context, TextReader& source, TextWriter& out, ObjectLines& tally) {
   try {
     std::string line;
     while (!source.atEnd()) {
       source.readLine(line);
-      if (line.find("triangle") != std::string::npos) translateTriangleLine(context, line, out);
-      if (line.find("l_base") != std::string::npos) translateCylinderLine(context, line, out);
+      const bool leaf = line.find("triangle") != std::string::npos;
+      const bool branch = line.find("l_base") != std::string::npos;
+      if (leaf) translateTriangleLine(context, line, out);
+      if (branch) translateCylinderLine(context, line, out);
+      tally.note(leaf || branch, line, source.lineNumber());
     }
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), source.lineNumber());
   }
+  tally.lines = source.lineNumber();
 }
 
 // What a worker makes of one piece.
@@ -35,6 +39,7 @@ struct TranslatedPiece {
       : context{shared.options, shared.extentMin, shared.extentMax, shared.colours} {}
   LineContext context;
   TextWriter out;
+  ObjectLines tally;  // its line numbers counted from the piece's start
 };
 
 // The piece's text with the surface name carried into it put in its places.
@@ -51,8 +56,12 @@ void writeJoined(const TranslatedPiece& piece, std::string_view carriedName, Tex
 
 }  // namespace
 
-void translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
-  if (workers.count <= 1) return translateLines(context, source, out);
+ObjectLines translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
+  ObjectLines tally;
+  if (workers.count <= 1) {
+    translateLines(context, source, out, tally);
+    return tally;
+  }
   LineBlocks blocks(source, workers.pieceBytes);
   PiecePass<TranslatedPiece> pass;
   pass.fileName = source.name();
@@ -62,13 +71,16 @@ void translateGeneratorLines(LineContext& context, TextReader& source, TextWrite
     to.context.surfaceName.clear();
     to.context.nameCarriedIn = true;
     to.context.carriedNamePlaces.clear();
-    translateLines(to.context, piece, to.out);
+    to.tally.clear();
+    translateLines(to.context, piece, to.out, to.tally);
   };
-  pass.join = [&context, &out](const LinePiece&, TranslatedPiece& piece) {
+  pass.join = [&context, &out, &tally](const LinePiece&, TranslatedPiece& piece) {
     writeJoined(piece, context.surfaceName, out);
     if (!piece.context.nameCarriedIn) context.surfaceName = piece.context.surfaceName;
+    tally.take(piece.tally);
   };
   runPiecePass(workers, blocks, pass);
+  return tally;
 }
 
 std::vector<RoadInput> generatorInputs() {

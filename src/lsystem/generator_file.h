@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lsystem/line_context.h"
+#include "lsystem/object_lines.h"
 #include "run/output_names.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
@@ -16,9 +17,9 @@ namespace morwenth {
 
 // Every line of `source`, from where it stands to its end, into `out`: a
 // line holding "triangle" as a leaf, one holding "l_base" as a branch, one
-// holding both as both (the leaf first); other lines are dropped. The
-// surface name in `context` is left as the last line left it.
-void translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
+// holding both as both (the leaf first); other lines are dropped, and
+// tallied. The surface name in `context` is left as the last line left it.
+ObjectLines translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
 
 // Every generator file an L-system road may read (output.inc, the colour
 // files, output.pov), for the refusal of an output that would replace one.

@@ -44,10 +44,12 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::singleInclude);
   TextWriter out = beginLsystemUnion(run);
   LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
+  ObjectLines tally;
   {
     PassProgress progress(run.console, source);
-    writeSingleIncludeUnion(context, source, out, run.workers);
+    tally = writeSingleIncludeUnion(context, source, out, run.workers);
   }
+  settleObjectLines(run, "output.inc", tally, std::string("left out of ") + kLsystemIncludeName);
   out.commit();
   run.console.holdLine("Done!");
 }

@@ -131,11 +131,12 @@ TextWriter beginLsystemUnion(Run& run) {
   return out;
 }
 
-void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
-  translateGeneratorLines(context, source, out, workers);
+ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
+  ObjectLines tally = translateGeneratorLines(context, source, out, workers);
   source.close();
   out.line("}");
   out.emptyLine();
+  return tally;
 }
 
 void writeColourBlob(int colour, TextReader& source, TextWriter& out) {

@@ -9,6 +9,7 @@
 
 #include "blob/blob_component.h"
 #include "lsystem/line_context.h"
+#include "lsystem/object_lines.h"
 #include "run/run.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
@@ -35,8 +36,8 @@ TextWriter beginLsystemUnion(Run& run);
 
 // The body from output.inc, translated line by line, and the end of the
 // union. A line may name both a leaf and a branch; it is then translated as
-// both, the leaf first. Lines naming neither are dropped.
-void writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
+// both, the leaf first. Lines naming neither are dropped, and tallied.
+ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
 
 // The blob block of colour `colour` (0 to 7) from its open colour file, which
 // is closed afterwards; the block of colour 7 also closes the union. A file

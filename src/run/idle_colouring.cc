@@ -106,4 +106,12 @@ void noteIdleColouring(Run& run, ColourRoad road) {
   warnIdle(run, idle.metal, metalWord(o.commandText), idle.metalReason);
 }
 
+void noteIdleMap(Run& run, ColourRoad road) {
+  const RunOptions& o = run.options;
+  if (o.mapFileName.empty() || (road == ColourRoad::lsystemUnion && o.radialColouring)) return;
+  std::string reason = idleWordsOn(o, road).reason;
+  if (road == ColourRoad::lsystemUnion) reason += "; add -crc to colour them from the map";
+  warnIdle(run, true, o.mapFileName, reason);
+}
+
 }  // namespace morwenth

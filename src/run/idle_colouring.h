@@ -26,6 +26,11 @@ enum class ColourRoad {
 // pov-csc, -cac, metal) that changes nothing on `road`.
 void noteIdleColouring(Run& run, ColourRoad road);
 
+// A warning when the map named colours nothing on the L-system `road`,
+// with what would make it count. Only the glTF roads say so: the tracers'
+// roads read a map they do not use as they always have.
+void noteIdleMap(Run& run, ColourRoad road);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_RUN_IDLE_COLOURING_H_

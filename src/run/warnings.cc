@@ -21,12 +21,37 @@ void addWarning(Warnings& warnings, std::string text) {
   addLine(warnings, std::move(text));
 }
 
+void addPassedOverWord(Warnings& warnings, std::string_view word, std::string_view why) {
+  addWarning(warnings, "the word \"" + std::string(word) + "\" has no effect here: " + std::string(why) + "; passed over");
+}
+
 void writeWarnings(const Warnings& warnings, Console& console) {
   for (const std::string& line : warnings.lines) console.errorLine(line);
 }
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The field without what the viewer itself writes after a number: trailing
+// blanks, then one "," (between the numbers of a number line) or one ")"
+// (closing a value or a line), then blanks again.
+std::string_view withoutViewerEnd(std::string_view field) {
+  auto dropBlanks = [&field] {
+    while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
+  };
+  dropBlanks();
+  if (!field.empty() && (field.back() == ',' || field.back() == ')')) {
+    field.remove_suffix(1);
+    dropBlanks();
+  }
+  return field;
+}
+
+}  // namespace
+
 std::string numberFieldRemark(std::string_view field) {
-  if (isNumberText(field)) return {};
+  if (isNumberText(withoutViewerEnd(field))) return {};
   const std::size_t first = field.find_first_not_of(" \t\r\n");
   const std::string_view shown =
       first == std::string_view::npos ? std::string_view() : field.substr(first, field.find_last_not_of(" \t\r\n") + 1 - first);

@@ -25,6 +25,10 @@ struct Warnings {
 // Adds "warning: " + `text` unless the same remark is there already.
 void addWarning(Warnings& warnings, std::string text);
 
+// "the word \"-mesh\" has no effect here: WHY; passed over": a word the
+// run took in but the road it takes has no use for.
+void addPassedOverWord(Warnings& warnings, std::string_view word, std::string_view why);
+
 // Each line on standard error.
 void writeWarnings(const Warnings& warnings, Console& console);
 
@@ -43,7 +47,9 @@ struct LineNotes {
 
 // The remark on a number field that holds no number, "\"abc\" is not a
 // number; read as 0" (what the number rules make of it), or empty when it
-// holds one.
+// holds one. A number followed by the viewer's own endings ("1.5)",
+// "2.000,") holds one; "12,5", "12abc" and "1e" do not, since what follows
+// their number would be lost.
 std::string numberFieldRemark(std::string_view field);
 
 // A file's notes among the warnings: "warning: hills.map line 12: ..." for

@@ -1,5 +1,7 @@
 #include "text/progress.h"
 
+#include <utility>
+
 namespace morwenth {
 
 PassProgress::PassProgress(Console& console, TextReader& reader)
@@ -24,6 +26,25 @@ void PassProgress::blockRead(std::size_t bytes) {
   std::string text = std::to_string(percent);
   text.insert(0, 3 - std::min<std::size_t>(text.size(), 3), ' ');
   text = " " + text + "% of " + name_;
+  if (text.size() > shownWidth_) shownWidth_ = text.size();
+  console_.showProgress(text);
+}
+
+CountProgress::CountProgress(Console& console, std::string what)
+    : console_(console), what_(std::move(what)), start_(std::chrono::steady_clock::now()) {}
+
+CountProgress::~CountProgress() {
+  if (shownWidth_ > 0) console_.eraseProgress(shownWidth_);
+}
+
+void CountProgress::add(std::uint64_t n) {
+  count_ += n;
+  if (!console_.showsProgress()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - start_ < console_.progressDelay()) return;
+  if (shownWidth_ > 0 && now - shown_ < std::chrono::milliseconds(200)) return;
+  shown_ = now;
+  const std::string text = " " + std::to_string(count_) + what_;
   if (text.size() > shownWidth_) shownWidth_ = text.size();
   console_.showProgress(text);
 }

@@ -44,6 +44,29 @@ class PassProgress final : public BlockWatch {
   std::size_t shownWidth_ = 0;
 };
 
+// A long step whose end is not known beforehand (a blob's surface found
+// cell by cell) shows what it has made so far, "  120000 triangles from
+// output3.inc", under the same rules as PassProgress: after the delay, on a
+// terminal only, erased when the step ends. Rewritten a few times a second
+// at most, however often it is told.
+class CountProgress {
+ public:
+  CountProgress(Console& console, std::string what);
+  CountProgress(const CountProgress&) = delete;
+  CountProgress& operator=(const CountProgress&) = delete;
+  ~CountProgress();
+
+  // `n` more made.
+  void add(std::uint64_t n);
+
+ private:
+  Console& console_;
+  std::string what_;  // after the count: " triangles from output3.inc"
+  std::uint64_t count_ = 0;
+  std::chrono::steady_clock::time_point start_, shown_;
+  std::size_t shownWidth_ = 0;
+};
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_TEXT_PROGRESS_H_

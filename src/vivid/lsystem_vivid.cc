@@ -1,7 +1,9 @@
 #include "vivid/lsystem_vivid.h"
 
+#include <filesystem>
 #include <string>
 
+#include "blob/blob_component.h"
 #include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
 #include "run/converting_lines.h"
@@ -43,9 +45,27 @@ void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
   TextWriter out = createOutput(run, view.objectFileName);
   TextReader in = openInput(run, kGeneratorFile);
   LineContext context{run.options, view.info.extentMin, view.info.extentMax, colours};
-  PassProgress progress(run.console, in);
-  translateGeneratorLines(context, in, out, run.workers);
+  ObjectLines tally;
+  {
+    PassProgress progress(run.console, in);
+    tally = translateGeneratorLines(context, in, out, run.workers);
+  }
+  settleObjectLines(run, kGeneratorFile, tally, "left out of " + view.objectFileName);
   out.commit();
+}
+
+// ViVid takes the generator's one-object-a-line file only; when the
+// generator left another form, the cause says which roads take that one.
+void checkGeneratorFileThere(Run& run) {
+  TextReader probe;
+  if (tryOpenInput(run, probe, kGeneratorFile)) return;
+  std::error_code error;
+  if (std::filesystem::exists(findInput(run, kGeneratorFile), error)) openInput(run, kGeneratorFile);  // its own cause
+  std::string other;
+  if (std::filesystem::exists(findInput(run, colourFileName(0)), error)) other = colourFileName(0) + " to output7.inc, found here, are";
+  else if (std::filesystem::exists(findInput(run, "output.pov"), error)) other = "output.pov, found here, is";
+  if (other.empty()) faultAt(kGeneratorFile, 0, "not found");
+  faultAt(kGeneratorFile, 0, "not found; ViVid takes only output.inc (" + other + " for 2 or gltf)");
 }
 
 }  // namespace
@@ -59,7 +79,7 @@ void convertLsystemToVivid(Run& run) {
   if (run.options.radialColouring) colours = readColourMap(run);
   VividView view = readVividView(run);
   refuseOutputsOverInputs(run, {view.sceneFileName, view.objectFileName}, {{kGeneratorFile, kGeneratorFileRole}});
-  openInput(run, kGeneratorFile).close();  // only shows that it is there
+  checkGeneratorFileThere(run);
   writeConvertingLines(run.console, view.info.dataFileName, view.sceneFileName + " + " + view.objectFileName,
                        16 + 9, "(for ViVid)", true);
   writeScene(run, view);

@@ -40,7 +40,7 @@ const std::string kHelp = [] {
   showHelp(console);
   return console.out();
 }();
-const std::string kNoTracer = "no tracer chosen: add 2 for POV-Ray or vivid for ViVid\n";
+const std::string kNoTracer = "no tracer chosen: add 2 for POV-Ray, vivid for ViVid or gltf for glTF\n";
 
 const std::string kInfoFailure =
     "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
@@ -342,7 +342,7 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
   } cases[] = {
       {"2", "tree.raw)",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-       "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"\n"},
+       "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\"\n"},
       {"2", "tree.dat",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
        "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\"\n"},
@@ -351,7 +351,7 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
        "info.txt line 1: data of kind \"DAT\"; ViVid takes \"ray\", \"raw\" or \"vol\"\n"},
       {"2", "HILLS.RAW)",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-       "info.txt line 1: data of kind \"RAW\"; POV-Ray takes \"ray\" or \"vol\"\n"},
+       "info.txt line 1: data of kind \"RAW\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\"\n"},
       {"2", "ab)", kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind\n"},
   };
   for (const Case& c : cases) {
@@ -446,6 +446,8 @@ TEST(StartUp, WhatCommandLinesPrintOnTheBundledExamples) {
       {"surface-ray", "hills.map vivid", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
       {"surface-ray", "vivid hills.map", "Reading and converting (hills.map) for use with ViVid v2.0", ""},
       {"lsystem-pov-inc", "pov-crc leaves.map", "Reading and converting (leaves.map) for use with ViVid v2.0", ""},
+      {"lsystem-pov-inc", "-crc leaves.map gltf", "Reading and converting (leaves.map) for use with glTF 2.0", ""},
+      {"surface-ray", "hills.map gltf", "Reading and converting (hills.map) for use with glTF 2.0", ""},
       {"lsystem-pov-inc", "2 -pov37", "(for POV v3.7)", ""},
       {"tree", "-pov37 2", "(for POV v3.7)", ""},
       {"tree", "2", "(for POV v2.0)", ""},

@@ -131,7 +131,14 @@ TEST(GlbWriter, AFilePastFourGibibytesIsRefusedBeforeItsDataIsWritten) {
   GlbWriter glb(file, "test");
   const int g = glb.addGeometry(180'000'000);  // 4.3 GB of vertices
   glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
-  EXPECT_THROW(glb.start(), Fault);
+  // A fault of the file written, headed by its name, not by a missing input.
+  try {
+    glb.start();
+    ADD_FAILURE() << "no fault";
+  } catch (const OutputFault& f) {
+    EXPECT_EQ(f.file, "t.glb");
+    EXPECT_EQ(std::string(f.what()).rfind("Can not write t.glb: the glTF file would pass 4 GiB", 0), 0u) << f.what();
+  }
 }
 
 // Whatever way a number that is not finite comes to the writer, it faults

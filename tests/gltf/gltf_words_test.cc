@@ -32,27 +32,63 @@ TEST(GltfWords, AnotherTargetBesideGltfIsRefusedBeforeAnythingIsRead) {
   }
 }
 
+enum class Input { surface, include, objectFile, blobs };
+
+void writeInput(const ScratchDir& dir, Input input) {
+  const std::string branch = testkit::branchLine("0.3, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 1);
+  switch (input) {
+    case Input::surface:
+      return testkit::writeSurfaceInputs(dir, "hills.raw", testkit::crlf({"0 0 -1 1 0 -1 0 1 2"}));
+    case Input::include:
+      return testkit::writeLsystemInputs(dir, "output.inc", {testkit::leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 1)});
+    case Input::objectFile:
+      return testkit::writeLsystemInputs(dir, "output.pov", {branch});
+    case Input::blobs:
+      testkit::writeBlobInputs(dir, {{testkit::blobLine(0, 0, 0, 0.3, 1)}});
+      dir.write("leaves.map", testkit::gradedMap());
+      return;
+  }
+}
+
 TEST(GltfWords, WordsThatChangeNothingHereAreNamed) {
+  const std::string notHere = "only an L-system's branches in a glTF file are drawn as instances; passed over";
+  const std::string ownColours = "the generator's own colours (col_0 to col_15) colour the objects";
   const struct {
     const char* words;
-    bool lsystem;
-    const char* warning;
+    Input input;
+    std::string warning;
   } cases[] = {
-      {"gltf -mesh", false, "the word \"-mesh\" has no effect here: the glTF file holds the triangles anyway"},
-      {"gltf -instances", false,
-       "the word \"-instances\" has no effect here: only an L-system's branches in a glTF file are drawn as instances"},
-      {"2 -instances", true,
-       "the word \"-instances\" has no effect here: only an L-system's branches in a glTF file are drawn as instances"},
-      {"gltf -pov37", true, "the word \"-pov37\" has no effect here: a glTF file is not a POV-Ray scene"},
+      {"gltf -mesh", Input::surface, "the word \"-mesh\" has no effect here: the glTF file holds the triangles anyway; passed over"},
+      {"gltf -instances", Input::surface, "the word \"-instances\" has no effect here: " + notHere},
+      {"2 -instances", Input::include, "the word \"-instances\" has no effect here: " + notHere},
+      {"gltf -instances", Input::blobs,
+       "the word \"-instances\" has no effect here: the generator's blobs are surfaces, with no branches to repeat; "
+       "passed over"},
+      {"gltf -detail 4", Input::include,
+       "the word \"-detail\" has no effect here: only the generator's blobs (output0.inc to output7.inc) are found on a "
+       "grid; passed over"},
+      {"gltf -pov37", Input::include, "the word \"-pov37\" has no effect here: a glTF file is not a POV-Ray scene; passed over"},
+      // A map that colours nothing, and what would make it count.
+      {"gltf leaves.map", Input::include,
+       "the word \"leaves.map\" has no effect here: " + ownColours + "; add -crc to colour them from the map"},
+      {"gltf -csc leaves.map", Input::include,
+       "the word \"-csc\" has no effect here: " + ownColours + "\nwarning: the word \"leaves.map\" has no effect here: " +
+           ownColours + "; add -crc to colour them from the map"},
+      {"gltf leaves.map", Input::blobs,
+       "the word \"leaves.map\" has no effect here: each output?.inc file gives its objects a colour of its own"},
+      {"gltf -crc leaves.map", Input::objectFile,
+       "the word \"-crc\" has no effect here: the objects of output.pov keep the colours written there\nwarning: the "
+       "word \"leaves.map\" has no effect here: the objects of output.pov keep the colours written there"},
+      {"gltf -crc leaves.map", Input::include, ""},
+      {"gltf hills.map", Input::surface, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
     ScratchDir dir;
-    if (c.lsystem) testkit::writeLsystemInputs(dir, "output.inc", {testkit::leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 1)});
-    else testkit::writeSurfaceInputs(dir, "hills.raw", testkit::crlf({"0 0 -1 1 0 -1 0 1 -1"}));
+    writeInput(dir, c.input);
     const testkit::RunResult r = testkit::runIn(dir, c.words);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "warning: " + std::string(c.warning) + "; passed over\n");
+    EXPECT_EQ(r.err, c.warning.empty() ? "" : "warning: " + c.warning + "\n");
   }
 }
 

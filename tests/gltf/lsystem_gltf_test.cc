@@ -287,7 +287,7 @@ TEST(LsystemGltf, LinesTheObjectFileCannotHoldAreNamedInOneWarning) {
   const testkit::RunResult r = testkit::runIn(dir, "gltf");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "warning: output.pov: 3 lines read as neither a branch nor a leaf (lines 2, 3, 5); left out of the glTF "
+            "warning: output.pov: 2 lines read as neither a branch nor a leaf (lines 3, 5); left out of the glTF "
             "file\n");
   const GlbFile glb = testkit::readGlb(dir.read("tree.glb"));
   const Objects o = glbObjects(glb, kEllipsoid);

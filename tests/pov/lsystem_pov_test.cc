@@ -174,7 +174,9 @@ TEST(LsystemPov, SingleIncludeLinesAreTranslatedIntoTheUnion) {
   dir.write("output.inc", crlf(kSingleInclude));
   RunResult run = runIn(dir, "2");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  // The lines of other letter case are dropped, and named; the comment is not.
+  EXPECT_EQ(run.err,
+            "warning: output.inc: 2 lines read as neither a branch nor a leaf (lines 4, 5); left out of Nodewick.inc\n");
   EXPECT_EQ(run.out, infoEcho() + startMessages("found output.inc") + "Done!\n");
   EXPECT_EQ(dir.read("nodewick.pov"), crlf(singleIncludeScene("", true)));
   EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 ") + kSingleIncludeUnion));
@@ -224,12 +226,16 @@ TEST(LsystemPov, RadialColouringPicksTheMapEntryOfEachObject) {
   }
 }
 
-TEST(LsystemPov, AnEmptySingleIncludeGivesAnEmptyUnion) {
+// A union without members is no scene POV-Ray takes: the run refuses it
+// and writes nothing.
+TEST(LsystemPov, AnEmptySingleIncludeIsRefused) {
   ScratchDir dir;
   withInfo(dir);
   dir.write("output.inc", "");
-  ASSERT_EQ(runIn(dir, "2").status, 0);
-  EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 ") + Lines{"}", ""}));
+  const RunResult run = runIn(dir, "2");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "output.inc: no branch and no leaf (the file is empty); no file written\n");
+  EXPECT_EQ(dir.names(), (Lines{"info.txt", "morwenth.cfg", "output.inc"}));
 }
 
 TEST(LsystemPov, ColourFilesBecomeOneBlobEachInsideTheUnion) {

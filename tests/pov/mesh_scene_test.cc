@@ -402,7 +402,7 @@ TEST(MeshScene, Pov37ChangesNothingAndTriangleDataNeedsTheWord) {
   RunResult without = testkit::runIn(refused, "2");
   EXPECT_EQ(without.status, 1);
   EXPECT_EQ(without.err, "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-                         "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"\n");
+                         "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\"\n");
 }
 
 }  // namespace

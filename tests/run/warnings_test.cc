@@ -61,7 +61,7 @@ TEST(Warnings, AWordNothingTakes) {
   for (const Case& c : cases) expectWarnings(c);
   // The text "pov" is looked for only when a map is named.
   expectWarnings({"pov in a word, no map", "tree", "mypov", {}, {"the word \"mypov\" means nothing here; passed over"}},
-                 2, "no tracer chosen: add 2 for POV-Ray or vivid for ViVid\n");
+                 2, "no tracer chosen: add 2 for POV-Ray, vivid for ViVid or gltf for glTF\n");
 }
 
 TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
@@ -238,6 +238,69 @@ TEST(Warnings, NumberFieldsThatHoldNoNumber) {
        {}},
   };
   for (const Case& c : cases) expectWarnings(c);
+}
+
+// A number followed by what the viewer itself writes after one (a closing
+// ")", the "," between the numbers of a line) reads whole and is silent; one
+// whose rest would be lost is warned, whether it stands in info.txt, a data
+// file or a map.
+TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
+  const struct {
+    const char* form;
+    const char* readAs;  // nullptr: silent
+  } forms[] = {
+      {"1.000000)", nullptr}, {"2.000,", nullptr}, {"&H1F)", nullptr}, {"2.5E1,", nullptr},
+      {"12abc", "12"},        {"abc", "0"},        {"1e", "1"},        {"12,5", "12"},
+      {"1.5))", "1.5"},       {"2,,", "2"},        {",", "0"},         {"1)2", "1"},
+  };
+  const struct {
+    const char* file;
+    int line;
+    const char* example;
+    const char* words;
+    std::function<std::string(const std::string&)> lineWith;
+  } places[] = {
+      {"info.txt", 26, "surface-raw", "2 -mesh", [](const std::string& f) { return "View width : " + f; }},
+      {"hills.raw", 4, "surface-raw", "vivid",
+       [](const std::string& f) { return f + " -2 -0.1938 -1 -1.5 -0.4061 -1.5 -1.5 -0.5497"; }},
+      {"hills.map", 12, "surface-raw", "-crc hills.map vivid", [](const std::string& f) { return "51 " + f + " 123"; }},
+  };
+  for (const auto& place : places) {
+    for (const auto& form : forms) {
+      const std::string what = std::string(place.file) + " holding \"" + form.form + "\"";
+      std::vector<std::string> warnings;
+      if (form.readAs != nullptr) {
+        warnings.push_back(std::string(place.file) + " line " + std::to_string(place.line) + ": \"" + form.form +
+                           "\" is not a number; read as " + form.readAs);
+      }
+      expectWarnings({what.c_str(), place.example, place.words,
+                      [&](const ScratchDir& d) { testkit::replaceLine(d, place.file, place.line, place.lineWith(form.form)); },
+                      warnings});
+    }
+  }
+}
+
+// The number lines of info.txt, cut at blanks and ")": the viewer's own
+// forms are silent, a piece whose rest would be lost is warned.
+TEST(Warnings, InfoNumberLinesInTheViewersForms) {
+  const struct {
+    const char* field;
+    const char* warning;  // nullptr: silent
+  } cases[] = {
+      {"6.500, -8.500, 4.200)", nullptr},
+      {"1.000, 2.000, 3.000)", nullptr},
+      {"1.5 2 -3.25)", nullptr},
+      // A blank after the ")" ends one more piece, which moves every later number.
+      {"6.5 -8.5 4.2) ", "info.txt line 27: \"\" is not a number; read as 0"},
+      {"6.5 -8.5 12,5)", "info.txt line 27: \"12,5\" is not a number; read as 12"},
+      {"6.5 -8.5q 4.2)", "info.txt line 27: \"-8.5q\" is not a number; read as -8.5"},
+      {"6.5 1e 4.2)", "info.txt line 27: \"1e\" is not a number; read as 1"},
+  };
+  for (const auto& c : cases) {
+    expectWarnings({c.field, "lsystem-vivid", "vivid",
+                    [&](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 27, std::string("From         : ") + c.field); },
+                    c.warning == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.warning}});
+  }
 }
 
 // The remarks change no byte: the run's files are those of the same run

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "front/start_up.h"
+#include "support/gltf_inputs.h"
 #include "support/scratch.h"
 #include "support/terminal_run.h"
 
@@ -53,6 +54,35 @@ TEST(Progress, ShownOnATerminalAndErasedWhenThePassEnds) {
   EXPECT_NE(shown.shown.find(erase), std::string::npos);
   // Both passes show it; "Done!" comes after the last one is erased.
   EXPECT_LT(shown.shown.rfind(erase), shown.shown.find("Done!"));
+}
+
+// A blob's surface has no size known beforehand: the triangles found so
+// far are shown instead, and erased before the next file is read.
+TEST(Progress, ABlobSurfaceShowsItsTrianglesSoFar) {
+  ScratchDir dir;
+  testkit::writeBlobInputs(dir, {{testkit::blobLine(0, 0, 0, 0.5, 1), testkit::blobLine(0.4, 0, 0, 0.5, 1)},
+                                 {testkit::blobLine(0, 1, 0, 0.5, 1)}});
+  const testkit::TerminalResult shown = testkit::runInChild(true, [&dir] {
+    Console console = Console::terminal();
+    console.setProgressDelay(std::chrono::milliseconds(0));
+    morwenth::Run run(dir.path(), console, testkit::testClock());
+    const int status = runMorWenth(run, {"gltf", "-detail", "20"});
+    console.finish();
+    return status;
+  });
+  EXPECT_EQ(shown.status, 0) << shown.shown;
+  const std::size_t first = shown.shown.find(" triangles from output0.inc");
+  const std::size_t second = shown.shown.find(" triangles from output1.inc");
+  ASSERT_NE(first, std::string::npos) << shown.shown;
+  ASSERT_NE(second, std::string::npos) << shown.shown;
+  EXPECT_LT(first, second);
+  // The count stands at the start of the line, and the line is blanked
+  // before the next file's.
+  const std::size_t start = shown.shown.rfind('\r', first);
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_GT(std::stoul(shown.shown.substr(start + 1, first - start - 1)), 0u);
+  EXPECT_NE(shown.shown.find("\r" + std::string(shown.shown.find('\r', first) - start - 1, ' ') + "\r", first),
+            std::string::npos);
 }
 
 TEST(Progress, NeverShownWhenStandardErrorIsNotATerminal) {

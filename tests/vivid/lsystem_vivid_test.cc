@@ -178,7 +178,8 @@ TEST(LsystemVivid, ConvertsEndToEnd) {
     writeInputs(dir);
     RunResult result = runIn(dir, c.words);
     EXPECT_EQ(result.status, 0) << c.words;
-    EXPECT_EQ(result.err, "") << c.words;
+    EXPECT_EQ(result.err, "warning: output.inc: 1 line read as neither a branch nor a leaf (line 5); left out of tree.vo\n")
+        << c.words;
     EXPECT_EQ(result.out, (c.mapRead ? kMapLines : "") + echoOf(treeInfo()) + kStartLines + "Done!\n") << c.words;
     EXPECT_EQ(dir.read("tree.v"), crlf(c.scene)) << c.words;
     EXPECT_EQ(dir.read("tree.vo"), crlf(c.objects)) << c.words;

@@ -1,0 +1,46 @@
+#include "lsystem/object_lines.h"
+
+namespace morwenth {
+
+bool isGeneratorRemark(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos || line.substr(first).starts_with("//");
+}
+
+void ObjectLines::note(bool object, std::string_view line, long number) {
+  if (object) {
+    ++objects;
+  } else if (!isGeneratorRemark(line)) {
+    ++leftOut;
+    if (named.size() < kNamed) named.push_back(number);
+  }
+}
+
+void ObjectLines::take(const ObjectLines& part) {
+  objects += part.objects;
+  leftOut += part.leftOut;
+  for (const long n : part.named) {
+    if (named.size() < kNamed) named.push_back(lines + n);
+  }
+  lines += part.lines;
+}
+
+void settleObjectLines(Run& run, const std::string& fileName, const ObjectLines& tally, std::string_view fate) {
+  if (tally.objects == 0) {
+    const std::string held = tally.lines == 0   ? " (the file is empty)"
+                             : tally.lines == 1 ? " in its 1 line"
+                                                : " in its " + std::to_string(tally.lines) + " lines";
+    run.console.errorLine(fileName + ": no branch and no leaf" + held + "; no file written");
+    endRun(kExitFailure);
+  }
+  if (tally.leftOut == 0) return;
+  std::string lines;
+  for (const long n : tally.named) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+  if (tally.leftOut > tally.named.size()) lines += ", ...";
+  const bool one = tally.leftOut == 1;
+  addWarning(run.warnings, fileName + ": " + std::to_string(tally.leftOut) + (one ? " line" : " lines") +
+                               " read as neither a branch nor a leaf (" + (one ? "line " : "lines ") + lines + "); " +
+                               std::string(fate));
+}
+
+}  // namespace morwenth
