@@ -34,6 +34,14 @@ void writeLine(const ScratchDir& dir, TemporaryFiles kind, PendingOutputs& pendi
   out.commit();
 }
 
+// Places the list's files; a directory with nothing left by others gives
+// nothing to warn of.
+void publish(PendingOutputs& pending) {
+  Warnings notes;
+  pending.publish(notes);
+  EXPECT_EQ(notes.lines, std::vector<std::string>{});
+}
+
 bool anyHidden(const ScratchDir& dir) {
   for (const std::string& name : dir.names()) {
     if (name[0] == '.') return true;
@@ -53,7 +61,7 @@ TEST(PendingOutputs, NothingIsPlacedBeforePublishThenEverything) {
     EXPECT_FALSE(dir.exists("a.vo"));
     // Only the fallback's files have names while they wait.
     EXPECT_EQ(anyHidden(dir), kind == TemporaryFiles::named);
-    pending.publish();
+    publish(pending);
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(dir.read("a.v"), "new a\r\n");
     EXPECT_EQ(dir.read("a.vo"), "new a objects\r\n");
@@ -98,7 +106,7 @@ TEST(PendingOutputs, AFaultWhilePlacingPutsBackWhatWasPlaced) {
           std::filesystem::create_directory(dir.path() / "b.vo");
         }
         try {
-          pending.publish();
+          publish(pending);
           ADD_FAILURE() << "published over b.vo";
         } catch (const OutputFault& f) {
           EXPECT_EQ(std::string(f.what()), protect ? "Can not write b.vo: the file is write-protected"
@@ -144,7 +152,7 @@ int stepsOfAPlacing(TemporaryFiles kind) {
   pending.watchSteps([&steps](int) { ++steps; });
   writeLine(dir, kind, pending, "a.v", "new a");
   writeLine(dir, kind, pending, "a.vo", "new a objects");
-  pending.publish();
+  publish(pending);
   return steps;
 }
 
@@ -166,7 +174,7 @@ TEST(PendingOutputs, AFaultAtAnyStepOfThePlacingPutsEverythingBack) {
       });
       writeLine(dir, kind, pending, "a.v", "new a");
       writeLine(dir, kind, pending, "a.vo", "new a objects");
-      EXPECT_THROW(pending.publish(), StepFault);
+      EXPECT_THROW(publish(pending), StepFault);
       EXPECT_EQ(dir.read("a.v"), "earlier a\r\n");
       EXPECT_EQ(dir.names(), std::vector<std::string>{"a.v"});
     }
@@ -189,7 +197,7 @@ TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
       PendingOutputs pending;
       writeLine(dir, kind, pending, "a.v", "new a");
       writeLine(dir, kind, pending, "a.vo", "new a objects");
-      pending.publish();
+      publish(pending);
       ::umask(before);
       struct stat st;
       ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
@@ -213,7 +221,7 @@ TEST(PendingOutputs, AReplacedFileKeepsItsOwnerWherePermitted) {
     ASSERT_EQ(::chown((dir.path() / "a.v").c_str(), kNobody, kNobody), 0);
     PendingOutputs pending;
     writeLine(dir, kind, pending, "a.v", "new a");
-    pending.publish();
+    publish(pending);
     struct stat st;
     ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, kNobody);

@@ -104,7 +104,9 @@ TEST(PlacingJournal, TheNextRunFinishesOrUndoesAPlacingADeadRunLeft) {
     dir.write(live, "a live run's file");
     ::close(dirFd);
 
-    repairPlacings(dir.path());
+    Warnings notes;
+    repairPlacings(dir.path(), notes);
+    EXPECT_EQ(notes.lines, std::vector<std::string>{});
     EXPECT_EQ(dir.read("a.v"), c.aAfter);
     EXPECT_EQ(dir.exists("b.vo"), c.voAfter);
     if (c.voAfter) {
