@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "common/failure.h"
+#include "common/placing_journal.h"
 #include "common/text_file.h"
 #include "support/scratch.h"
 
@@ -179,6 +180,23 @@ TEST(PendingOutputs, AFaultAtAnyStepOfThePlacingPutsEverythingBack) {
       EXPECT_EQ(dir.names(), std::vector<std::string>{"a.v"});
     }
   }
+}
+
+// A placing holds no more files than its journal has room for: the one
+// too many is refused as it is added, and nothing is placed.
+TEST(PendingOutputs, NoMoreFilesThanAPlacingHolds) {
+  ScratchDir dir;
+  PendingOutputs pending;
+  for (std::size_t i = 0; i < kMostPlacedFiles; ++i)
+    writeLine(dir, TemporaryFiles::named, pending, ("f" + std::to_string(i)).c_str(), "text");
+  try {
+    writeLine(dir, TemporaryFiles::named, pending, "last", "text");
+    ADD_FAILURE() << "a placing took " << kMostPlacedFiles + 1 << " files";
+  } catch (const OutputFault& f) {
+    EXPECT_EQ(std::string(f.what()), "Can not write last: more than 4 files in one placing");
+  }
+  pending.discard();
+  EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
 // A replaced file keeps its mode; a new name gets 0666 less the umask.
