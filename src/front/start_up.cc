@@ -13,6 +13,7 @@
 #include "front/passed_over.h"
 #include "gltf/lsystem_gltf.h"
 #include "gltf/surface_gltf.h"
+#include "placing/directory_lock.h"
 #include "placing/pending_outputs.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
@@ -169,9 +170,11 @@ bool loadConfiguration(Run& run) {
     con.errorLine("\"" + *typed + "\" is a directory: \"/\" added, kept as \"" + run.heightFieldDir + "\"");
   }
   try {
-    TextWriter config(run.dir, kConfigName, run.temporaries);
+    PendingOutputs alone;
+    TextWriter config(run.dir, kConfigName, run.temporaries, &alone);
     config.line(run.heightFieldDir);
     config.commit();
+    alone.publish(run.warnings);
   } catch (const Fault&) {
     con.errorLine("Can not write morwenth.cfg, exiting.");
     return false;
@@ -287,15 +290,23 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
   bool finished = false;
   bool warningsShown = false;
   std::optional<InterruptionHold> hold;
+  std::optional<DirectoryLock> lock;
   try {
     const Plan plan = planRun(run, args);
     if (!plan.tooLong) warnOfUnknownWords(run);
     // What a run killed while placing left here is set right before this
     // one reads anything.
-    if (plan.target) repairPlacings(run.dir);
+    if (plan.target) repairPlacings(run.dir, run.warnings);
     status = runWords(run, plan);
     if (status == kExitSuccess) {
       checkInputsUnchanged(run);
+      // The directory's lock is waited for while a signal still ends the
+      // run, and held from here through the placing; what dead runs left
+      // is repaired under it before the warnings are said.
+      if (!run.pending.empty()) {
+        lock.emplace(run.pending.directory());
+        repairPlacings(*lock, run.warnings);
+      }
       // Said before the commit point, so that a standard error nobody reads
       // stops the run like a standard output nobody reads: a signal, or a
       // reader gone, up to this point leaves every output name as it was.
@@ -307,7 +318,8 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
       // in place, and the run ends as finished.
       hold.emplace();
       checkInterruption();  // one that came just before the hold
-      run.pending.publish();
+      if (lock) run.pending.publish(*lock);
+      lock.reset();
       finished = true;
       run.console.showHeldLines();
     }
@@ -334,6 +346,7 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     status = kExitFailure;
   }
   run.pending.discard();
+  lock.reset();
   if (!finished) run.console.dropHeldLines();
   if (!warningsShown) writeWarnings(run.warnings, run.console);
   const int signal = interruptionSignal();

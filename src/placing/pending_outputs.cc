@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "base/failure.h"
@@ -122,6 +123,8 @@ void discardPendingFile(PendingFile& file) noexcept {
 
 void PendingOutputs::add(const PendingFile& file) {
   files_.push_back(file);
+  if (files_.size() > kMostPlacedFiles)
+    outputFault(file.name, "more than " + std::to_string(kMostPlacedFiles) + " files in one placing");
   if (::fdatasync(file.fd) != 0) outputFault(file.name, std::strerror(errno));
 }
 
@@ -130,17 +133,32 @@ void PendingOutputs::step() {
   ++steps_;
 }
 
-void PendingOutputs::publish() {
+std::filesystem::path PendingOutputs::directory() const {
+  return files_.empty() ? std::filesystem::path() : files_.front().finalPath.parent_path();
+}
+
+void PendingOutputs::publish(Warnings& warnings) {
+  if (files_.empty()) return;
+  std::optional<DirectoryLock> lock;
+  try {
+    lock.emplace(directory());
+  } catch (...) {
+    discard();
+    throw;
+  }
+  repairPlacings(*lock, warnings);
+  publish(*lock);
+}
+
+void PendingOutputs::publish(const DirectoryLock& lock) {
   if (files_.empty()) return;
   const PendingFile& first = files_.front();
-  const DirectoryLock lock(first.finalPath.parent_path());
   const int dirFd = lock.fd();
   if (dirFd < 0) {
     const int error = lock.openError();
     discard();
     outputFault(first.name, std::strerror(error));
   }
-  repairDirectory(dirFd);
 
   // Until the journal is written the new files are only hidden ones, which
   // a kill leaves for the next run to remove.
@@ -164,7 +182,8 @@ void PendingOutputs::publish() {
     }
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].keptName = freshHiddenName(dirFd, files_[i]);
     step();
-    if (!writeJournal(dirFd, journal, entries)) outputFault(first.name, std::strerror(errno));
+    if (!writeJournal(dirFd, journal, entries))
+      outputFault(first.name, errno == EEXIST ? journal + " is in the way (a journal left as it is)" : std::strerror(errno));
   } catch (...) {
     discard();
     throw;
@@ -206,9 +225,13 @@ void PendingOutputs::discard() noexcept {
   files_.clear();
 }
 
-void repairPlacings(const std::filesystem::path& dir) noexcept {
+void repairPlacings(const DirectoryLock& lock, Warnings& warnings) noexcept {
+  if (lock.fd() >= 0) repairDirectory(lock.fd(), warnings);
+}
+
+void repairPlacings(const std::filesystem::path& dir, Warnings& warnings) {
   const DirectoryLock lock(dir);
-  if (lock.fd() >= 0) repairDirectory(lock.fd());
+  repairPlacings(lock, warnings);
 }
 
 }  // namespace morwenth

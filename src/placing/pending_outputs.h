@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "placing/directory_lock.h"
+#include "run/warnings.h"
+
 namespace morwenth {
 
 // How an output is held until it is named. An unnamed file (O_TMPFILE)
@@ -55,17 +58,24 @@ class PendingOutputs {
 
   // Takes over the complete file and flushes its bytes to disk, so that a
   // power cut after the placing leaves the new file, not an empty one.
-  // Faults when the flush fails (the list owns the file even then).
+  // Faults when the flush fails, or when the list holds as many files as a
+  // placing may (the list owns the file even then).
   void add(const PendingFile& file);
   bool empty() const { return files_.empty(); }
+  // The directory the files go to.
+  std::filesystem::path directory() const;
 
-  // Puts every file in place, in the order added, holding the directory's
-  // lock: first the placings that dead runs left unfinished there are
-  // repaired, then a journal of this one is written, then each file goes
+  // Puts every file in place, in the order added, under `lock`, the held
+  // lock of their directory, which was repaired (repairPlacings) since it
+  // was taken: a journal of this placing is written, then each file goes
   // to its name (the earlier file's mode, owner and group kept). A fault on
   // the way puts back what was already placed, discards the rest and throws
   // the OutputFault of the file that failed.
-  void publish();
+  void publish(const DirectoryLock& lock);
+  // The same with the lock taken here (a signal during the wait throws
+  // Interrupted, the files discarded) and the directory repaired, its
+  // journals left alone named in `warnings`.
+  void publish(Warnings& warnings);
   // Removes every file not yet placed.
   void discard() noexcept;
 
@@ -81,9 +91,12 @@ class PendingOutputs {
   int steps_ = 0;
 };
 
-// Repairs, under the directory's lock, what killed runs left in `dir` (see
-// PendingOutputs::publish). Quietly does what it can.
-void repairPlacings(const std::filesystem::path& dir) noexcept;
+// Repairs what killed runs left in the directory whose lock is held (see
+// repairDirectory), naming in `warnings` each journal it leaves alone.
+void repairPlacings(const DirectoryLock& lock, Warnings& warnings) noexcept;
+// The same for `dir`, its lock taken for the repair only; a signal during
+// the wait for it throws Interrupted.
+void repairPlacings(const std::filesystem::path& dir, Warnings& warnings);
 
 }  // namespace morwenth
 

@@ -19,6 +19,11 @@ constexpr std::string_view kEnd = "end";
 constexpr std::string_view kUndone = "undo";
 constexpr std::string_view kMark = ".morwenth-";
 constexpr std::string_view kJournalTail = ".journal";
+// Journals named one by one in the warnings; the rest are counted.
+constexpr std::size_t kJournalsNamed = 3;
+
+static_assert(kHeader.size() + 1 == 19 && kEnd.size() + 1 == 4 && kUndone.size() + 1 == 5,
+              "kMostJournalBytes counts these tokens");
 
 bool exists(int dirFd, const std::string& name) {
   struct stat st;
@@ -28,60 +33,117 @@ bool exists(int dirFd, const std::string& name) {
 // Whether a process with this id still runs (one of another user counts).
 bool processRuns(int pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
 
-int wholeNumber(std::string_view text) {
-  int n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  return error == std::errc() && end == text.data() + text.size() && n > 0 ? n : 0;
-}
-
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
+// A number as std::to_string writes it: digits, no leading zero, in range.
+template <typename Number>
+bool writtenNumber(std::string_view text, Number& n) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+int processId(std::string_view text) {
+  int pid = 0;
+  return writtenNumber(text, pid) && pid > 0 ? pid : 0;
+}
+
+// A name the run was asked to write: one file right in the directory, and
+// none of the names a run makes for itself.
+bool plainName(std::string_view name) {
+  return !name.empty() && name.size() <= NAME_MAX && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+         hiddenNameOwner(name) == 0;
+}
+
+// Whether `name` is a hidden name a run of `pid` makes for `finalName`:
+// "." + finalName + ".morwenth-" + pid + "-" + counter.
+bool runNameFor(std::string_view name, std::string_view finalName, int pid) {
+  const std::string head = "." + std::string(finalName) + std::string(kMark) + std::to_string(pid) + "-";
+  unsigned counter = 0;
+  return name.size() <= NAME_MAX && name.starts_with(head) && writtenNumber(name.substr(head.size()), counter);
+}
+
+// Splits the next NUL-ended token off `rest`.
+bool nextToken(std::string_view& rest, std::string_view& token) {
+  const std::size_t end = rest.find('\0');
+  if (end == std::string_view::npos) return false;
+  token = rest.substr(0, end);
+  rest.remove_prefix(end + 1);
+  return true;
+}
+
+bool readIdentity(std::string_view text, JournalEntry& entry) {
+  const std::size_t colon = text.find(':');
+  return colon != std::string_view::npos && writtenNumber(text.substr(0, colon), entry.device) &&
+         writtenNumber(text.substr(colon + 1), entry.inode);
+}
+
+// Where a name of the directory stands: 1 there (its status in `st`), 0
+// missing, -1 not to be told.
+int look(int dirFd, const std::string& name, struct stat& st) {
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 1;
+  return errno == ENOENT ? 0 : -1;
+}
+
+bool usersFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+bool isRecorded(const struct stat& st, const JournalEntry& entry) {
+  return static_cast<std::uint64_t>(st.st_dev) == entry.device && static_cast<std::uint64_t>(st.st_ino) == entry.inode;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the files a journal names are still what its placing left: a new
+// file still there is the user's, the very file recorded, under that one
+// name; a kept file is the user's; one that would be put back is the only
+// name of the earlier file, with the final name missing or holding the new
+// file. Anything else (a file put there under such a name, a link made to
+// another file) leaves the whole journal alone.
+bool filesAsLeft(int dirFd, const PlacingRecord& record) {
+  for (const JournalEntry& entry : record.entries) {
+    struct stat hidden, kept, final;
+    const int h = look(dirFd, entry.hiddenName, hidden);
+    const int k = look(dirFd, entry.keptName, kept);
+    const int f = look(dirFd, entry.finalName, final);
+    if (h < 0 || k < 0 || f < 0) return false;
+    if (h == 1 && !(usersFile(hidden) && isRecorded(hidden, entry) && hidden.st_nlink == 1)) return false;
+    if (k == 1 && !usersFile(kept)) return false;
+    if (!record.undone) continue;
+    const bool finalIsNew = f == 1 && isRecorded(final, entry);
+    if (finalIsNew && !usersFile(final)) return false;
+    if (k == 1 && !(f == 1 && sameFile(final, kept)) && !((f == 0 || finalIsNew) && kept.st_nlink == 1)) return false;
   }
   return true;
 }
 
-struct ReadJournal {
-  std::vector<JournalEntry> entries;
-  bool complete = false;  // every entry written: the renames may have begun
-  bool undone = false;
-};
-
-ReadJournal readJournal(int dirFd, const std::string& name) {
-  ReadJournal journal;
-  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return journal;
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+// The journal `name` of process `pid` when it is a small regular file of
+// this user's: never opened otherwise (a FIFO could block, a device do
+// anything), read up to its bound and no further.
+std::optional<PlacingRecord> readJournal(int dirFd, const std::string& name, int pid) {
+  struct stat found;
+  if (::fstatat(dirFd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !usersFile(found) ||
+      static_cast<std::uint64_t>(found.st_size) > kMostJournalBytes)
+    return std::nullopt;
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  char bytes[kMostJournalBytes + 1];
+  std::size_t have = 0;
+  bool readable = ::fstat(fd, &st) == 0 && usersFile(st) && sameFile(st, found);
+  while (readable && have < sizeof bytes) {
+    const ssize_t n = ::read(fd, bytes + have, sizeof bytes - have);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0) {
+      readable = n == 0;
+      break;
+    }
+    have += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  std::vector<std::string_view> tokens;
-  std::string_view rest = text;
-  for (std::size_t end; (end = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(end + 1))
-    tokens.push_back(rest.substr(0, end));
-  if (tokens.empty() || tokens[0] != kHeader) return journal;
-  std::size_t i = 1;
-  while (i + 4 <= tokens.size() && tokens[i] != kEnd) {
-    JournalEntry entry;
-    const std::string_view identity = tokens[i];
-    const std::size_t colon = identity.find(':');
-    if (colon == std::string_view::npos) return journal;
-    std::from_chars(identity.data(), identity.data() + colon, entry.device);
-    std::from_chars(identity.data() + colon + 1, identity.data() + identity.size(), entry.inode);
-    entry.hiddenName = tokens[i + 1];
-    entry.finalName = tokens[i + 2];
-    entry.keptName = tokens[i + 3];
-    journal.entries.push_back(std::move(entry));
-    i += 4;
-  }
-  journal.complete = i < tokens.size() && tokens[i] == kEnd;
-  journal.undone = journal.complete && i + 1 < tokens.size() && tokens[i + 1] == kUndone;
-  return journal;
+  if (!readable || have > kMostJournalBytes) return std::nullopt;
+  return parseJournal(std::string_view(bytes, have), pid);
 }
 
 void writeToken(std::string& text, std::string_view token) {
@@ -89,33 +151,101 @@ void writeToken(std::string& text, std::string_view token) {
   text.push_back('\0');
 }
 
+bool isJournalName(std::string_view name) { return name.starts_with(kMark) && name.ends_with(kJournalTail); }
+
+// Finishes or undoes the placing of one dead process, when its journal
+// holds up; false when it is left alone.
+bool repairPlacing(int dirFd, const std::string& journal, int pid) {
+  const std::optional<PlacingRecord> record = readJournal(dirFd, journal, pid);
+  if (!record || (record->complete && !filesAsLeft(dirFd, *record))) return false;
+  if (record->undone) rollBack(dirFd, record->entries);
+  else if (record->complete) rollForward(dirFd, record->entries);
+  ::unlinkat(dirFd, journal.c_str(), 0);
+  return true;
+}
+
+// A hidden file of a dead process that nothing still needs: the user's own
+// regular file, its process's journal gone.
+bool leftover(int dirFd, const std::string& name, int pid) {
+  struct stat st;
+  return !processRuns(pid) && !exists(dirFd, journalName(pid)) && look(dirFd, name, st) == 1 && usersFile(st);
+}
+
 }  // namespace
 
 std::string journalName(int pid) { return std::string(kMark) + std::to_string(pid) + std::string(kJournalTail); }
 
 int hiddenNameOwner(std::string_view name) {
-  if (name.empty() || name[0] != '.') return 0;
+  if (name.size() > NAME_MAX || !name.starts_with('.')) return 0;
   const std::size_t mark = name.rfind(kMark);
   if (mark == std::string_view::npos) return 0;
   const std::string_view tail = name.substr(mark + kMark.size());
-  if (tail.ends_with(kJournalTail))
-    return mark == 0 ? wholeNumber(tail.substr(0, tail.size() - kJournalTail.size())) : 0;
+  if (mark == 0)
+    return tail.ends_with(kJournalTail) ? processId(tail.substr(0, tail.size() - kJournalTail.size())) : 0;
   const std::size_t dash = tail.find('-');
-  if (dash == std::string_view::npos || !allDigits(tail.substr(dash + 1))) return 0;
-  return wholeNumber(tail.substr(0, dash));
+  unsigned counter = 0;
+  if (dash == std::string_view::npos || !writtenNumber(tail.substr(dash + 1), counter) ||
+      !plainName(name.substr(1, mark - 1)))
+    return 0;
+  return processId(tail.substr(0, dash));
+}
+
+std::optional<PlacingRecord> parseJournal(std::string_view bytes, int pid) {
+  std::string_view rest = bytes, token;
+  if (!nextToken(rest, token) || token != kHeader) return std::nullopt;
+  PlacingRecord record;
+  while (!rest.empty()) {
+    if (!nextToken(rest, token)) return std::nullopt;
+    if (token == kEnd) {
+      record.complete = true;
+      if (rest.empty()) break;
+      if (!nextToken(rest, token) || token != kUndone || !rest.empty()) return std::nullopt;
+      record.undone = true;
+      break;
+    }
+    if (record.entries.size() == kMostPlacedFiles) return std::nullopt;
+    JournalEntry entry;
+    std::string_view hidden, final, kept;
+    if (!readIdentity(token, entry) || !nextToken(rest, hidden) || !nextToken(rest, final) ||
+        !nextToken(rest, kept))
+      return std::nullopt;
+    if (!plainName(final) || !runNameFor(hidden, final, pid) || !runNameFor(kept, final, pid) || hidden == kept)
+      return std::nullopt;
+    // Distinct final names make all the hidden names distinct too.
+    for (const JournalEntry& earlier : record.entries) {
+      if (earlier.finalName == final) return std::nullopt;
+    }
+    entry.hiddenName = hidden;
+    entry.finalName = final;
+    entry.keptName = kept;
+    record.entries.push_back(std::move(entry));
+  }
+  return record;
 }
 
 bool writeJournal(int dirFd, const std::string& name, const std::vector<JournalEntry>& entries) {
+  if (entries.size() > kMostPlacedFiles) {
+    errno = E2BIG;
+    return false;
+  }
   std::string text;
   writeToken(text, kHeader);
   for (const JournalEntry& entry : entries) {
+    for (const std::string* n : {&entry.hiddenName, &entry.finalName, &entry.keptName}) {
+      if (n->size() > NAME_MAX) {
+        errno = ENAMETOOLONG;
+        return false;
+      }
+    }
     writeToken(text, std::to_string(entry.device) + ":" + std::to_string(entry.inode));
     writeToken(text, entry.hiddenName);
     writeToken(text, entry.finalName);
     writeToken(text, entry.keptName);
   }
   writeToken(text, kEnd);
-  const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A journal of this process id left in place (not one the repair could
+  // trust) is not written into: opening it could block, or write elsewhere.
+  const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) return false;
   std::string_view left = text;
   while (!left.empty()) {
@@ -140,11 +270,11 @@ bool writeJournal(int dirFd, const std::string& name, const std::vector<JournalE
 }
 
 void markJournalUndone(int dirFd, const std::string& name) noexcept {
-  const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
-  std::string text;
-  writeToken(text, kUndone);
-  if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) ::fdatasync(fd);
+  constexpr char kText[] = "undo";  // with its NUL
+  static_assert(sizeof kText == kUndone.size() + 1);
+  if (::write(fd, kText, sizeof kText) == static_cast<ssize_t>(sizeof kText)) ::fdatasync(fd);
   ::close(fd);
 }
 
@@ -159,9 +289,7 @@ void rollBack(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
   for (std::size_t i = entries.size(); i-- > 0;) {
     const JournalEntry& entry = entries[i];
     struct stat st;
-    const bool placed = ::fstatat(dirFd, entry.finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        static_cast<std::uint64_t>(st.st_dev) == entry.device &&
-                        static_cast<std::uint64_t>(st.st_ino) == entry.inode;
+    const bool placed = ::fstatat(dirFd, entry.finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isRecorded(st, entry);
     if (exists(dirFd, entry.keptName)) {
       // A kept second link of the file the final name still holds is only
       // removed (rename between two links of one file does nothing).
@@ -174,36 +302,60 @@ void rollBack(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
   }
 }
 
-void repairDirectory(int dirFd) noexcept {
-  const int listFd = ::dup(dirFd);
+void repairDirectory(int dirFd, Warnings& warnings) noexcept {
+  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return;
   DIR* list = ::fdopendir(listFd);
   if (list == nullptr) {
     ::close(listFd);
     return;
   }
-  std::vector<std::string> journals, leftovers;
   const int self = ::getpid();
-  while (const dirent* entry = ::readdir(list)) {
-    const std::string name = entry->d_name;
-    const int owner = hiddenNameOwner(name);
-    if (owner == 0) continue;
-    const bool journal = name.ends_with(kJournalTail) && name.starts_with(kMark);
+  bool repaired = false;
+  std::size_t leftAlone = 0;
+  // Journals first, each as it is met; the names it renames and removes
+  // are none that this pass acts on.
+  while (const dirent* found = ::readdir(list)) {
+    const int owner = hiddenNameOwner(found->d_name);
     // A journal of this very process is one a dead namesake left: this
     // process writes its own only while it holds the lock.
-    if (journal && (owner == self || !processRuns(owner))) journals.push_back(name);
-    else if (!journal && !processRuns(owner)) leftovers.push_back(name);
+    if (owner == 0 || !isJournalName(found->d_name) || (owner != self && processRuns(owner))) continue;
+    try {
+      const std::string name = found->d_name;
+      if (repairPlacing(dirFd, name, owner)) {
+        repaired = true;
+        continue;
+      }
+      if (++leftAlone <= kJournalsNamed)
+        addWarning(warnings, name + ": not a placing journal of a run of yours; left as it is, with the hidden "
+                                    "files of process " + std::to_string(owner));
+    } catch (...) {
+      // Out of memory: the journal stays, named if there was room.
+      ++leftAlone;
+    }
+  }
+  // Then the hidden files of dead processes, unless a journal still names
+  // them.
+  ::rewinddir(list);
+  while (const dirent* found = ::readdir(list)) {
+    const int owner = hiddenNameOwner(found->d_name);
+    if (owner == 0 || isJournalName(found->d_name)) continue;
+    try {
+      const std::string name = found->d_name;
+      if (leftover(dirFd, name, owner)) ::unlinkat(dirFd, name.c_str(), 0);
+    } catch (...) {
+      // Out of memory: left for a later run.
+    }
   }
   ::closedir(list);
-  for (const std::string& name : journals) {
-    const ReadJournal journal = readJournal(dirFd, name);
-    if (journal.undone) rollBack(dirFd, journal.entries);
-    else if (journal.complete) rollForward(dirFd, journal.entries);
-    ::unlinkat(dirFd, name.c_str(), 0);
+  try {
+    if (leftAlone > kJournalsNamed)
+      addWarning(warnings, "... and " + std::to_string(leftAlone - kJournalsNamed) +
+                               " more such journals, left as they are");
+  } catch (...) {
   }
-  for (const std::string& name : leftovers) ::unlinkat(dirFd, name.c_str(), 0);
   // Only a finished placing needs its names on disk before this run goes on.
-  if (!journals.empty()) ::fsync(dirFd);
+  if (repaired) ::fsync(dirFd);
 }
 
 }  // namespace morwenth

@@ -289,7 +289,10 @@ void TextWriter::commit() {
   fd_ = -1;
   committed_ = true;
   to.add(std::exchange(file_, PendingFile{}));
-  if (&to == &alone) alone.publish();
+  // A file placed on its own has no run to name what the repair leaves
+  // alone; a run places its lone file through a list of its own.
+  Warnings unshown;
+  if (&to == &alone) alone.publish(unshown);
 }
 
 void TextWriter::discard() noexcept {

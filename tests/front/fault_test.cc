@@ -10,8 +10,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -707,6 +709,75 @@ TEST(Faults, ASignalWhilePlacingIsHeldTillTheRunHasFinished) {
       EXPECT_TRUE(result.out.ends_with("Done!\n")) << result.out;
       for (const std::string& name : road.outputs) EXPECT_NE(dir.read(name), earlierText(name)) << name;
       EXPECT_FALSE(anyTemporary(dir));
+    }
+  }
+}
+
+// Whether the process sleeps in a timed pause: a run does that only
+// between two tries for the directory's lock.
+bool pausing(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number == SYS_clock_nanosleep
+#ifdef SYS_nanosleep
+         || number == SYS_nanosleep
+#endif
+      ;
+}
+
+// Sends `signal` once the run waits for the directory's lock; kill -9 when
+// it never comes to wait (or never ends), so a fault fails the test
+// instead of hanging it.
+void signalTheWait(int pid, int signal) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!pausing(pid) && stateOf(pid) != 'Z' && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::kill(pid, pausing(pid) ? signal : SIGKILL);
+  awaitEnd(pid);
+  if (stateOf(pid) != 'Z') ::kill(pid, SIGKILL);
+}
+
+// Another process (here the test) holds the directory's lock, from before
+// the run starts (it waits to repair the directory) or from the moment its
+// last output is under way (it waits to place its files). A signal then
+// ends the run as any signal before its commit point: one line, nothing
+// changed, death by that signal.
+TEST(Faults, InterruptedWhileWaitingForTheDirectorysLock) {
+  const Road road = placingRoads()[0];
+  for (bool fromTheStart : {true, false}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(describe(road) + ", signal " + std::to_string(signal) +
+                   (fromTheStart ? ", locked from the start" : ", locked while converting"));
+      ScratchDir dir;
+      prepare(dir, road, true);
+      const std::vector<std::string> before = dir.names();
+      const int lockFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(lockFd, 0);
+      ChildResult result;
+      std::thread waiter;
+      if (fromTheStart) {
+        ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+        ChildLimits limits;
+        limits.whileRunning = [signal](int pid) { signalTheWait(pid, signal); };
+        result = runBinaryIn(dir.path(), road.words, limits);
+      } else {
+        bool reached = false;
+        result = runStreamed(
+            dir, road, {},
+            [&](int pid) {
+              ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+              waiter = std::thread([pid, signal] { signalTheWait(pid, signal); });
+            },
+            reached);
+        ASSERT_TRUE(reached);
+      }
+      if (waiter.joinable()) waiter.join();
+      ::close(lockFd);
+      EXPECT_EQ(result.status, -signal) << result.err;
+      EXPECT_NE(result.err.find("Interrupted: no file was changed."), std::string::npos) << result.err;
+      EXPECT_EQ(result.out.find("Done!"), std::string::npos) << result.out;
+      expectUnchanged(dir, road, before);
     }
   }
 }

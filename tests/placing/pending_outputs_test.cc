@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
+#include "placing/placing_journal.h"
 #include "support/scratch.h"
 #include "text/text_file.h"
 
@@ -32,6 +33,14 @@ void writeLine(const ScratchDir& dir, TemporaryFiles kind, PendingOutputs& pendi
   TextWriter out(dir.path(), name, kind, &pending);
   out.line(text);
   out.commit();
+}
+
+// Places the list's files; a directory with nothing left by others gives
+// nothing to warn of.
+void publish(PendingOutputs& pending) {
+  Warnings notes;
+  pending.publish(notes);
+  EXPECT_EQ(notes.lines, std::vector<std::string>{});
 }
 
 bool anyHidden(const ScratchDir& dir) {
@@ -53,7 +62,7 @@ TEST(PendingOutputs, NothingIsPlacedBeforePublishThenEverything) {
     EXPECT_FALSE(dir.exists("a.vo"));
     // Only the fallback's files have names while they wait.
     EXPECT_EQ(anyHidden(dir), kind == TemporaryFiles::named);
-    pending.publish();
+    publish(pending);
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(dir.read("a.v"), "new a\r\n");
     EXPECT_EQ(dir.read("a.vo"), "new a objects\r\n");
@@ -98,7 +107,7 @@ TEST(PendingOutputs, AFaultWhilePlacingPutsBackWhatWasPlaced) {
           std::filesystem::create_directory(dir.path() / "b.vo");
         }
         try {
-          pending.publish();
+          publish(pending);
           ADD_FAILURE() << "published over b.vo";
         } catch (const OutputFault& f) {
           EXPECT_EQ(std::string(f.what()), protect ? "Can not write b.vo: the file is write-protected"
@@ -144,7 +153,7 @@ int stepsOfAPlacing(TemporaryFiles kind) {
   pending.watchSteps([&steps](int) { ++steps; });
   writeLine(dir, kind, pending, "a.v", "new a");
   writeLine(dir, kind, pending, "a.vo", "new a objects");
-  pending.publish();
+  publish(pending);
   return steps;
 }
 
@@ -166,11 +175,28 @@ TEST(PendingOutputs, AFaultAtAnyStepOfThePlacingPutsEverythingBack) {
       });
       writeLine(dir, kind, pending, "a.v", "new a");
       writeLine(dir, kind, pending, "a.vo", "new a objects");
-      EXPECT_THROW(pending.publish(), StepFault);
+      EXPECT_THROW(publish(pending), StepFault);
       EXPECT_EQ(dir.read("a.v"), "earlier a\r\n");
       EXPECT_EQ(dir.names(), std::vector<std::string>{"a.v"});
     }
   }
+}
+
+// A placing holds no more files than its journal has room for: the one
+// too many is refused as it is added, and nothing is placed.
+TEST(PendingOutputs, NoMoreFilesThanAPlacingHolds) {
+  ScratchDir dir;
+  PendingOutputs pending;
+  for (std::size_t i = 0; i < kMostPlacedFiles; ++i)
+    writeLine(dir, TemporaryFiles::named, pending, ("f" + std::to_string(i)).c_str(), "text");
+  try {
+    writeLine(dir, TemporaryFiles::named, pending, "last", "text");
+    ADD_FAILURE() << "a placing took " << kMostPlacedFiles + 1 << " files";
+  } catch (const OutputFault& f) {
+    EXPECT_EQ(std::string(f.what()), "Can not write last: more than 4 files in one placing");
+  }
+  pending.discard();
+  EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
 // A replaced file keeps its mode; a new name gets 0666 less the umask.
@@ -189,7 +215,7 @@ TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
       PendingOutputs pending;
       writeLine(dir, kind, pending, "a.v", "new a");
       writeLine(dir, kind, pending, "a.vo", "new a objects");
-      pending.publish();
+      publish(pending);
       ::umask(before);
       struct stat st;
       ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
@@ -213,7 +239,7 @@ TEST(PendingOutputs, AReplacedFileKeepsItsOwnerWherePermitted) {
     ASSERT_EQ(::chown((dir.path() / "a.v").c_str(), kNobody, kNobody), 0);
     PendingOutputs pending;
     writeLine(dir, kind, pending, "a.v", "new a");
-    pending.publish();
+    publish(pending);
     struct stat st;
     ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, kNobody);

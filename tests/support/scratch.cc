@@ -54,10 +54,12 @@ std::vector<std::string> ScratchDir::names() const {
   return result;
 }
 
-void copyExample(const ScratchDir& dir, std::string_view example) {
+void copyExample(const ScratchDir& dir, std::string_view example) { copyExample(dir.path(), example); }
+
+void copyExample(const fs::path& dir, std::string_view example) {
   for (const auto& entry : fs::directory_iterator(fs::path(MORWENTH_SOURCE_DIR) / "examples" / std::string(example))) {
     if (entry.path().filename() != "RUN")
-      fs::copy_file(entry.path(), dir.path() / entry.path().filename(), fs::copy_options::overwrite_existing);
+      fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
 }
 
@@ -122,12 +124,20 @@ ClockReading testClock() {
 }
 
 RunResult runIn(const ScratchDir& dir, std::string_view commandLine, const RunSetup& setup) {
-  if (setup.writeConfig) dir.write("morwenth.cfg", crlf({setup.pictureDir}));
+  return runIn(dir.path(), commandLine, setup);
+}
+
+RunResult runIn(const fs::path& dir, std::string_view commandLine, const RunSetup& setup) {
+  if (setup.writeConfig) {
+    std::ofstream config(dir / "morwenth.cfg", std::ios::binary | std::ios::trunc);
+    config << crlf({setup.pictureDir});
+    if (!config) throw std::runtime_error("cannot write morwenth.cfg");
+  }
   std::vector<std::string> args;
   std::istringstream words{std::string(commandLine)};
   for (std::string word; words >> word;) args.push_back(word);
   Console console = Console::transcript(setup.typed, setup.markColours);
-  Run run(dir.path(), console, setup.clock);
+  Run run(dir, console, setup.clock);
   run.workers = setup.workers;
   if (setup.prepare) setup.prepare(run);
   RunResult result;

@@ -38,6 +38,7 @@ class ScratchDir {
 
 // Copies the files of a bundled example directory (all but its RUN file).
 void copyExample(const ScratchDir& dir, std::string_view example);
+void copyExample(const std::filesystem::path& dir, std::string_view example);
 // Keeps the first `count` lines of a CR LF file of the directory.
 void keepLines(const ScratchDir& dir, std::string_view name, std::size_t count);
 // Replaces line `number` (from 1) of a CR LF file of the directory.
@@ -74,6 +75,8 @@ struct RunSetup {
 
 // Runs MorWenth in `dir` with the blank-separated words of `commandLine`.
 RunResult runIn(const ScratchDir& dir, std::string_view commandLine, const RunSetup& setup = {});
+// The same in any directory (one inside a scratch directory, say).
+RunResult runIn(const std::filesystem::path& dir, std::string_view commandLine, const RunSetup& setup = {});
 
 // The fields of an info.txt as the viewer writes it: 31 lines, CR LF, each
 // field at the column the reader takes it from.
