@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/warnings.h"
 #include "blob/blob_component.h"
 #include "blob/blob_memory.h"
 #include "blob/blob_surface.h"
@@ -13,7 +14,6 @@
 #include "gltf/scene_colours.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
-#include "run/warnings.h"
 #include "text/number_text.h"
 #include "text/progress.h"
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/warnings.h"
 #include "placing/directory_lock.h"
-#include "run/warnings.h"
 
 namespace morwenth {
 

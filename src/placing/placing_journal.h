@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/warnings.h"
+#include "base/warnings.h"
 
 namespace morwenth {
 

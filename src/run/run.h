@@ -12,9 +12,9 @@
 
 #include "base/console.h"
 #include "base/failure.h"
+#include "base/warnings.h"
 #include "placing/pending_outputs.h"
 #include "run/input_files.h"
-#include "run/warnings.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
 

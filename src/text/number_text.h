@@ -112,6 +112,13 @@ std::string_view trimLeading(std::string_view s);
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
 
+// The remark on a number field that holds no number, "\"abc\" is not a
+// number; read as 0" (what the number rules make of it), or empty when it
+// holds one. A number followed by the viewer's own endings ("1.5)",
+// "2.000,") holds one; "12,5", "12abc" and "1e" do not, since what follows
+// their number would be lost.
+std::string numberFieldRemark(std::string_view field);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_TEXT_NUMBER_TEXT_H_

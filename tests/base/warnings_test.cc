@@ -2,7 +2,7 @@
 // after everything else, wherever a run passes over what it was given, and
 // nothing more: the outputs and standard output stay as they were.
 
-#include "run/warnings.h"
+#include "base/warnings.h"
 
 #include <gtest/gtest.h>
 

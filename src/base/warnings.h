@@ -1,5 +1,5 @@
-#ifndef MORWENTH_RUN_WARNINGS_H_
-#define MORWENTH_RUN_WARNINGS_H_
+#ifndef MORWENTH_BASE_WARNINGS_H_
+#define MORWENTH_BASE_WARNINGS_H_
 
 // Remarks on what a run passed over or may not mean: a word nothing takes, a
 // colouring the road takes no notice of, a count that does not match, a
@@ -45,12 +45,6 @@ struct LineNotes {
   void take(const LineNotes& part, std::uint64_t linesBefore);
 };
 
-// The remark on a number field that holds no number, "\"abc\" is not a
-// number; read as 0" (what the number rules make of it), or empty when it
-// holds one. A number followed by the viewer's own endings ("1.5)",
-// "2.000,") holds one; "12,5", "12abc" and "1e" do not, since what follows
-// their number would be lost.
-std::string numberFieldRemark(std::string_view field);
 
 // A file's notes among the warnings: "warning: hills.map line 12: ..." for
 // each shown, then "... and 41 more lines of hills.map".
@@ -58,4 +52,4 @@ void addLineNotes(Warnings& warnings, std::string_view fileName, const LineNotes
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_RUN_WARNINGS_H_
+#endif  // MORWENTH_BASE_WARNINGS_H_
