@@ -52,96 +52,118 @@ long polygonCountOf(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+// info.txt as it is read: the file, the line at hand, the notes on its
+// number fields and the numbers of its number lines.
+struct InfoReading {
+  explicit InfoReading(Run& r) : run(r), file(openInput(r, kInfoFileName)) { file.expectLines(kInfoLines); }
+
+  void next() { file.readLine(line); }
+  void echoNext() {
+    next();
+    run.console.line(line);
+  }
+  void note(const std::string& remark) {
+    if (!remark.empty()) notes.note(static_cast<std::uint64_t>(file.lineNumber()), remark);
+  }
+  // The value field of a one-number line, from column 14.
+  float valueField() {
+    const std::string_view text = field(line, 14, 35);
+    const float value = single(numberValue(text));
+    note(numberFieldRemark(text));
+    return value;
+  }
+  // A number line's numbers, onto the running list.
+  void numberLine() { note(splitNumberLine(numbers, line)); }
+
+  Run& run;
+  TextReader file;
+  std::string line;
+  LineNotes notes;
+  RunningNumbers numbers;
+};
+
+// Lines 1 to 17: line 10's value and the name line, the polygon count of the
+// first part on the way.
+void readFirstPart(InfoReading& in, ViewerInfo& info) {
+  in.next();  // line 1, read by the dispatch
+  for (int i = 2; i <= 9; ++i) {
+    in.next();
+    if (info.polygonCount < 0) info.polygonCount = polygonCountOf(in.line);
+  }
+  in.next();
+  info.line10Value = in.valueField();
+  for (int i = 11; i <= 16; ++i) in.next();
+  in.file.readLine(info.nameLine);
+}
+
+// Lines 18 to 31, each shown as it is read: the extent, line 26's value and
+// the camera.
+void readSecondPart(InfoReading& in, ViewerInfo& info, const std::function<void(const ViewerInfo&)>& afterLine26) {
+  in.echoNext();  // 18
+  in.echoNext();  // 19
+  in.numberLine();
+  info.extentMin = in.numbers.point(1);
+  in.echoNext();  // 20
+  in.numberLine();
+  info.extentMax = in.numbers.point(4);
+  for (int i = 21; i <= 25; ++i) in.echoNext();
+  in.echoNext();  // 26
+  info.line26Value = in.valueField();
+  if (afterLine26) afterLine26(info);
+  for (int i = 27; i <= 29; ++i) {
+    in.echoNext();
+    in.numberLine();
+  }
+  info.fromPoint = in.numbers.point(7);
+  info.lookAt = in.numbers.point(10);
+  info.upVector = in.numbers.point(13);
+  in.echoNext();  // 30
+  in.echoNext();  // 31
+}
+
+// The data file's name and the base name of the outputs, from line 17.
+void takeNames(ViewerInfo& info, std::string_view fileName) {
+  info.nameField = std::string(field(info.nameLine, 16, 28));
+  const long length = static_cast<long>(info.nameField.size());
+  if (length < 5)
+    faultAt(fileName, 17, "the name field \"" + info.nameField + "\" is too short to give a base name");
+  info.dataFileName = std::string(leftPart(info.nameField, length - 1));
+  info.baseName = std::string(leftPart(info.nameField, length - 5));
+}
+
+}  // namespace
+
 ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
                           const std::function<void(const ViewerInfo&)>& afterLine26) {
   Console& con = run.console;
   run.arm(FailureEnd::infoFile);
-  TextReader file = openInput(run, kInfoFileName);
-  file.expectLines(kInfoLines);
+  InfoReading in(run);
   ViewerInfo info;
-  RunningNumbers numbers;
-  std::string line;
-
-  auto skipLines = [&](int count, bool firstPart) {
-    for (int i = 0; i < count; ++i) {
-      file.readLine(line);
-      if (firstPart && info.polygonCount < 0) info.polygonCount = polygonCountOf(line);
-    }
-  };
-  auto echoLine = [&] {
-    file.readLine(line);
-    con.line(line);
-  };
-  LineNotes notes;
-  auto noteLine = [&](const std::string& remark) {
-    if (!remark.empty()) notes.note(static_cast<std::uint64_t>(file.lineNumber()), remark);
-  };
-  auto valueField = [&] {
-    const std::string_view text = field(line, 14, 35);
-    const float value = single(numberValue(text));
-    noteLine(numberFieldRemark(text));
-    return value;
-  };
-
+  // The notes on the number fields are warnings however the reading ends.
   try {
-    file.readLine(line);  // line 1, read by the dispatch
-    skipLines(8, true);
-    file.readLine(line);
-    info.line10Value = valueField();
-    skipLines(6, false);
-    file.readLine(info.nameLine);
-  } catch (const Fault& f) {
-    addLineNotes(run.warnings, file.name(), notes);
-    rethrowPlaced(f, file.name(), file.lineNumber());
-  }
-  if (info.nameLine.empty()) {
-    addLineNotes(run.warnings, file.name(), notes);
-    con.errorLine("second part of info.txt not found....please read the .doc file.");
-    con.errorLine(placeText(file.name(), 17, "empty, where the object's name line is expected"));
-    endRun(kExitFailure);
-  }
-
-  con.colour(15);
-  con.line("reading file......");
-  con.colour(14);
-  con.line();
-  con.line(echo == InfoEcho::lsystemPov ? std::string_view(info.nameLine) : std::string_view());
-
-  try {
-    echoLine();                       // 18
-    echoLine();                       // 19
-    noteLine(splitNumberLine(numbers, line));
-    info.extentMin = numbers.point(1);
-    echoLine();                       // 20
-    noteLine(splitNumberLine(numbers, line));
-    info.extentMax = numbers.point(4);
-    for (int i = 21; i <= 25; ++i) echoLine();
-    echoLine();                       // 26
-    info.line26Value = valueField();
-    if (afterLine26) afterLine26(info);
-    for (int i = 27; i <= 29; ++i) {
-      echoLine();
-      noteLine(splitNumberLine(numbers, line));
+    readFirstPart(in, info);
+    if (info.nameLine.empty()) {
+      addLineNotes(run.warnings, in.file.name(), in.notes);
+      con.errorLine("second part of info.txt not found....please read the .doc file.");
+      con.errorLine(placeText(in.file.name(), 17, "empty, where the object's name line is expected"));
+      endRun(kExitFailure);
     }
-    info.fromPoint = numbers.point(7);
-    info.lookAt = numbers.point(10);
-    info.upVector = numbers.point(13);
-    echoLine();                       // 30
-    echoLine();                       // 31
+    con.colour(15);
+    con.line("reading file......");
+    con.colour(14);
+    con.line();
+    con.line(echo == InfoEcho::lsystemPov ? std::string_view(info.nameLine) : std::string_view());
+    readSecondPart(in, info, afterLine26);
   } catch (const Fault& f) {
-    addLineNotes(run.warnings, file.name(), notes);
-    rethrowPlaced(f, file.name(), file.lineNumber());
+    addLineNotes(run.warnings, in.file.name(), in.notes);
+    rethrowPlaced(f, in.file.name(), in.file.lineNumber());
   }
-  addLineNotes(run.warnings, file.name(), notes);
+  addLineNotes(run.warnings, in.file.name(), in.notes);
   con.line();
   if (echo != InfoEcho::vivid) con.line();
-
-  info.nameField = std::string(field(info.nameLine, 16, 28));
-  long length = static_cast<long>(info.nameField.size());
-  if (length < 5)
-    faultAt(file.name(), 17, "the name field \"" + info.nameField + "\" is too short to give a base name");
-  info.dataFileName = std::string(leftPart(info.nameField, length - 1));
-  info.baseName = std::string(leftPart(info.nameField, length - 5));
+  takeNames(info, in.file.name());
   return info;
 }
 
