@@ -414,18 +414,14 @@ void convertLsystemToGltf(Run& run) {
 
   run.arm(FailureEnd::generator);
   TextReader source;
-  if (tryOpenInput(run, source, "output.inc")) {
+  const LsystemInputKind kind = findGeneratorObjects(run, source);
+  if (kind == LsystemInputKind::singleInclude) {
     source.close();
     noteIdleColouring(run, ColourRoad::lsystemUnion);
     noteIdleMap(run, ColourRoad::lsystemUnion);
     return convertLines(run, info, camera, map, "output.inc", Source::includeFile);
   }
-  if (tryOpenInput(run, source, "output0.inc")) return convertBlobsToGltf(run, info, camera, source);
-  source = openInput(run, "output.pov");
-  if (leftPart(source.atEnd() ? std::string() : source.readLine(), 9) == "component") {
-    run.console.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");
-    endRun(kExitFailure);
-  }
+  if (kind == LsystemInputKind::colourIncludes) return convertBlobsToGltf(run, info, camera, source);
   source.close();
   noteIdleColouring(run, ColourRoad::lsystemObjectFile);
   noteIdleMap(run, ColourRoad::lsystemObjectFile);

@@ -8,6 +8,7 @@
 #include "lsystem/cylinder_line.h"
 #include "lsystem/triangle_line.h"
 #include "text/line_blocks.h"
+#include "text/number_text.h"
 #include "text/piece_pass.h"
 
 namespace morwenth {
@@ -81,6 +82,19 @@ ObjectLines translateGeneratorLines(LineContext& context, TextReader& source, Te
   };
   runPiecePass(workers, blocks, pass);
   return tally;
+}
+
+LsystemInputKind findGeneratorObjects(Run& run, TextReader& source) {
+  if (tryOpenInput(run, source, "output.inc")) return LsystemInputKind::singleInclude;
+  if (tryOpenInput(run, source, colourFileName(0))) return LsystemInputKind::colourIncludes;
+  if (!tryOpenInput(run, source, "output.pov"))
+    fault("no generator output: output.inc, output0.inc and output.pov not found");
+  if (!source.atEnd() && leftPart(source.readLine(), 9) == "component") {
+    run.console.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");
+    endRun(kExitFailure);
+  }
+  source = openInput(run, "output.pov");  // from its first line again
+  return LsystemInputKind::povObjectFile;
 }
 
 std::vector<RoadInput> generatorInputs() {

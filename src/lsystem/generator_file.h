@@ -10,6 +10,7 @@
 #include "lsystem/line_context.h"
 #include "lsystem/object_lines.h"
 #include "run/output_names.h"
+#include "run/run.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
 
@@ -20,6 +21,21 @@ namespace morwenth {
 // holding both as both (the leaf first); other lines are dropped, and
 // tallied. The surface name in `context` is left as the last line left it.
 ObjectLines translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
+
+// The form in which the generator's objects were found.
+enum class LsystemInputKind {
+  singleInclude,   // output.inc: one branch cylinder or leaf triangle a line
+  colourIncludes,  // output0.inc .. output7.inc: the blob components of one colour each
+  povObjectFile,   // output.pov: POV-Ray object text
+};
+
+// Looks for the generator's objects in their order: output.inc, else the
+// colour files from output0.inc, else output.pov, and leaves `source` open
+// on the file found, at its first line. The blob form of output.pov (the
+// generator's "-b" switch, whose first line is a "component" line) is
+// refused with its own line (exit 1); none of the three faults as "no
+// generator output". The caller has armed the generator's failure end.
+LsystemInputKind findGeneratorObjects(Run& run, TextReader& source);
 
 // Every generator file an L-system road may read (output.inc, the colour
 // files, output.pov), for the refusal of an output that would replace one.

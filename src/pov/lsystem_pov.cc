@@ -80,21 +80,12 @@ void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& sour
   con.holdLine(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
 }
 
-// Neither output.inc nor output0.inc: output.pov must hold object text. Its
-// blob form (written by the generator's "-b" switch) starts with a
-// "component" line that no union can take, so that form is refused before
-// anything is written.
-void convertObjectFile(Run& run, const LsystemInput& input) {
+// Neither output.inc nor output0.inc: output.pov, open at its first line,
+// holds object text, which is copied as it stands.
+void convertObjectFile(Run& run, const LsystemInput& input, TextReader& source) {
   Console& con = run.console;
-  TextReader source;
-  if (!source.tryOpen(findInput(run, "output.pov")))
-    fault("no generator output: output.inc, output0.inc and output.pov not found");
-  std::string first = source.readLine();
-  if (leftPart(first, 9) == "component") {
-    con.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");
-    endRun(kExitFailure);
-  }
-  source = openInput(run, "output.pov");  // from the start: the first line is copied too
+  // An empty one ends as a read past its end ("output.pov: empty").
+  if (source.atEnd()) source.readLine();
   noteIdleColouring(run, ColourRoad::lsystemObjectFile);
   showStartMessages(run, "found output.pov file", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::povObjectFile);
@@ -122,9 +113,14 @@ void convertLsystemToPov(Run& run) {
   // other fault from here on ends with the generator's failure end.
   run.arm(FailureEnd::generator);
   TextReader source;
-  if (tryOpenInput(run, source, "output.inc")) return convertSingleInclude(run, input, source);
-  if (tryOpenInput(run, source, colourFileName(0))) return convertColourIncludes(run, input, source);
-  convertObjectFile(run, input);
+  switch (findGeneratorObjects(run, source)) {
+    case LsystemInputKind::singleInclude:
+      return convertSingleInclude(run, input, source);
+    case LsystemInputKind::colourIncludes:
+      return convertColourIncludes(run, input, source);
+    case LsystemInputKind::povObjectFile:
+      return convertObjectFile(run, input, source);
+  }
 }
 
 }  // namespace morwenth

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "blob/blob_component.h"
+#include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
 #include "lsystem/object_lines.h"
 #include "run/run.h"
@@ -16,13 +17,6 @@
 #include "viewer/viewer_info.h"
 
 namespace morwenth {
-
-// The form in which the generator's objects were found.
-enum class LsystemInputKind {
-  singleInclude,   // output.inc: one branch cylinder or leaf triangle a line
-  colourIncludes,  // output0.inc .. output7.inc: the blob components of one colour each
-  povObjectFile,   // output.pov: POV-Ray object text, copied as it is
-};
 
 constexpr char kLsystemSceneName[] = "nodewick.pov";
 constexpr char kLsystemIncludeName[] = "Nodewick.inc";
