@@ -44,6 +44,7 @@ enum class WordEffect {
   radial,
   square,
   cac,
+  metal,
   version,
   radialPov,
   squarePov,
@@ -118,7 +119,7 @@ constexpr WordRule kWordRules[] = {
     // Texts the roads look for anywhere in the command line.
     {"-crcr", Match::contains, WordEffect::none, HelpGroup::colouring,
      "anywhere: the L-system's radial colours from the map's end"},
-    {"metal", Match::contains, WordEffect::none, HelpGroup::colouring,
+    {"metal", Match::contains, WordEffect::metal, HelpGroup::colouring,
      "anywhere: a metal surface (triangle data without a map, mesh)"},
     {"vivid", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
     {"pov", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
@@ -181,6 +182,9 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
         break;
       case WordEffect::cac:
         setColouring(options.cacColouring, options.cacWord, word);
+        break;
+      case WordEffect::metal:
+        setColouring(options.metal, options.metalWord, word);
         break;
       case WordEffect::version:
         return WordsResult::version;
