@@ -132,9 +132,29 @@ TEST(CommandLine, TheFirstWordOfEachColouringIsKept) {
   EXPECT_EQ(options.radialWord, "vivid-crcr");
   EXPECT_EQ(options.squareWord, "pov-csc");
   EXPECT_EQ(options.cacWord, "-cac");
+  EXPECT_FALSE(options.metal);
+  EXPECT_EQ(options.metalWord, "");
 }
 
-TEST(CommandLine, WordsThatSetNothingStillCountInTheText) {
+// "metal" counts inside any word, a map's name too; a warning names the
+// first word that holds it.
+TEST(CommandLine, MetalIsTheTextInAnyWord) {
+  struct Case {
+    const char* line;
+    const char* metalWord;  // empty: no metal
+  } cases[] = {
+      {"Metal  2", "metal"},  // lower-cased first
+      {"vivid heavymetal metal", "heavymetal"},
+      {"-crc metal.map vivid", "metal.map"},
+      {"-detail 3 gltf metals", "metals"},
+      {"2 meta l", ""},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    parseCommandLine(options, c.line);
+    EXPECT_EQ(options.metal, *c.metalWord != '\0') << c.line;
+    EXPECT_EQ(options.metalWord, c.metalWord) << c.line;
+  }
   RunOptions options;
   parseCommandLine(options, "Metal  2");
   EXPECT_EQ(options.commandText, "metal 2 ");

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "pov/lsystem_lines.h"
 #include "support/generator_lines.h"
 #include "support/scratch.h"
+#include "vivid/lsystem_lines.h"
 
 namespace morwenth {
 namespace {
@@ -26,7 +28,7 @@ std::string branch(std::string_view scale, std::string_view translation) {
 }
 
 struct CylinderTest : testkit::LineFixture {
-  CylinderTest() : LineFixture(translateCylinderLine) {}
+  CylinderTest() : LineFixture(translateCylinderToVivid, translateCylinderToPov) {}
 };
 
 TEST_F(CylinderTest, ViVidCappedConeTurnedAndMoved) {
@@ -41,7 +43,7 @@ TEST_F(CylinderTest, ViVidCappedConeTurnedAndMoved) {
 }
 
 TEST_F(CylinderTest, PovRayBoundedCylinderWithHalfTheRadius) {
-  options.povTarget = true;
+  pov = true;
   EXPECT_EQ(translate(kBranch),
             crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
                   "           pigment{ col_2 }",
@@ -52,7 +54,7 @@ TEST_F(CylinderTest, PovRayBoundedCylinderWithHalfTheRadius) {
 }
 
 TEST_F(CylinderTest, PovRay37CylinderHasNoBoundingBox) {
-  options.povTarget = true;
+  pov = true;
   options.pov37 = true;
   EXPECT_EQ(translate(kBranch),
             crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
@@ -69,7 +71,7 @@ TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
       "translate <-0, 0.00009, 2.99999>";
   std::vector<std::string> vivid = testkit::linesOf(translate(line));
   EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate  1.2346  0  0  rotate  0  .0001  0 translate  0  2.9999  0 }");
-  options.povTarget = true;
+  pov = true;
   std::vector<std::string> pov = testkit::linesOf(translate(line));
   EXPECT_EQ(pov[4], "           translate <0, 0, 0> rotate <-1.2346 ,  0 ,  0 > rotate < 0 ,  0 , -.0001 >");
   EXPECT_EQ(pov[5], "           translate < 0 ,  0 ,  2.9999 >}");
@@ -91,11 +93,11 @@ TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
   };
   for (const Case& c : cases) {
     std::string line = branch(c.scale, "0, 0, 0");
-    options.povTarget = false;
+    pov = false;
     std::vector<std::string> vivid = testkit::linesOf(translate(line));
     EXPECT_EQ(vivid[2], std::string("cone { base  0 0 0  base_radius ") + c.vividRadius) << c.scale;
     EXPECT_EQ(vivid[3], std::string("       apex 0 0 ") + c.length + " apex_radius" + c.vividRadius + "}") << c.scale;
-    options.povTarget = true;
+    pov = true;
     std::vector<std::string> pov = testkit::linesOf(translate(line));
     EXPECT_EQ(pov[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius) << c.scale;
   }
@@ -108,7 +110,7 @@ TEST_F(CylinderTest, NamesKeepTheirBlanksAndTheScaleMayComeLast) {
   std::vector<std::string> vivid = testkit::linesOf(translate(line));
   EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate -1 -3 -2  rotate -4 -6 -5 translate  7  9  8 }");
   EXPECT_EQ(vivid[1], "surface {   t_base   diff col_12  }");
-  options.povTarget = true;
+  pov = true;
   EXPECT_EQ(testkit::linesOf(translate(line))[1], "           pigment{ col_12  }");
 }
 
@@ -136,12 +138,12 @@ TEST_F(CylinderTest, RadialColourIndexFromDistanceOrHeight) {
       bool reversed = std::string_view(commandText).find("-crcr") != std::string_view::npos;
       std::string n = std::to_string(reversed ? c.reversed : c.index);
       options.commandText = commandText;
-      options.povTarget = false;
-      context.colours = &vividMap;
+      pov = false;
+      context.mapTexts = &vividMap;
       EXPECT_EQ(testkit::linesOf(translate(line))[1], "surface { t_base diff entry " + n + "}")
           << c.scale << " / " << c.translation << " / " << commandText;
-      options.povTarget = true;
-      context.colours = &povMap;
+      pov = true;
+      context.mapTexts = &povMap;
       EXPECT_EQ(testkit::linesOf(translate(line))[1], "           pigment { entry " + n + "}")
           << c.scale << " / " << c.translation << " / " << commandText;
     }
@@ -152,7 +154,7 @@ TEST_F(CylinderTest, TheDistanceSumIsHeldAsASingle) {
   // 1 + 1e-8 is 1 as a single, so a distance of 1 is all of it (255); in
   // double precision it would give 254.
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   context.extentMax = {1, 1e-8f, 9};
   EXPECT_EQ(testkit::linesOf(translate(branch("0, 0, 1", "1, -1, 0")))[1],
             "surface { t_base diff entry 255}");
@@ -160,7 +162,7 @@ TEST_F(CylinderTest, TheDistanceSumIsHeldAsASingle) {
 
 TEST_F(CylinderTest, RadialColouringWithoutAMapGivesEmptyEntries) {
   options.radialColouring = true;
-  options.povTarget = true;
+  pov = true;
   EXPECT_EQ(testkit::linesOf(translate(kBranch))[1], "           ");
 }
 
@@ -181,8 +183,8 @@ TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {
       "l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 1e39>",
   };
   std::string good = branch("1, 1, 1", "0, 0, 0");
-  for (bool pov : {false, true}) {
-    options.povTarget = pov;
+  for (bool toPov : {false, true}) {
+    pov = toPov;
     std::string goodText = translate(good);
     for (const char* line : lines) EXPECT_EQ(translateUntilFault({good}, line), goodText) << line;
   }
@@ -190,7 +192,7 @@ TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {
 
 TEST_F(CylinderTest, AZeroDivisorOfTheColourIndexFaults) {
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   for (Point3 top : {Point3{2, -2, 9}, Point3{2, 3, -1}}) {  // no width; no height
     context.extentMax = top;
     EXPECT_EQ(translateUntilFault({}, kBranch), "");

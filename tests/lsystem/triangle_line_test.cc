@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "pov/lsystem_lines.h"
 #include "support/generator_lines.h"
 #include "support/scratch.h"
+#include "vivid/lsystem_lines.h"
 
 namespace morwenth {
 namespace {
@@ -25,7 +27,7 @@ std::string leaf(std::string_view a, std::string_view b, std::string_view c) {
 }
 
 struct TriangleTest : testkit::LineFixture {
-  TriangleTest() : LineFixture(translateTriangleLine) {}
+  TriangleTest() : LineFixture(translateTriangleToVivid, translateTriangleToPov) {}
 };
 
 TEST_F(TriangleTest, ViVidPolygonWithTheLeafSurface) {
@@ -35,7 +37,7 @@ TEST_F(TriangleTest, ViVidPolygonWithTheLeafSurface) {
 }
 
 TEST_F(TriangleTest, PovRayTriangleKeepsTheCornerOrder) {
-  options.povTarget = true;
+  pov = true;
   EXPECT_EQ(translate(kLeaf),
             crlf({"triangle { < 1.2345 , 2 ,-3 > , < 4 , 5 , 6 > , < 7 , 8 , 9 >",
                   "           pigment { col_4 } finish { ambient 0.3 diffuse 0.7 phong 1}}"}));
@@ -102,20 +104,20 @@ TEST_F(TriangleTest, RadialColourIndexFromSpreadOrHeight) {
       bool reversed = std::string_view(commandText).find("-crcr") != std::string_view::npos;
       std::string n = std::to_string(reversed ? c.reversed : c.index);
       options.commandText = commandText;
-      options.povTarget = false;
-      context.colours = &vividMap;
+      pov = false;
+      context.mapTexts = &vividMap;
       EXPECT_EQ(linesOf(translate(line))[0], "surface { diff entry " + n + "}")
           << c.a << " / " << commandText;
-      options.povTarget = true;
-      context.colours = &povMap;
+      pov = true;
+      context.mapTexts = &povMap;
       EXPECT_EQ(linesOf(translate(line))[1],
                 "pigment { entry " + n + "} finish { ambient 0.3 diffuse 0.7 phong 1}}")
           << c.a << " / " << commandText;
     }
   }
   // A spread measured against a negative width is below 0 and becomes 1.
-  options.povTarget = false;
-  context.colours = &vividMap;
+  pov = false;
+  context.mapTexts = &vividMap;
   context.extentMax = {2, -3, 9};
   options.commandText = "-crc x.map vivid ";
   EXPECT_EQ(linesOf(translate(leaf("1 -9 0", "1 -9 0", "1 -9 0")))[0], "surface { diff entry 1}");
@@ -127,7 +129,7 @@ TEST_F(TriangleTest, TheSpreadDivisorStaysInDoublePrecision) {
   // 1 + 1e-8 held as a single would be 1 and give 255; in the double
   // expression a spread of 1 gives 254.
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   context.extentMin = {-1, 0, 0};
   context.extentMax = {1, 1e-8f, 9};
   EXPECT_EQ(linesOf(translate(leaf("1 0 0", "1 0 0", "1 0 0")))[0], "surface { diff entry 254}");
@@ -147,8 +149,8 @@ TEST_F(TriangleTest, ABadLineFaultsWritesNothingAndKeepsTheSurfaceName) {
       leaf("1e39 0 0", "0 0 0", "0 0 0") + " t_leaf",                   // too large for a single
   };
   std::string good = "triangle { <0 0 0> <1 0 0> <0 1 0> t_base col_1}";
-  for (bool pov : {false, true}) {
-    options.povTarget = pov;
+  for (bool toPov : {false, true}) {
+    pov = toPov;
     std::string goodText = translate(good);
     for (const std::string& line : lines) {
       context.surfaceName.clear();
@@ -162,7 +164,7 @@ TEST_F(TriangleTest, ABadLineFaultsWritesNothingAndKeepsTheSurfaceName) {
 
 TEST_F(TriangleTest, AZeroDivisorOfTheColourIndexFaults) {
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   for (Point3 top : {Point3{2, -2, 9}, Point3{-2, 3, 9}}) {  // no width; no spread of the first coordinates
     context.extentMax = top;
     EXPECT_EQ(translateUntilFault({}, kLeaf), "");
