@@ -45,6 +45,7 @@ enum class WordEffect {
   square,
   cac,
   metal,
+  reversed,
   version,
   radialPov,
   squarePov,
@@ -117,7 +118,7 @@ constexpr WordRule kWordRules[] = {
     {"-detail", Match::equals, WordEffect::detail, HelpGroup::shapes,
      "-detail N: glTF blobs found with N grid cells per radius"},
     // Texts the roads look for anywhere in the command line.
-    {"-crcr", Match::contains, WordEffect::none, HelpGroup::colouring,
+    {"-crcr", Match::contains, WordEffect::reversed, HelpGroup::colouring,
      "anywhere: the L-system's radial colours from the map's end"},
     {"metal", Match::contains, WordEffect::metal, HelpGroup::colouring,
      "anywhere: a metal surface (triangle data without a map, mesh)"},
@@ -185,6 +186,9 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
         break;
       case WordEffect::metal:
         setColouring(options.metal, options.metalWord, word);
+        break;
+      case WordEffect::reversed:
+        options.reversedColours = true;
         break;
       case WordEffect::version:
         return WordsResult::version;

@@ -15,7 +15,7 @@ int limitColourIndex(const RunOptions& options, float i, float j) {
   if (i > 255) i = 255;
   if (i < 0) i = 1;
   int index = static_cast<int>(i);
-  if (options.commandText.find("-crcr") != std::string::npos) index = 255 - index;
+  if (options.reversedColours) index = 255 - index;
   return index;
 }
 

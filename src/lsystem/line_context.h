@@ -19,7 +19,7 @@
 namespace morwenth {
 
 struct LineContext {           // what a translation reads besides its line
-  const RunOptions& options;   // radialColouring, commandText ("-crcr"), the target's own words
+  const RunOptions& options;   // radialColouring, reversedColours, the target's own words
   Point3 extentMin, extentMax; // the extent of the view the colour index measures against
   const MapTexts* mapTexts = nullptr;  // the target's texts of the map; null: no map read
   std::string surfaceName = {};  // carried from one triangle line to the next; starts empty
@@ -37,7 +37,7 @@ std::string_view colourNameOf(std::string_view line);
 
 // The rules both colour indexes end with: the larger of the two, at most
 // 255, a negative one taken as 1 (so entry 0 only for exactly 0), then
-// reversed when the command line holds "-crcr".
+// reversed under "-crcr".
 int limitColourIndex(const RunOptions& options, float i, float j);
 
 // The map text an index picks. A POV-Ray run may colour radially without

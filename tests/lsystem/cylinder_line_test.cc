@@ -134,18 +134,17 @@ TEST_F(CylinderTest, RadialColourIndexFromDistanceOrHeight) {
   options.radialColouring = true;
   for (const Case& c : cases) {
     std::string line = branch(c.scale, c.translation);
-    for (const char* commandText : {"-crc x.map vivid ", "vivid-crcr x.map "}) {
-      bool reversed = std::string_view(commandText).find("-crcr") != std::string_view::npos;
+    for (bool reversed : {false, true}) {
       std::string n = std::to_string(reversed ? c.reversed : c.index);
-      options.commandText = commandText;
+      options.reversedColours = reversed;
       pov = false;
       context.mapTexts = &vividMap;
       EXPECT_EQ(testkit::linesOf(translate(line))[1], "surface { t_base diff entry " + n + "}")
-          << c.scale << " / " << c.translation << " / " << commandText;
+          << c.scale << " / " << c.translation << " / " << reversed;
       pov = true;
       context.mapTexts = &povMap;
       EXPECT_EQ(testkit::linesOf(translate(line))[1], "           pigment { entry " + n + "}")
-          << c.scale << " / " << c.translation << " / " << commandText;
+          << c.scale << " / " << c.translation << " / " << reversed;
     }
   }
 }

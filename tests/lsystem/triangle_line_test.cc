@@ -100,28 +100,27 @@ TEST_F(TriangleTest, RadialColourIndexFromSpreadOrHeight) {
   options.radialColouring = true;
   for (const Case& c : cases) {
     std::string line = leaf(c.a, c.b, c.c);
-    for (const char* commandText : {"-crc x.map vivid ", "vivid-crcr x.map "}) {
-      bool reversed = std::string_view(commandText).find("-crcr") != std::string_view::npos;
+    for (bool reversed : {false, true}) {
       std::string n = std::to_string(reversed ? c.reversed : c.index);
-      options.commandText = commandText;
+      options.reversedColours = reversed;
       pov = false;
       context.mapTexts = &vividMap;
       EXPECT_EQ(linesOf(translate(line))[0], "surface { diff entry " + n + "}")
-          << c.a << " / " << commandText;
+          << c.a << " / " << reversed;
       pov = true;
       context.mapTexts = &povMap;
       EXPECT_EQ(linesOf(translate(line))[1],
                 "pigment { entry " + n + "} finish { ambient 0.3 diffuse 0.7 phong 1}}")
-          << c.a << " / " << commandText;
+          << c.a << " / " << reversed;
     }
   }
   // A spread measured against a negative width is below 0 and becomes 1.
   pov = false;
   context.mapTexts = &vividMap;
   context.extentMax = {2, -3, 9};
-  options.commandText = "-crc x.map vivid ";
+  options.reversedColours = false;
   EXPECT_EQ(linesOf(translate(leaf("1 -9 0", "1 -9 0", "1 -9 0")))[0], "surface { diff entry 1}");
-  options.commandText = "vivid-crcr x.map ";
+  options.reversedColours = true;
   EXPECT_EQ(linesOf(translate(leaf("1 -9 0", "1 -9 0", "1 -9 0")))[0], "surface { diff entry 254}");
 }
 
