@@ -5,63 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "pov/lsystem_lines.h"
 #include "support/generator_lines.h"
 #include "support/scratch.h"
-#include "vivid/lsystem_lines.h"
 
 namespace morwenth {
 namespace {
 
-using testkit::crlf;
-
-// A branch as the generator writes it: blanks inside the braces, the scale
-// before the rotations.
-constexpr std::string_view kBranch =
-    "object { l_base finish { t_base } pigment { col_2 } scale <0.5, 2, 0.5> "
-    "rotate <0, 0, 30> rotate <10, 45, 0> translate <1.23456, -2.5, 3> }";
+using testkit::CylinderTest;
+using testkit::kBranch;
 
 // A branch with the given scale and translation (no rotation).
 std::string branch(std::string_view scale, std::string_view translation) {
   return "object { l_base finish {t_base} pigment {col_1} scale <" + std::string(scale) +
          "> rotate <0, 0, 0> rotate <0, 0, 0> translate <" + std::string(translation) + "> }";
-}
-
-struct CylinderTest : testkit::LineFixture {
-  CylinderTest() : LineFixture(translateCylinderToVivid, translateCylinderToPov) {}
-};
-
-TEST_F(CylinderTest, ViVidCappedConeTurnedAndMoved) {
-  EXPECT_EQ(translate(kBranch),
-            crlf({"transform { translate 0 0 0 rotate  0 -30  0  rotate -10  0 -45 translate  1.2345  3 -2.5 }",
-                  "surface {  t_base  diff col_2 }",
-                  "cone { base  0 0 0  base_radius  .375 ",
-                  "       apex 0 0  3  apex_radius .375 }",
-                  "ring { center 0 0  3 normal 0 0 1 radius  .375 }",
-                  "ring { center 0 0 0 normal 0 0 -1 radius  .375 }",
-                  "transform_pop"}));
-}
-
-TEST_F(CylinderTest, PovRayBoundedCylinderWithHalfTheRadius) {
-  pov = true;
-  EXPECT_EQ(translate(kBranch),
-            crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
-                  "           pigment{ col_2 }",
-                  "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
-                  " bounded_by { object{ box {<-.375 ,0, -.375 > , < .375 ,  3 ,  .375 >}}}",
-                  "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 10 ,  45 ,  0 >",
-                  "           translate < 1.2345 , -2.5 ,  3 >}"}));
-}
-
-TEST_F(CylinderTest, PovRay37CylinderHasNoBoundingBox) {
-  pov = true;
-  options.pov37 = true;
-  EXPECT_EQ(translate(kBranch),
-            crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
-                  "           pigment{ col_2 }",
-                  "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
-                  "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 10 ,  45 ,  0 >",
-                  "           translate < 1.2345 , -2.5 ,  3 >}"}));
 }
 
 TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
@@ -72,9 +28,9 @@ TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
   std::vector<std::string> vivid = testkit::linesOf(translate(line));
   EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate  1.2346  0  0  rotate  0  .0001  0 translate  0  2.9999  0 }");
   pov = true;
-  std::vector<std::string> pov = testkit::linesOf(translate(line));
-  EXPECT_EQ(pov[4], "           translate <0, 0, 0> rotate <-1.2346 ,  0 ,  0 > rotate < 0 ,  0 , -.0001 >");
-  EXPECT_EQ(pov[5], "           translate < 0 ,  0 ,  2.9999 >}");
+  std::vector<std::string> povLines = testkit::linesOf(translate(line));
+  EXPECT_EQ(povLines[4], "           translate <0, 0, 0> rotate <-1.2346 ,  0 ,  0 > rotate < 0 ,  0 , -.0001 >");
+  EXPECT_EQ(povLines[5], "           translate < 0 ,  0 ,  2.9999 >}");
 }
 
 TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
@@ -98,8 +54,8 @@ TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
     EXPECT_EQ(vivid[2], std::string("cone { base  0 0 0  base_radius ") + c.vividRadius) << c.scale;
     EXPECT_EQ(vivid[3], std::string("       apex 0 0 ") + c.length + " apex_radius" + c.vividRadius + "}") << c.scale;
     pov = true;
-    std::vector<std::string> pov = testkit::linesOf(translate(line));
-    EXPECT_EQ(pov[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius) << c.scale;
+    std::vector<std::string> povLines = testkit::linesOf(translate(line));
+    EXPECT_EQ(povLines[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius) << c.scale;
   }
 }
 
@@ -157,12 +113,6 @@ TEST_F(CylinderTest, TheDistanceSumIsHeldAsASingle) {
   context.extentMax = {1, 1e-8f, 9};
   EXPECT_EQ(testkit::linesOf(translate(branch("0, 0, 1", "1, -1, 0")))[1],
             "surface { t_base diff entry 255}");
-}
-
-TEST_F(CylinderTest, RadialColouringWithoutAMapGivesEmptyEntries) {
-  options.radialColouring = true;
-  pov = true;
-  EXPECT_EQ(testkit::linesOf(translate(kBranch))[1], "           ");
 }
 
 TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {

@@ -5,42 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "pov/lsystem_lines.h"
 #include "support/generator_lines.h"
 #include "support/scratch.h"
-#include "vivid/lsystem_lines.h"
 
 namespace morwenth {
 namespace {
 
-using testkit::crlf;
+using testkit::kLeaf;
 using testkit::linesOf;
-
-// A leaf as the generator writes it.
-constexpr std::string_view kLeaf =
-    "triangle { <1.23456, 2, -3> , <4, 5, 6> , <7, 8, 9> finish { t_leaf } pigment { col_4 } }";
+using testkit::TriangleTest;
 
 // A leaf with the given corners (no finish word).
 std::string leaf(std::string_view a, std::string_view b, std::string_view c) {
   return "triangle { <" + std::string(a) + "> , <" + std::string(b) + "> , <" + std::string(c) +
          "> pigment {col_5} }";
-}
-
-struct TriangleTest : testkit::LineFixture {
-  TriangleTest() : LineFixture(translateTriangleToVivid, translateTriangleToPov) {}
-};
-
-TEST_F(TriangleTest, ViVidPolygonWithTheLeafSurface) {
-  EXPECT_EQ(translate(kLeaf),
-            crlf({"surface {l_leaf diff col_4 }",
-                  "   polygon{ points 3 vertex 1.2345 -3  2  vertex 4  6  5  vertex 7  9  8 }"}));
-}
-
-TEST_F(TriangleTest, PovRayTriangleKeepsTheCornerOrder) {
-  pov = true;
-  EXPECT_EQ(translate(kLeaf),
-            crlf({"triangle { < 1.2345 , 2 ,-3 > , < 4 , 5 , 6 > , < 7 , 8 , 9 >",
-                  "           pigment { col_4 } finish { ambient 0.3 diffuse 0.7 phong 1}}"}));
 }
 
 TEST_F(TriangleTest, CornerTextsAndTheirNumbers) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "lsystem/line_context.h"
+#include "pov/lsystem_lines.h"
 #include "text/text_file.h"
 #include "viewer/colour_map.h"
+#include "vivid/lsystem_lines.h"
 
 namespace morwenth::testkit {
 
@@ -44,6 +46,26 @@ struct LineFixture : ::testing::Test {
   LineContext context{options, {-2, -3, -1}, {2, 3, 9}};
   MapTexts vividMap = markedMapTexts(false);
   MapTexts povMap = markedMapTexts(true);
+};
+
+// A branch as the generator writes it: blanks inside the braces, the scale
+// before the rotations.
+inline constexpr std::string_view kBranch =
+    "object { l_base finish { t_base } pigment { col_2 } scale <0.5, 2, 0.5> "
+    "rotate <0, 0, 30> rotate <10, 45, 0> translate <1.23456, -2.5, 3> }";
+
+// A leaf as the generator writes it.
+inline constexpr std::string_view kLeaf =
+    "triangle { <1.23456, 2, -3> , <4, 5, 6> , <7, 8, 9> finish { t_leaf } pigment { col_4 } }";
+
+// Branch lines through either tracer's translation.
+struct CylinderTest : LineFixture {
+  CylinderTest() : LineFixture(translateCylinderToVivid, translateCylinderToPov) {}
+};
+
+// Leaf lines through either tracer's translation.
+struct TriangleTest : LineFixture {
+  TriangleTest() : LineFixture(translateTriangleToVivid, translateTriangleToPov) {}
 };
 
 }  // namespace morwenth::testkit
