@@ -44,6 +44,8 @@ enum class WordEffect {
   radial,
   square,
   cac,
+  metal,
+  reversed,
   version,
   radialPov,
   squarePov,
@@ -116,9 +118,9 @@ constexpr WordRule kWordRules[] = {
     {"-detail", Match::equals, WordEffect::detail, HelpGroup::shapes,
      "-detail N: glTF blobs found with N grid cells per radius"},
     // Texts the roads look for anywhere in the command line.
-    {"-crcr", Match::contains, WordEffect::none, HelpGroup::colouring,
+    {"-crcr", Match::contains, WordEffect::reversed, HelpGroup::colouring,
      "anywhere: the L-system's radial colours from the map's end"},
-    {"metal", Match::contains, WordEffect::none, HelpGroup::colouring,
+    {"metal", Match::contains, WordEffect::metal, HelpGroup::colouring,
      "anywhere: a metal surface (triangle data without a map, mesh)"},
     {"vivid", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
     {"pov", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
@@ -181,6 +183,12 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
         break;
       case WordEffect::cac:
         setColouring(options.cacColouring, options.cacWord, word);
+        break;
+      case WordEffect::metal:
+        setColouring(options.metal, options.metalWord, word);
+        break;
+      case WordEffect::reversed:
+        options.reversedColours = true;
         break;
       case WordEffect::version:
         return WordsResult::version;

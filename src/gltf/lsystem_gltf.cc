@@ -343,7 +343,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   // output.pov's objects name their own colours, whatever the words say.
   RunOptions options = run.options;
   if (source == Source::objectFile) options.radialColouring = false;
-  const LineContext context{options, info.extentMin, info.extentMax, &map};
+  const LineContext context{options, info.extentMin, info.extentMax};
   const Plan plan{context, source, run.options.instances,
                   source == Source::includeFile ? unitCylinder() : unitEllipsoid()};
   const Look look = source == Source::includeFile ? kLsystemLook : kObjectFileLook;

@@ -179,8 +179,7 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
   GlbWriter glb(file, info.baseName);
   glb.setCamera(camera);
   addViewerLights(glb, info);
-  const bool metal = run.options.commandText.find("metal") != std::string::npos;
-  const Look look = metal ? kMetalLook : kPlainLook;
+  const Look look = run.options.metal ? kMetalLook : kPlainLook;
   const int mesh = glb.addMesh(kSurfaceName);
   std::array<int, kColours> geometryOf{};
   if (map) {

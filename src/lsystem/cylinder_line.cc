@@ -77,37 +77,6 @@ int cylinderColourIndex(const LineContext& context, const CylinderLine& c) {
   return limitColourIndex(context.options, i, j);
 }
 
-void putVivid(TextWriter& out, std::string_view piece, Point3 v) {
-  out.put(piece);
-  out.putPrint(v.x);
-  out.putPrint(v.z);
-  out.putPrint(v.y);
-}
-
-void putPov(TextWriter& out, Point3 v) {
-  out.putPrint(v.x);
-  out.put(", ");
-  out.putPrint(v.y);
-  out.put(", ");
-  out.putPrint(v.z);
-}
-
-void putBoundingBox(TextWriter& out, float radius, float length) {
-  out.put(" bounded_by { object{ box {<");
-  out.putPrint(-radius);
-  out.put(",0, ");
-  out.putPrint(-radius);
-  out.put("> , <");
-  out.putPrint(radius);
-  out.put(", ");
-  out.putPrint(length);
-  out.put(", ");
-  out.putPrint(radius);
-  out.line(">}}}");
-}
-
-Point3 negated(Point3 p) { return {-p.x, -p.y, -p.z}; }
-
 }  // namespace
 
 CylinderValues cylinderValues(const LineContext& context, std::string_view line) {
@@ -123,74 +92,6 @@ CylinderValues cylinderValues(const LineContext& context, std::string_view line)
   v.translation = c.translation;
   if (context.options.radialColouring) v.mapIndex = cylinderColourIndex(context, c);
   return v;
-}
-
-// Same signature as translateTriangleLine, which keeps the surface name in
-// the context, so drivers and tests take either translation alike.
-// cppcheck-suppress constParameter
-void translateCylinderLine(LineContext& context, std::string_view line, TextWriter& out) {
-  const RunOptions& options = context.options;
-  const CylinderValues c = cylinderValues(context, line);
-  const float radius = c.radius;
-  const float length = c.length;
-  std::string_view mapText;
-  if (options.radialColouring) mapText = mapColourText(context, c.mapIndex);
-
-  if (!options.povTarget) {
-    // ViVid turns the other way round and has its second and third axes exchanged.
-    putVivid(out, "transform { translate 0 0 0 rotate ", negated(c.rotation1));
-    putVivid(out, " rotate ", negated(c.rotation2));
-    putVivid(out, "translate ", c.translation);
-    out.line("}");
-    out.put("surface { ");
-    out.put(c.finishName);
-    endVividSurface(out, options, mapText, c.colourName);
-    out.put("cone { base  0 0 0 ");
-    out.put(" base_radius ");
-    out.putPrint(radius);
-    out.endLine();
-    out.put("       apex 0 0 ");
-    out.putPrint(length);
-    out.put(" apex_radius");
-    out.putPrint(radius);
-    out.line("}");
-    out.put("ring { center 0 0 ");
-    out.putPrint(length);
-    out.put("normal 0 0 1 radius ");
-    out.putPrint(radius);
-    out.line("}");
-    out.put("ring { center 0 0 0 normal 0 0 -1 radius ");
-    out.putPrint(radius);
-    out.line("}");
-    out.line("transform_pop");
-    return;
-  }
-
-  out.put(" cylinder {<0, 0, 0> , < 0, ");
-  out.putPrint(length);
-  out.put(", 0 > , ");
-  out.putPrint(single(radius / 2.0));
-  out.endLine();
-  if (options.radialColouring) {
-    out.put("           ");
-    out.line(mapText);
-  } else {
-    out.put("           pigment{ ");
-    out.put(c.colourName);
-    out.line("}");
-  }
-  out.line("           finish { ambient 0.3 diffuse 0.7 phong 1 }");
-  // POV-Ray 3.x bounds every cylinder itself: it drops such a box with a
-  // warning, so the files for it leave the box out.
-  if (!options.pov37) putBoundingBox(out, radius, length);
-  out.put("           translate <0, 0, 0> rotate <");
-  putPov(out, c.rotation1);
-  out.put("> rotate <");
-  putPov(out, c.rotation2);
-  out.line(">");
-  out.put("           translate <");
-  putPov(out, c.translation);
-  out.line(">}");
 }
 
 }  // namespace morwenth

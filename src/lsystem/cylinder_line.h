@@ -2,13 +2,12 @@
 #define MORWENTH_LSYSTEM_CYLINDER_LINE_H_
 
 // One branch segment of the generator ("l_base" with a finish, a colour, a
-// scale, two rotations and a translation) as a capped ViVid cylinder (a cone
-// with equal radii between two rings) or as a bounded POV-Ray cylinder.
+// scale, two rotations and a translation) taken apart into the values every
+// target draws it from.
 
 #include <string_view>
 
 #include "lsystem/line_context.h"
-#include "text/text_file.h"
 
 namespace morwenth {
 
@@ -24,13 +23,9 @@ struct CylinderValues {
   int mapIndex = -1;            // under radial colouring, the colour-map entry
 };
 
-// Takes one line apart; faults when a part is missing.
+// Takes one line apart, colour index included; faults when a part is
+// missing, so a target that writes only after this leaves no text behind.
 CylinderValues cylinderValues(const LineContext& context, std::string_view line);
-
-// Appends the text of one line for the target in force. The whole line is
-// taken apart (colour index included) before anything is written, so a line
-// that lacks a part faults and leaves no text behind.
-void translateCylinderLine(LineContext& context, std::string_view line, TextWriter& out);
 
 }  // namespace morwenth
 

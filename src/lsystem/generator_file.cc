@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "blob/blob_component.h"
-#include "lsystem/cylinder_line.h"
-#include "lsystem/triangle_line.h"
 #include "text/line_blocks.h"
 #include "text/number_text.h"
 #include "text/piece_pass.h"
@@ -17,15 +15,16 @@ namespace {
 
 // A fault is placed at the reader's line (a worker's reader over a piece
 // counts from where its piece starts).
-void translateLines(LineContext& context, TextReader& source, TextWriter& out, ObjectLines& tally) {
+void translateLines(LineContext& context, const LineTranslations& translations, TextReader& source, TextWriter& out,
+                    ObjectLines& tally) {
   try {
     std::string line;
     while (!source.atEnd()) {
       source.readLine(line);
       const bool leaf = line.find("triangle") != std::string::npos;
       const bool branch = line.find("l_base") != std::string::npos;
-      if (leaf) translateTriangleLine(context, line, out);
-      if (branch) translateCylinderLine(context, line, out);
+      if (leaf) translations.leaf(context, line, out);
+      if (branch) translations.branch(context, line, out);
       tally.note(leaf || branch, line, source.lineNumber());
     }
   } catch (const Fault& f) {
@@ -37,7 +36,7 @@ void translateLines(LineContext& context, TextReader& source, TextWriter& out, O
 // What a worker makes of one piece.
 struct TranslatedPiece {
   explicit TranslatedPiece(const LineContext& shared)
-      : context{shared.options, shared.extentMin, shared.extentMax, shared.colours} {}
+      : context{shared.options, shared.extentMin, shared.extentMax, shared.mapTexts} {}
   LineContext context;
   TextWriter out;
   ObjectLines tally;  // its line numbers counted from the piece's start
@@ -57,23 +56,24 @@ void writeJoined(const TranslatedPiece& piece, std::string_view carriedName, Tex
 
 }  // namespace
 
-ObjectLines translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
+ObjectLines translateGeneratorLines(LineContext& context, const LineTranslations& translations, TextReader& source,
+                                    TextWriter& out, const Workers& workers) {
   ObjectLines tally;
   if (workers.count <= 1) {
-    translateLines(context, source, out, tally);
+    translateLines(context, translations, source, out, tally);
     return tally;
   }
   LineBlocks blocks(source, workers.pieceBytes);
   PiecePass<TranslatedPiece> pass;
   pass.fileName = source.name();
   pass.make = [&context] { return std::make_unique<TranslatedPiece>(context); };
-  pass.convert = [](TextReader& piece, TranslatedPiece& to) {
+  pass.convert = [&translations](TextReader& piece, TranslatedPiece& to) {
     to.out.clearText();
     to.context.surfaceName.clear();
     to.context.nameCarriedIn = true;
     to.context.carriedNamePlaces.clear();
     to.tally.clear();
-    translateLines(to.context, piece, to.out, to.tally);
+    translateLines(to.context, translations, piece, to.out, to.tally);
   };
   pass.join = [&context, &out, &tally](const LinePiece&, TranslatedPiece& piece) {
     writeJoined(piece, context.surfaceName, out);

@@ -2,7 +2,7 @@
 #define MORWENTH_LSYSTEM_GENERATOR_FILE_H_
 
 // The generator's one-object-a-line file (output.inc) translated line by
-// line, for either tracer: on the calling thread, or cut into pieces that
+// line by the translations a target gives: on the calling thread, or cut into pieces that
 // the run's workers translate side by side, with the same bytes.
 
 #include <vector>
@@ -20,7 +20,8 @@ namespace morwenth {
 // line holding "triangle" as a leaf, one holding "l_base" as a branch, one
 // holding both as both (the leaf first); other lines are dropped, and
 // tallied. The surface name in `context` is left as the last line left it.
-ObjectLines translateGeneratorLines(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
+ObjectLines translateGeneratorLines(LineContext& context, const LineTranslations& translations, TextReader& source,
+                                    TextWriter& out, const Workers& workers);
 
 // The form in which the generator's objects were found.
 enum class LsystemInputKind {

@@ -15,26 +15,13 @@ int limitColourIndex(const RunOptions& options, float i, float j) {
   if (i > 255) i = 255;
   if (i < 0) i = 1;
   int index = static_cast<int>(i);
-  if (options.commandText.find("-crcr") != std::string::npos) index = 255 - index;
+  if (options.reversedColours) index = 255 - index;
   return index;
 }
 
 std::string_view mapColourText(const LineContext& context, int index) {
-  if (context.colours == nullptr) return {};
-  const ColourMap& map = *context.colours;
-  return context.options.povTarget ? map.surfaceText[index] : map.diffuseText[index];
-}
-
-void endVividSurface(TextWriter& out, const RunOptions& options, std::string_view mapText,
-                     std::string_view colourName) {
-  if (options.radialColouring) {
-    out.put(" ");
-    out.line(mapText);
-  } else {
-    out.put(" diff ");
-    out.put(colourName);
-    out.line("}");
-  }
+  if (context.mapTexts == nullptr) return {};
+  return (*context.mapTexts)[static_cast<std::size_t>(index)];
 }
 
 float numberBetween(std::string_view line, long from, long to) {

@@ -2,9 +2,9 @@
 #define MORWENTH_LSYSTEM_LINE_CONTEXT_H_
 
 // What the translations of the generator's lines share: the run's choices,
-// the extent the colour index measures against, the colour map, and the one
-// value that lives from line to line. Both the ViVid and the POV-Ray road
-// hand their lines over with one of these.
+// the extent the colour index measures against, the map entries as the
+// target writes them, and the one value that lives from line to line. Every
+// road that reads the generator's lines hands them over with one of these.
 
 #include <cstddef>
 #include <string>
@@ -19,9 +19,9 @@
 namespace morwenth {
 
 struct LineContext {           // what a translation reads besides its line
-  const RunOptions& options;   // povTarget, radialColouring, commandText ("-crcr")
+  const RunOptions& options;   // radialColouring, reversedColours, the target's own words
   Point3 extentMin, extentMax; // the extent of the view the colour index measures against
-  const ColourMap* colours = nullptr;  // needed under radial colouring
+  const MapTexts* mapTexts = nullptr;  // the target's texts of the map; null: no map read
   std::string surfaceName = {};  // carried from one triangle line to the next; starts empty
   // A worker converting one piece of the file cannot know the name carried
   // into it: until a line of the piece names one, the places in the output
@@ -37,18 +37,22 @@ std::string_view colourNameOf(std::string_view line);
 
 // The rules both colour indexes end with: the larger of the two, at most
 // 255, a negative one taken as 1 (so entry 0 only for exactly 0), then
-// reversed when the command line holds "-crcr".
+// reversed under "-crcr".
 int limitColourIndex(const RunOptions& options, float i, float j);
 
-// The colour-map text an index picks: the diffuse text for ViVid, the
-// surface text for POV-Ray. A POV-Ray run may colour radially without naming
-// a map; its entries are then empty, as an unread map's are.
+// The map text an index picks. A POV-Ray run may colour radially without
+// naming a map; its entries are then empty.
 std::string_view mapColourText(const LineContext& context, int index);
 
-// Ends a ViVid surface line with its colour: the map's diffuse text (which
-// carries its own brace) under radial colouring, else the generator's name.
-void endVividSurface(TextWriter& out, const RunOptions& options, std::string_view mapText,
-                     std::string_view colourName);
+// How a target writes one generator line of a kind, with the line taken
+// apart first; drivers and tests take any of them alike.
+using LineTranslation = void (*)(LineContext& context, std::string_view line, TextWriter& out);
+
+// A target's translations: a leaf ("triangle") and a branch ("l_base").
+struct LineTranslations {
+  LineTranslation leaf;
+  LineTranslation branch;
+};
 
 // The number value of the characters from column `from` to column `to` of
 // `line`, stored as a single. A piece ending before it starts faults.

@@ -79,52 +79,13 @@ LeafValues leafValues(const LineContext& context, std::string_view line) {
   return v;
 }
 
-void translateTriangleLine(LineContext& context, std::string_view line, TextWriter& out) {
-  const RunOptions& options = context.options;
-  const LeafValues t = leafValues(context, line);
-  std::string_view mapText;
-  if (options.radialColouring) mapText = mapColourText(context, t.mapIndex);
+LeafValues readLeafLine(LineContext& context, std::string_view line) {
+  LeafValues t = leafValues(context, line);
   if (t.surfaceName != nullptr) {
     context.surfaceName = t.surfaceName;
     context.nameCarriedIn = false;
   }
-
-  if (!options.povTarget) {
-    out.put("surface {");
-    if (context.nameCarriedIn) context.carriedNamePlaces.push_back(out.textSize());
-    else out.put(context.surfaceName);
-    endVividSurface(out, options, mapText, t.colourName);
-    out.put("   polygon{ points 3");
-    for (const Point3& corner : t.corner) {
-      // ViVid has the second and third axes exchanged.
-      out.put(" vertex");
-      out.putPrint(corner.x);
-      out.putPrint(corner.z);
-      out.putPrint(corner.y);
-    }
-    out.line("}");
-    return;
-  }
-
-  out.put("triangle { ");
-  for (int k = 0; k < 3; ++k) {
-    const Point3& corner = t.corner[k];
-    out.put(k == 0 ? "<" : "> , <");
-    out.putPrint(corner.x);
-    out.put(",");
-    out.putPrint(corner.y);
-    out.put(",");
-    out.putPrint(corner.z);
-  }
-  out.line(">");
-  if (options.radialColouring) {
-    out.put(mapText);
-  } else {
-    out.put("           pigment { ");
-    out.put(t.colourName);
-    out.put("}");
-  }
-  out.line(" finish { ambient 0.3 diffuse 0.7 phong 1}}");
+  return t;
 }
 
 }  // namespace morwenth

@@ -2,12 +2,12 @@
 #define MORWENTH_LSYSTEM_TRIANGLE_LINE_H_
 
 // One leaf of the generator (a "triangle" with three corners between "<" and
-// ">", a finish and a colour) as a ViVid polygon or a POV-Ray triangle.
+// ">", a finish and a colour) taken apart into the values every target draws
+// it from.
 
 #include <string_view>
 
 #include "lsystem/line_context.h"
-#include "text/text_file.h"
 
 namespace morwenth {
 
@@ -19,16 +19,16 @@ struct LeafValues {
   int mapIndex = -1;              // under radial colouring, the colour-map entry
 };
 
-// Takes one line apart; faults as translateTriangleLine does.
+// Takes one line apart: a corner without its "<" or ">", one that yields
+// fewer than three numbers, one longer than 100 characters, or a missing
+// colour faults.
 LeafValues leafValues(const LineContext& context, std::string_view line);
 
-// Appends the text of one line for the target in force. The generator names
-// the leaf finish only where it changes, so the surface name found here is
-// kept in the context for the lines that follow. The line is taken apart
-// before anything is written (or the surface name changed): a corner without
-// its "<" or ">", one that yields fewer than three numbers, one longer than
-// 100 characters, or a missing colour faults and leaves no text behind.
-void translateTriangleLine(LineContext& context, std::string_view line, TextWriter& out);
+// leafValues for a target that writes the lines in order. The generator
+// names the leaf finish only where it changes, so the surface name found
+// here is kept in the context for the lines that follow; a line that faults
+// leaves it as it was.
+LeafValues readLeafLine(LineContext& context, std::string_view line);
 
 }  // namespace morwenth
 

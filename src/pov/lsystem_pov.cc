@@ -1,11 +1,13 @@
 #include "pov/lsystem_pov.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "lsystem/generator_file.h"
 #include "pov/language_version.h"
 #include "pov/lsystem_writer.h"
+#include "pov/map_pigments.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
 #include "run/output_names.h"
@@ -22,7 +24,7 @@ namespace {
 struct LsystemInput {
   const ViewerInfo& info;
   float direction;
-  const ColourMap& colours;
+  const MapTexts* pigments;  // null: no map named
 };
 
 // Shown once the generator's form is known, before any output file exists.
@@ -43,7 +45,7 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
   showStartMessages(run, "found output.inc", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::singleInclude);
   TextWriter out = beginLsystemUnion(run);
-  LineContext context{run.options, input.info.extentMin, input.info.extentMax, &input.colours};
+  LineContext context{run.options, input.info.extentMin, input.info.extentMax, input.pigments};
   ObjectLines tally;
   {
     PassProgress progress(run.console, source);
@@ -104,9 +106,9 @@ void convertLsystemToPov(Run& run) {
   float direction = 0;
   ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
   // The map is read whenever one is named, with or without a colouring word.
-  ColourMap colours;
-  if (!run.options.mapFileName.empty()) colours = readColourMap(run);
-  const LsystemInput input{info, direction, colours};
+  std::optional<MapTexts> pigments;
+  if (!run.options.mapFileName.empty()) pigments = mapPigments(readColourMap(run));
+  const LsystemInput input{info, direction, pigments ? &*pigments : nullptr};
   refuseOutputsOverInputs(run, {kLsystemSceneName, kLsystemIncludeName}, generatorInputs());
 
   // A generator file that does not open only moves on to the next form; any

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lsystem/generator_colours.h"
+#include "pov/lsystem_lines.h"
 #include "lsystem/generator_file.h"
 #include "pov/camera_lights.h"
 #include "pov/language_version.h"
@@ -132,7 +133,7 @@ TextWriter beginLsystemUnion(Run& run) {
 }
 
 ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
-  ObjectLines tally = translateGeneratorLines(context, source, out, workers);
+  ObjectLines tally = translateGeneratorLines(context, kPovLineTranslations, source, out, workers);
   source.close();
   out.line("}");
   out.emptyLine();

@@ -6,6 +6,7 @@
 
 #include "pov/camera_lights.h"
 #include "pov/language_version.h"
+#include "pov/map_pigments.h"
 #include "pov/mesh_writer.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
@@ -40,7 +41,7 @@ void putIncludeLine(TextWriter& out, std::string_view name) {
 void writeFinish(TextWriter& out, const Run& run) {
   out.put("#declare ");
   out.put(kFinishName);
-  if (run.options.commandText.find("metal") != std::string::npos)
+  if (run.options.metal)
     out.line(" = finish { metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };");
   else
     out.line(" = finish { ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };");
@@ -71,8 +72,9 @@ void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, flo
   if (map == nullptr) {
     writeTexture(out, kPlainTextureName, "pigment { color Plum }");
   } else {
+    const MapTexts pigments = mapPigments(*map);
     for (std::size_t i = 0; i < mesh.used.size(); ++i) {
-      if (mesh.used[i]) writeTexture(out, colourTextureName(static_cast<int>(i)), map->surfaceText[i]);
+      if (mesh.used[i]) writeTexture(out, colourTextureName(static_cast<int>(i)), pigments[i]);
     }
   }
   out.emptyLine();

@@ -59,10 +59,9 @@ IdleWords idleWordsOn(const RunOptions& o, ColourRoad road) {
       const bool triangleData = road == ColourRoad::trianglePatches || road == ColourRoad::triangleMesh;
       const bool mesh = road == ColourRoad::polygonMesh || road == ColourRoad::triangleMesh;
       const std::string_view piece = mesh ? "triangle" : "patch";
-      const bool metal = o.commandText.find("metal") != std::string::npos;
       if (!withMap) {
         idle = {true, true, true, !triangleData,
-                "without a colour map every " + std::string(piece) + " is " + (triangleData && metal && !mesh ? "metal" : "plum"),
+                "without a colour map every " + std::string(piece) + " is " + (triangleData && o.metal && !mesh ? "metal" : "plum"),
                 {}};
       } else {
         idle.radial = false;
@@ -85,16 +84,6 @@ void warnIdle(Run& run, bool idle, const std::string& word, const std::string& r
   if (idle && !word.empty()) addWarning(run.warnings, "the word \"" + word + "\" has no effect here: " + reason);
 }
 
-// The first word of the command line that holds "metal", or nothing.
-std::string metalWord(std::string_view commandText) {
-  std::size_t at = commandText.find("metal");
-  if (at == std::string_view::npos) return {};
-  std::size_t start = commandText.rfind(' ', at);
-  start = start == std::string_view::npos ? 0 : start + 1;
-  std::size_t end = commandText.find(' ', at);
-  return std::string(commandText.substr(start, end - start));
-}
-
 }  // namespace
 
 void noteIdleColouring(Run& run, ColourRoad road) {
@@ -103,7 +92,7 @@ void noteIdleColouring(Run& run, ColourRoad road) {
   warnIdle(run, idle.radial, o.radialWord, idle.reason);
   warnIdle(run, idle.square, o.squareWord, idle.reason);
   warnIdle(run, idle.cac, o.cacWord, idle.reason);
-  warnIdle(run, idle.metal, metalWord(o.commandText), idle.metalReason);
+  warnIdle(run, idle.metal, o.metalWord, idle.metalReason);
 }
 
 void noteIdleMap(Run& run, ColourRoad road) {

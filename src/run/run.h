@@ -25,16 +25,18 @@ inline constexpr char kInfoFileName[] = "info.txt";
 
 // The choices taken from the command-line words. Filled once, then only read.
 struct RunOptions {
-  std::string commandText;  // normalised command line, searched by the roads
+  std::string commandText;  // normalised command line, as the words were read from it
   std::string mapFileName;  // the last word holding ".map"
-  bool povTarget = false;
+  bool povTarget = false;   // the targets, chosen by the words: read by the dispatch alone
   bool vividTarget = false; // the word "vivid", wherever it stands
   bool radialColouring = false;
   bool squareColouring = false;
   bool cacColouring = false;
   bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
-  // The first word that set each colouring, as a warning names it.
-  std::string radialWord, squareWord, cacWord;
+  bool metal = false;       // "metal" in any word: a metal surface or finish where a road has one
+  bool reversedColours = false;  // "-crcr" in any word: the L-system's radial colours from the map's end
+  // The first word that set each colouring (and metal), as a warning names it.
+  std::string radialWord, squareWord, cacWord, metalWord;
   bool mesh = false;        // POV-Ray: the data file's triangles as a mesh
   bool smooth = false;      // surface roads: shared corners take the mean of their normals
   bool gltf = false;        // the glTF target

@@ -14,12 +14,6 @@ constexpr int kMapLines = 255;
 constexpr std::size_t kLongestLine = 99;
 constexpr float kOneIn255 = 1.0f / 255.0f;
 
-// ViVid takes a number text up to the next blank, so a component that
-// begins with "-" is set apart from the number before it.
-std::string apart(const std::string& component) {
-  return component.starts_with('-') ? " " + component : component;
-}
-
 }  // namespace
 
 std::string collapseBlanks(std::string_view text) {
@@ -56,7 +50,7 @@ std::string componentRemark(std::string_view text, double value, std::string_vie
 
 // Entries 1 to 255 from lines 1 to 255, with a note for each line whose
 // components are not what a map holds.
-void readMapLines(TextReader& file, bool pov, ColourMap& map, LineNotes& notes) {
+void readMapLines(TextReader& file, ColourMap& map, LineNotes& notes) {
   std::string line;
   for (int i = 1; i <= kMapLines; ++i) {
     file.readLine(line);
@@ -73,25 +67,13 @@ void readMapLines(TextReader& file, bool pov, ColourMap& map, LineNotes& notes) 
     long p2 = findText(p1 + 1, e, " ");
     long p3 = findText(p2 + 1, e, " ");
     const std::string_view fields[3] = {leftPart(e, p1), field(e, p1 + 1, p2 - p1), field(e, p2 + 1, p3 - p2)};
-    std::string texts[3];
     std::string remark;
     for (int k = 0; k < 3; ++k) {
       const double value = numberValue(fields[k]);
       map.rgb[i][k] = componentValue(value);
-      texts[k] = stringForm(map.rgb[i][k]);
-      if (numbers > 0 && remark.empty()) remark = componentRemark(fields[k], value, texts[k]);
+      if (numbers > 0 && remark.empty()) remark = componentRemark(fields[k], value, stringForm(map.rgb[i][k]));
     }
     if (!remark.empty()) notes.note(static_cast<std::uint64_t>(i), std::move(remark));
-    const std::string& red = texts[0];
-    const std::string& green = texts[1];
-    const std::string& blue = texts[2];
-    if (pov) {
-      map.surfaceText[i] = "pigment { color red" + red + " green" + green + " blue" + blue + "}";
-    } else {
-      const std::string rgb = red + apart(green) + apart(blue);
-      map.surfaceText[i] = "surface {f_base  diff" + rgb + "}";
-      map.diffuseText[i] = "diff " + rgb + "}";
-    }
   }
 }
 
@@ -100,7 +82,6 @@ void readMapLines(TextReader& file, bool pov, ColourMap& map, LineNotes& notes) 
 ColourMap readColourMap(Run& run, std::string_view tracer) {
   Console& con = run.console;
   const std::string& name = run.options.mapFileName;
-  const bool pov = run.options.povTarget;
   run.arm(FailureEnd::mapFile);
   TextReader file = openInput(run, name);
   con.line();
@@ -118,18 +99,12 @@ ColourMap readColourMap(Run& run, std::string_view tracer) {
   ColourMap map;
   LineNotes notes;
   try {
-    readMapLines(file, pov, map, notes);
+    readMapLines(file, map, notes);
   } catch (const Fault& f) {
     addLineNotes(run.warnings, file.name(), notes);
     rethrowPlaced(f, file.name(), file.lineNumber());
   }
   addLineNotes(run.warnings, file.name(), notes);
-  if (pov) {
-    map.surfaceText[0] = "pigment { color red 0 green 0 blue 0 }";
-  } else {
-    map.surfaceText[0] = "surface {f_base  diff 0 0 0}";
-    map.diffuseText[0] = "diff 0 0 0}";
-  }
   file.close();
   return map;
 }

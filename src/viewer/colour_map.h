@@ -1,9 +1,9 @@
 #ifndef MORWENTH_VIEWER_COLOUR_MAP_H_
 #define MORWENTH_VIEWER_COLOUR_MAP_H_
 
-// The colour-height map: 255 lines of red, green and blue numbers turned into
-// ready-made colour texts for the target tracer, so the writers only pick an
-// entry by index.
+// The colour-height map: 255 lines of red, green and blue numbers, read into
+// the colours they stand for. Each target makes its own texts of them once a
+// run, so its writers only pick an entry by index.
 
 #include <array>
 #include <string>
@@ -15,22 +15,20 @@ namespace morwenth {
 
 struct ColourMap {
   static constexpr int kEntries = 256;
-  // ViVid: "surface {f_base  diff R G B}"; POV-Ray: "pigment { color red R green G blue B}".
-  // In the ViVid texts a blank sets a "-" apart from the number before it.
-  std::array<std::string, kEntries> surfaceText;
-  // ViVid only: "diff R G B}"; empty for POV-Ray.
-  std::array<std::string, kEntries> diffuseText;
-  // The values the texts stand for (red, green, blue, as display values
-  // from 0 to 1), for a target that takes numbers; entry 0 and an unread
-  // map are black.
+  // Red, green and blue as display values from 0 to 1, each cut to four
+  // decimals as the tracers' texts print it (componentValue); entry 0 and an
+  // unread map are black.
   std::array<std::array<float, 3>, kEntries> rgb{};
 };
 
-// Reads run.options.mapFileName for the target in force (POV-Ray when
-// povTarget is set), with the map failure end armed; it stays armed after
-// the return until the caller arms its own. Writes its console line, which
-// names the tracer the map is read for (the traditional roads have always
-// said ViVid, whichever tracer they write for).
+// Every entry of a map as one target writes it, made by that target from
+// the map's values.
+using MapTexts = std::array<std::string, ColourMap::kEntries>;
+
+// Reads run.options.mapFileName, with the map failure end armed; it stays
+// armed after the return until the caller arms its own. Writes its console
+// line, which names the tracer the map is read for (the traditional roads
+// have always said ViVid, whichever tracer they write for).
 ColourMap readColourMap(Run& run, std::string_view tracer = "ViVid v2.0");
 
 // Drops every blank not directly preceded by another character.

@@ -1,6 +1,7 @@
 #include "vivid/lsystem_vivid.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "blob/blob_component.h"
@@ -12,6 +13,8 @@
 #include "scene/scene_banner.h"
 #include "text/progress.h"
 #include "viewer/colour_map.h"
+#include "vivid/lsystem_lines.h"
+#include "vivid/map_surfaces.h"
 #include "vivid/vivid_scene.h"
 #include "vivid/vivid_view.h"
 
@@ -41,14 +44,14 @@ void writeScene(Run& run, const VividView& view) {
   out.commit();
 }
 
-void writeObjects(Run& run, const VividView& view, const ColourMap* colours) {
+void writeObjects(Run& run, const VividView& view, const MapTexts* diffuseTexts) {
   TextWriter out = createOutput(run, view.objectFileName);
   TextReader in = openInput(run, kGeneratorFile);
-  LineContext context{run.options, view.info.extentMin, view.info.extentMax, colours};
+  LineContext context{run.options, view.info.extentMin, view.info.extentMax, diffuseTexts};
   ObjectLines tally;
   {
     PassProgress progress(run.console, in);
-    tally = translateGeneratorLines(context, in, out, run.workers);
+    tally = translateGeneratorLines(context, kVividLineTranslations, in, out, run.workers);
   }
   settleObjectLines(run, kGeneratorFile, tally, "left out of " + view.objectFileName);
   out.commit();
@@ -71,19 +74,16 @@ void checkGeneratorFileThere(Run& run) {
 }  // namespace
 
 void convertLsystemToVivid(Run& run) {
-  // A word that chose POV-Ray before "vivid" started this road must not put
-  // POV-Ray text into ViVid files: the translations and map texts are ViVid's.
-  run.options.povTarget = false;
   noteIdleColouring(run, ColourRoad::lsystemUnion);
-  ColourMap colours;
-  if (run.options.radialColouring) colours = readColourMap(run);
+  std::optional<MapSurfaces> colours;
+  if (run.options.radialColouring) colours = mapSurfaces(readColourMap(run));
   VividView view = readVividView(run);
   refuseOutputsOverInputs(run, {view.sceneFileName, view.objectFileName}, {{kGeneratorFile, kGeneratorFileRole}});
   checkGeneratorFileThere(run);
   writeConvertingLines(run.console, view.info.dataFileName, view.sceneFileName + " + " + view.objectFileName,
                        16 + 9, "(for ViVid)", true);
   writeScene(run, view);
-  writeObjects(run, view, run.options.radialColouring ? &colours : nullptr);
+  writeObjects(run, view, colours ? &colours->diffuse : nullptr);
   run.console.holdLine("Done!");
 }
 

@@ -51,7 +51,7 @@ void writePatchScene(Run& run, const VividView& view, TriangleSource source) {
   } else {
     if (!withMap) writePlumSurface(out);
     out.emptyLine();
-    if (run.options.commandText.find("metal") != std::string::npos) writeMetalSurface(out);
+    if (run.options.metal) writeMetalSurface(out);
   }
   lines(out, {"", "", "transform {", "           scale      1  1  1", "           rotate     0  0  0",
               "           translate  0  0  0", "}", ""});

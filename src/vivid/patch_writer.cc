@@ -22,7 +22,7 @@ void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
     ++to.degenerateCount;
     return;
   }
-  if (to.map != nullptr) to.out.line(to.map->surfaceText[static_cast<std::size_t>(colourIndex)]);
+  if (to.map != nullptr) to.out.line((*to.map)[static_cast<std::size_t>(colourIndex)]);
 
   // Without smoothing the normal's text is the same on all three lines.
   char normalText[3][16 + 3 * kFormRoom];

@@ -22,9 +22,9 @@ namespace morwenth {
 // Where patches go, and what has been counted on the way (shown by
 // writeSurfaceTotals).
 struct PatchOutput {
-  PatchOutput(TextWriter& to, const ColourMap* colours) : out(to), map(colours) {}
+  PatchOutput(TextWriter& to, const MapTexts* surfaces) : out(to), map(surfaces) {}
   TextWriter& out;
-  const ColourMap* map = nullptr;  // names each patch's surface; none without a map
+  const MapTexts* map = nullptr;  // the map's surfaces, one named for each patch; none without a map
   std::uint64_t patchCount = 0;
   std::uint64_t degenerateCount = 0;
   CornerForms forms;

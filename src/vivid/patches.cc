@@ -18,6 +18,7 @@
 #include "text/piece_pass.h"
 #include "text/text_file.h"
 #include "viewer/colour_map.h"
+#include "vivid/map_surfaces.h"
 #include "vivid/patch_scene.h"
 #include "vivid/patch_writer.h"
 #include "vivid/vivid_view.h"
@@ -35,7 +36,7 @@ void patchLines(PatchOutput& to, TextReader& data, TriangleSource source, const 
 
 // The patches one worker makes of a piece of the data file.
 struct PatchPiece {
-  PatchPiece(const ColourMap* map, const CornerNormals* smooth) : to(out, map) { to.smooth = smooth; }
+  PatchPiece(const MapTexts* map, const CornerNormals* smooth) : to(out, map) { to.smooth = smooth; }
   TextWriter out;
   PatchOutput to;
   TriangleLines lines;
@@ -65,12 +66,10 @@ void writePatches(Run& run, PatchOutput& to, TextReader& data, TriangleSource so
 // Both roads: they differ only in how a triangle is read, in the first pass,
 // in two colour rules and in the end of the scene file.
 void convertPatches(Run& run, TriangleSource source) {
-  // The map texts are ViVid's whatever word came before "vivid".
-  run.options.povTarget = false;
   noteIdleColouring(run, source == TriangleSource::polygonData ? ColourRoad::polygonPatches
                                                               : ColourRoad::trianglePatches);
-  std::optional<ColourMap> map;
-  if (!run.options.mapFileName.empty()) map = readColourMap(run);
+  std::optional<MapSurfaces> map;
+  if (!run.options.mapFileName.empty()) map = mapSurfaces(readColourMap(run));
   const VividView view = readVividView(run);
   const std::string& dataFileName = view.info.dataFileName;
   refuseOutputsOverInputs(run, {view.sceneFileName, view.objectFileName}, {{dataFileName, kDataFileRole}});
@@ -87,7 +86,7 @@ void convertPatches(Run& run, TriangleSource source) {
   TextReader data = openInput(run, dataFileName);
   run.console.line("Smoothing......");
   const ColourRules rules = colourRulesFor(run, view.info, scan.heights, source);
-  PatchOutput to{object, map ? &*map : nullptr};
+  PatchOutput to{object, map ? &map->surface : nullptr};
   CornerNormals smooth;
   if (run.options.smooth) {
     smooth = gatherCornerNormals(data, source);

@@ -132,9 +132,34 @@ TEST(CommandLine, TheFirstWordOfEachColouringIsKept) {
   EXPECT_EQ(options.radialWord, "vivid-crcr");
   EXPECT_EQ(options.squareWord, "pov-csc");
   EXPECT_EQ(options.cacWord, "-cac");
+  EXPECT_FALSE(options.metal);
+  EXPECT_EQ(options.metalWord, "");
 }
 
-TEST(CommandLine, WordsThatSetNothingStillCountInTheText) {
+// "metal" and "-crcr" count inside any word, a map's name too; a warning
+// names the first word that holds "metal".
+TEST(CommandLine, MetalAndReversedColoursAreTextsInAnyWord) {
+  struct Case {
+    const char* line;
+    const char* metalWord;  // empty: no metal
+    bool reversed;
+  } cases[] = {
+      {"Metal  2", "metal", false},  // lower-cased first
+      {"vivid heavymetal metal", "heavymetal", false},
+      {"-crc metal.map vivid", "metal.map", false},
+      {"-detail 3 gltf metals", "metals", false},
+      {"2 meta l -crc", "", false},
+      {"vivid-crcr x.map", "", true},
+      {"pov-crcr x.map", "", true},
+      {"-crc x-crcr.map vivid metal", "metal", true},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    parseCommandLine(options, c.line);
+    EXPECT_EQ(options.metal, *c.metalWord != '\0') << c.line;
+    EXPECT_EQ(options.metalWord, c.metalWord) << c.line;
+    EXPECT_EQ(options.reversedColours, c.reversed) << c.line;
+  }
   RunOptions options;
   parseCommandLine(options, "Metal  2");
   EXPECT_EQ(options.commandText, "metal 2 ");

@@ -1,4 +1,4 @@
-// A colour map read for either tracer. A map needs 255 lines, so to keep the
+// A colour map read and made into each tracer's texts. A map needs 255 lines, so to keep the
 // kept inputs small the first byte can ask for the given lines to be
 // repeated until there are 255; otherwise the rest is the file as it is.
 
@@ -6,7 +6,9 @@
 
 #include "fuzz/fuzz_run.h"
 #include "fuzz/fuzz_target.h"
+#include "pov/map_pigments.h"
 #include "viewer/colour_map.h"
+#include "vivid/map_surfaces.h"
 
 using namespace morwenth;
 
@@ -35,9 +37,10 @@ MORWENTH_FUZZ_TARGET(colour_map) {
   fuzz::FuzzRun f;
   f.dir.write("x.map", (data[0] & 1) ? std::string(rest) : repeatedTo255Lines(rest));
   f.run.options.mapFileName = "x.map";
-  for (bool pov : {false, true}) {
-    f.run.options.povTarget = pov;
-    fuzz::endsCleanly([&] { (void)readColourMap(f.run); });
-  }
+  fuzz::endsCleanly([&] {
+    const ColourMap map = readColourMap(f.run);
+    (void)mapPigments(map);
+    (void)mapSurfaces(map);
+  });
   return 0;
 }

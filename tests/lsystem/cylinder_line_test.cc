@@ -11,55 +11,13 @@
 namespace morwenth {
 namespace {
 
-using testkit::crlf;
-
-// A branch as the generator writes it: blanks inside the braces, the scale
-// before the rotations.
-constexpr std::string_view kBranch =
-    "object { l_base finish { t_base } pigment { col_2 } scale <0.5, 2, 0.5> "
-    "rotate <0, 0, 30> rotate <10, 45, 0> translate <1.23456, -2.5, 3> }";
+using testkit::CylinderTest;
+using testkit::kBranch;
 
 // A branch with the given scale and translation (no rotation).
 std::string branch(std::string_view scale, std::string_view translation) {
   return "object { l_base finish {t_base} pigment {col_1} scale <" + std::string(scale) +
          "> rotate <0, 0, 0> rotate <0, 0, 0> translate <" + std::string(translation) + "> }";
-}
-
-struct CylinderTest : testkit::LineFixture {
-  CylinderTest() : LineFixture(translateCylinderLine) {}
-};
-
-TEST_F(CylinderTest, ViVidCappedConeTurnedAndMoved) {
-  EXPECT_EQ(translate(kBranch),
-            crlf({"transform { translate 0 0 0 rotate  0 -30  0  rotate -10  0 -45 translate  1.2345  3 -2.5 }",
-                  "surface {  t_base  diff col_2 }",
-                  "cone { base  0 0 0  base_radius  .375 ",
-                  "       apex 0 0  3  apex_radius .375 }",
-                  "ring { center 0 0  3 normal 0 0 1 radius  .375 }",
-                  "ring { center 0 0 0 normal 0 0 -1 radius  .375 }",
-                  "transform_pop"}));
-}
-
-TEST_F(CylinderTest, PovRayBoundedCylinderWithHalfTheRadius) {
-  options.povTarget = true;
-  EXPECT_EQ(translate(kBranch),
-            crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
-                  "           pigment{ col_2 }",
-                  "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
-                  " bounded_by { object{ box {<-.375 ,0, -.375 > , < .375 ,  3 ,  .375 >}}}",
-                  "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 10 ,  45 ,  0 >",
-                  "           translate < 1.2345 , -2.5 ,  3 >}"}));
-}
-
-TEST_F(CylinderTest, PovRay37CylinderHasNoBoundingBox) {
-  options.povTarget = true;
-  options.pov37 = true;
-  EXPECT_EQ(translate(kBranch),
-            crlf({" cylinder {<0, 0, 0> , < 0,  3 , 0 > ,  .1875 ",
-                  "           pigment{ col_2 }",
-                  "           finish { ambient 0.3 diffuse 0.7 phong 1 }",
-                  "           translate <0, 0, 0> rotate < 0 ,  0 ,  30 > rotate < 10 ,  45 ,  0 >",
-                  "           translate < 1.2345 , -2.5 ,  3 >}"}));
 }
 
 TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
@@ -69,10 +27,10 @@ TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
       "translate <-0, 0.00009, 2.99999>";
   std::vector<std::string> vivid = testkit::linesOf(translate(line));
   EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate  1.2346  0  0  rotate  0  .0001  0 translate  0  2.9999  0 }");
-  options.povTarget = true;
-  std::vector<std::string> pov = testkit::linesOf(translate(line));
-  EXPECT_EQ(pov[4], "           translate <0, 0, 0> rotate <-1.2346 ,  0 ,  0 > rotate < 0 ,  0 , -.0001 >");
-  EXPECT_EQ(pov[5], "           translate < 0 ,  0 ,  2.9999 >}");
+  pov = true;
+  std::vector<std::string> povLines = testkit::linesOf(translate(line));
+  EXPECT_EQ(povLines[4], "           translate <0, 0, 0> rotate <-1.2346 ,  0 ,  0 > rotate < 0 ,  0 , -.0001 >");
+  EXPECT_EQ(povLines[5], "           translate < 0 ,  0 ,  2.9999 >}");
 }
 
 TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
@@ -91,13 +49,13 @@ TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
   };
   for (const Case& c : cases) {
     std::string line = branch(c.scale, "0, 0, 0");
-    options.povTarget = false;
+    pov = false;
     std::vector<std::string> vivid = testkit::linesOf(translate(line));
     EXPECT_EQ(vivid[2], std::string("cone { base  0 0 0  base_radius ") + c.vividRadius) << c.scale;
     EXPECT_EQ(vivid[3], std::string("       apex 0 0 ") + c.length + " apex_radius" + c.vividRadius + "}") << c.scale;
-    options.povTarget = true;
-    std::vector<std::string> pov = testkit::linesOf(translate(line));
-    EXPECT_EQ(pov[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius) << c.scale;
+    pov = true;
+    std::vector<std::string> povLines = testkit::linesOf(translate(line));
+    EXPECT_EQ(povLines[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius) << c.scale;
   }
 }
 
@@ -108,7 +66,7 @@ TEST_F(CylinderTest, NamesKeepTheirBlanksAndTheScaleMayComeLast) {
   std::vector<std::string> vivid = testkit::linesOf(translate(line));
   EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate -1 -3 -2  rotate -4 -6 -5 translate  7  9  8 }");
   EXPECT_EQ(vivid[1], "surface {   t_base   diff col_12  }");
-  options.povTarget = true;
+  pov = true;
   EXPECT_EQ(testkit::linesOf(translate(line))[1], "           pigment{ col_12  }");
 }
 
@@ -132,18 +90,17 @@ TEST_F(CylinderTest, RadialColourIndexFromDistanceOrHeight) {
   options.radialColouring = true;
   for (const Case& c : cases) {
     std::string line = branch(c.scale, c.translation);
-    for (const char* commandText : {"-crc x.map vivid ", "vivid-crcr x.map "}) {
-      bool reversed = std::string_view(commandText).find("-crcr") != std::string_view::npos;
+    for (bool reversed : {false, true}) {
       std::string n = std::to_string(reversed ? c.reversed : c.index);
-      options.commandText = commandText;
-      options.povTarget = false;
-      context.colours = &vividMap;
+      options.reversedColours = reversed;
+      pov = false;
+      context.mapTexts = &vividMap;
       EXPECT_EQ(testkit::linesOf(translate(line))[1], "surface { t_base diff entry " + n + "}")
-          << c.scale << " / " << c.translation << " / " << commandText;
-      options.povTarget = true;
-      context.colours = &povMap;
+          << c.scale << " / " << c.translation << " / " << reversed;
+      pov = true;
+      context.mapTexts = &povMap;
       EXPECT_EQ(testkit::linesOf(translate(line))[1], "           pigment { entry " + n + "}")
-          << c.scale << " / " << c.translation << " / " << commandText;
+          << c.scale << " / " << c.translation << " / " << reversed;
     }
   }
 }
@@ -152,16 +109,10 @@ TEST_F(CylinderTest, TheDistanceSumIsHeldAsASingle) {
   // 1 + 1e-8 is 1 as a single, so a distance of 1 is all of it (255); in
   // double precision it would give 254.
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   context.extentMax = {1, 1e-8f, 9};
   EXPECT_EQ(testkit::linesOf(translate(branch("0, 0, 1", "1, -1, 0")))[1],
             "surface { t_base diff entry 255}");
-}
-
-TEST_F(CylinderTest, RadialColouringWithoutAMapGivesEmptyEntries) {
-  options.radialColouring = true;
-  options.povTarget = true;
-  EXPECT_EQ(testkit::linesOf(translate(kBranch))[1], "           ");
 }
 
 TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {
@@ -181,8 +132,8 @@ TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {
       "l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> translate <0, 0, 1e39>",
   };
   std::string good = branch("1, 1, 1", "0, 0, 0");
-  for (bool pov : {false, true}) {
-    options.povTarget = pov;
+  for (bool toPov : {false, true}) {
+    pov = toPov;
     std::string goodText = translate(good);
     for (const char* line : lines) EXPECT_EQ(translateUntilFault({good}, line), goodText) << line;
   }
@@ -190,7 +141,7 @@ TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {
 
 TEST_F(CylinderTest, AZeroDivisorOfTheColourIndexFaults) {
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   for (Point3 top : {Point3{2, -2, 9}, Point3{2, 3, -1}}) {  // no width; no height
     context.extentMax = top;
     EXPECT_EQ(translateUntilFault({}, kBranch), "");

@@ -11,34 +11,14 @@
 namespace morwenth {
 namespace {
 
-using testkit::crlf;
+using testkit::kLeaf;
 using testkit::linesOf;
-
-// A leaf as the generator writes it.
-constexpr std::string_view kLeaf =
-    "triangle { <1.23456, 2, -3> , <4, 5, 6> , <7, 8, 9> finish { t_leaf } pigment { col_4 } }";
+using testkit::TriangleTest;
 
 // A leaf with the given corners (no finish word).
 std::string leaf(std::string_view a, std::string_view b, std::string_view c) {
   return "triangle { <" + std::string(a) + "> , <" + std::string(b) + "> , <" + std::string(c) +
          "> pigment {col_5} }";
-}
-
-struct TriangleTest : testkit::LineFixture {
-  TriangleTest() : LineFixture(translateTriangleLine) {}
-};
-
-TEST_F(TriangleTest, ViVidPolygonWithTheLeafSurface) {
-  EXPECT_EQ(translate(kLeaf),
-            crlf({"surface {l_leaf diff col_4 }",
-                  "   polygon{ points 3 vertex 1.2345 -3  2  vertex 4  6  5  vertex 7  9  8 }"}));
-}
-
-TEST_F(TriangleTest, PovRayTriangleKeepsTheCornerOrder) {
-  options.povTarget = true;
-  EXPECT_EQ(translate(kLeaf),
-            crlf({"triangle { < 1.2345 , 2 ,-3 > , < 4 , 5 , 6 > , < 7 , 8 , 9 >",
-                  "           pigment { col_4 } finish { ambient 0.3 diffuse 0.7 phong 1}}"}));
 }
 
 TEST_F(TriangleTest, CornerTextsAndTheirNumbers) {
@@ -98,28 +78,27 @@ TEST_F(TriangleTest, RadialColourIndexFromSpreadOrHeight) {
   options.radialColouring = true;
   for (const Case& c : cases) {
     std::string line = leaf(c.a, c.b, c.c);
-    for (const char* commandText : {"-crc x.map vivid ", "vivid-crcr x.map "}) {
-      bool reversed = std::string_view(commandText).find("-crcr") != std::string_view::npos;
+    for (bool reversed : {false, true}) {
       std::string n = std::to_string(reversed ? c.reversed : c.index);
-      options.commandText = commandText;
-      options.povTarget = false;
-      context.colours = &vividMap;
+      options.reversedColours = reversed;
+      pov = false;
+      context.mapTexts = &vividMap;
       EXPECT_EQ(linesOf(translate(line))[0], "surface { diff entry " + n + "}")
-          << c.a << " / " << commandText;
-      options.povTarget = true;
-      context.colours = &povMap;
+          << c.a << " / " << reversed;
+      pov = true;
+      context.mapTexts = &povMap;
       EXPECT_EQ(linesOf(translate(line))[1],
                 "pigment { entry " + n + "} finish { ambient 0.3 diffuse 0.7 phong 1}}")
-          << c.a << " / " << commandText;
+          << c.a << " / " << reversed;
     }
   }
   // A spread measured against a negative width is below 0 and becomes 1.
-  options.povTarget = false;
-  context.colours = &vividMap;
+  pov = false;
+  context.mapTexts = &vividMap;
   context.extentMax = {2, -3, 9};
-  options.commandText = "-crc x.map vivid ";
+  options.reversedColours = false;
   EXPECT_EQ(linesOf(translate(leaf("1 -9 0", "1 -9 0", "1 -9 0")))[0], "surface { diff entry 1}");
-  options.commandText = "vivid-crcr x.map ";
+  options.reversedColours = true;
   EXPECT_EQ(linesOf(translate(leaf("1 -9 0", "1 -9 0", "1 -9 0")))[0], "surface { diff entry 254}");
 }
 
@@ -127,7 +106,7 @@ TEST_F(TriangleTest, TheSpreadDivisorStaysInDoublePrecision) {
   // 1 + 1e-8 held as a single would be 1 and give 255; in the double
   // expression a spread of 1 gives 254.
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   context.extentMin = {-1, 0, 0};
   context.extentMax = {1, 1e-8f, 9};
   EXPECT_EQ(linesOf(translate(leaf("1 0 0", "1 0 0", "1 0 0")))[0], "surface { diff entry 254}");
@@ -147,8 +126,8 @@ TEST_F(TriangleTest, ABadLineFaultsWritesNothingAndKeepsTheSurfaceName) {
       leaf("1e39 0 0", "0 0 0", "0 0 0") + " t_leaf",                   // too large for a single
   };
   std::string good = "triangle { <0 0 0> <1 0 0> <0 1 0> t_base col_1}";
-  for (bool pov : {false, true}) {
-    options.povTarget = pov;
+  for (bool toPov : {false, true}) {
+    pov = toPov;
     std::string goodText = translate(good);
     for (const std::string& line : lines) {
       context.surfaceName.clear();
@@ -162,7 +141,7 @@ TEST_F(TriangleTest, ABadLineFaultsWritesNothingAndKeepsTheSurfaceName) {
 
 TEST_F(TriangleTest, AZeroDivisorOfTheColourIndexFaults) {
   options.radialColouring = true;
-  context.colours = &vividMap;
+  context.mapTexts = &vividMap;
   for (Point3 top : {Point3{2, -2, 9}, Point3{-2, 3, 9}}) {  // no width; no spread of the first coordinates
     context.extentMax = top;
     EXPECT_EQ(translateUntilFault({}, kLeaf), "");

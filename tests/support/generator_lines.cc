@@ -17,24 +17,17 @@ std::string translateLines(LineTranslation translation, LineContext& context,
 std::string LineFixture::translateUntilFault(const std::vector<std::string>& good, std::string_view bad) {
   ScratchDir dir;
   TextWriter out(dir.path(), "translated");
-  for (const std::string& line : good) translation(context, line, out);
-  EXPECT_THROW(translation(context, bad, out), Fault) << bad;
+  for (const std::string& line : good) translation()(context, line, out);
+  EXPECT_THROW(translation()(context, bad, out), Fault) << bad;
   out.commit();
   return dir.read("translated");
 }
 
-ColourMap markedColourMap(bool pov) {
-  ColourMap map;
-  for (int i = 0; i < ColourMap::kEntries; ++i) {
-    std::string n = std::to_string(i);
-    if (pov) {
-      map.surfaceText[i] = "pigment { entry " + n + "}";
-    } else {
-      map.surfaceText[i] = "surface {f_base  entry " + n + "}";
-      map.diffuseText[i] = "diff entry " + n + "}";
-    }
-  }
-  return map;
+MapTexts markedMapTexts(bool pov) {
+  MapTexts texts;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    texts[i] = (pov ? "pigment { entry " : "diff entry ") + std::to_string(i) + "}";
+  return texts;
 }
 
 }  // namespace morwenth::testkit

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -50,71 +52,49 @@ struct MapRun {
   ScratchDir dir;
   Console console = Console::transcript(std::nullopt, true);
   morwenth::Run run{dir.path(), console, testkit::testClock()};
-  explicit MapRun(bool pov) {
-    run.options.mapFileName = "x.map";
-    run.options.povTarget = pov;
-  }
+  MapRun() { run.options.mapFileName = "x.map"; }
 };
 
 const char kReading[] = "\n\n{14}Reading and converting ({12}x.map{14}) for use with ViVid v2.0\n";
 
-TEST(ColourMap, EntriesForBothTargetsComeFromTheFirst255Lines) {
-  // Line 256 would fault if it were read; line 1 is entry 1, not entry 0.
-  std::string text = mapText(255, {"255 128 0", "  10   20 30", "", "1 2 3 4", "   ", "0 0 0"}) + "255\r\n";
+using Colour = std::array<float, 3>;
 
-  MapRun pov(true);
-  pov.dir.write("x.map", text);
-  ColourMap map = readColourMap(pov.run);
-  EXPECT_EQ(map.surfaceText[0], "pigment { color red 0 green 0 blue 0 }");
-  EXPECT_EQ(map.surfaceText[1], "pigment { color red 1 green .5019 blue 0}");
-  EXPECT_EQ(map.surfaceText[2], "pigment { color red .0392 green .0784 blue .1176}");
-  EXPECT_EQ(map.surfaceText[3], "pigment { color red 0 green 0 blue 0}");
-  EXPECT_EQ(map.surfaceText[4], "pigment { color red .0039 green .0078 blue .0117}");
-  EXPECT_EQ(map.surfaceText[5], "pigment { color red 0 green 0 blue 0}");
-  EXPECT_EQ(map.surfaceText[255], "pigment { color red 1 green 0 blue 0}");
-  for (const std::string& entry : map.diffuseText) EXPECT_EQ(entry, "");
-  EXPECT_EQ(pov.console.out(), std::string(kReading));
-  EXPECT_EQ(pov.run.armed, FailureEnd::mapFile);  // until the caller arms its own
-
-  MapRun vivid(false);
-  vivid.dir.write("x.map", text);
-  map = readColourMap(vivid.run);
-  EXPECT_EQ(map.surfaceText[0], "surface {f_base  diff 0 0 0}");
-  EXPECT_EQ(map.diffuseText[0], "diff 0 0 0}");
-  EXPECT_EQ(map.surfaceText[1], "surface {f_base  diff 1 .5019 0}");
-  EXPECT_EQ(map.diffuseText[1], "diff  1 .5019 0}");
-  EXPECT_EQ(map.surfaceText[6], "surface {f_base  diff 0 0 0}");  // like entry 0 ...
-  EXPECT_EQ(map.diffuseText[6], "diff  0 0 0}");                  // ... but not here
-  EXPECT_EQ(map.diffuseText[255], "diff  1 0 0}");
-  EXPECT_EQ(vivid.console.out(), std::string(kReading));
+// The colour a map line of these three numbers gives.
+Colour colourOf(double red, double green, double blue) {
+  return {componentValue(red), componentValue(green), componentValue(blue)};
 }
 
-// Numbers outside 0 to 255 are used as they are. ViVid takes a number text
-// up to the next blank, so there a "-" that would follow a number gets a
-// blank in front; POV-Ray reads "red-1" as it should.
-TEST(ColourMap, NegativeComponentsStandApartInViVidTexts) {
-  const std::string text = mapText(255, {"-255 -510 -1", "510 -255 255", "-255 255 0"});
-  MapRun pov(true);
-  pov.dir.write("x.map", text);
-  ColourMap povMap = readColourMap(pov.run);
-  MapRun vivid(false);
-  vivid.dir.write("x.map", text);
-  ColourMap vividMap = readColourMap(vivid.run);
+TEST(ColourMap, EntriesComeFromTheFirst255Lines) {
+  // Line 256 would fault if it were read; line 1 is entry 1, not entry 0.
+  MapRun read;
+  read.dir.write("x.map", mapText(255, {"255 128 0", "  10   20 30", "", "1 2 3 4", "   ", "0 0 0"}) + "255\r\n");
+  const ColourMap map = readColourMap(read.run);
   struct Case {
     int entry;
-    const char* pov;
-    const char* surface;
-    const char* diffuse;
+    Colour colour;
   } cases[] = {
-      {1, "pigment { color red-1 green-2 blue-.004}", "surface {f_base  diff-1 -2 -.004}", "diff -1 -2 -.004}"},
-      {2, "pigment { color red 2 green-1 blue 1}", "surface {f_base  diff 2 -1 1}", "diff  2 -1 1}"},
-      {3, "pigment { color red-1 green 1 blue 0}", "surface {f_base  diff-1 1 0}", "diff -1 1 0}"},
+      {0, {0, 0, 0}},                  // no line gives it
+      {1, {1, componentValue(128), 0}},
+      {2, colourOf(10, 20, 30)},       // blanks collapsed
+      {3, {0, 0, 0}},                  // an empty line is black
+      {4, colourOf(1, 2, 3)},          // a fourth number passed over
+      {5, {0, 0, 0}},                  // blanks alone too
+      {6, {0, 0, 0}},
+      {7, colourOf(7, 0, 0)},
+      {255, {1, 0, 0}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(povMap.surfaceText[c.entry], c.pov) << c.entry;
-    EXPECT_EQ(vividMap.surfaceText[c.entry], c.surface) << c.entry;
-    EXPECT_EQ(vividMap.diffuseText[c.entry], c.diffuse) << c.entry;
-  }
+  for (const Case& c : cases) EXPECT_EQ(map.rgb[c.entry], c.colour) << c.entry;
+  EXPECT_EQ(read.console.out(), std::string(kReading));
+  EXPECT_EQ(read.run.armed, FailureEnd::mapFile);  // until the caller arms its own
+}
+
+// Numbers outside 0 to 255 are used as they are.
+TEST(ColourMap, ComponentsOutside0To255AreKept) {
+  MapRun read;
+  read.dir.write("x.map", mapText(255, {"-255 -510 -1", "510 -255 255"}));
+  const ColourMap map = readColourMap(read.run);
+  EXPECT_EQ(map.rgb[1], (Colour{-1, -2, componentValue(-1)}));
+  EXPECT_EQ(map.rgb[2], (Colour{2, -1, 1}));
 }
 
 TEST(ColourMap, FaultsOfTheMapFile) {
@@ -133,7 +113,7 @@ TEST(ColourMap, FaultsOfTheMapFile) {
       {"a number too large", mapText(255, {"1e41 0 0"}), true},
   };
   for (const Case& c : cases) {
-    MapRun map(true);
+    MapRun map;
     if (c.text) map.dir.write("x.map", *c.text);
     if (c.fails) {
       EXPECT_THROW(readColourMap(map.run), Fault) << c.what;

@@ -22,7 +22,7 @@ struct Written {
   std::uint64_t patches = 0, degenerate = 0;
 };
 
-Written writeAll(std::initializer_list<Triangle> triangles, const ColourMap* map = nullptr, int colourIndex = 0) {
+Written writeAll(std::initializer_list<Triangle> triangles, const MapTexts* map = nullptr, int colourIndex = 0) {
   ScratchDir dir;
   Written w;
   {
@@ -89,8 +89,8 @@ TEST(PatchWriter, DegenerateTrianglesAreCountedAndLeftOut) {
 }
 
 TEST(PatchWriter, WithAMapEachPatchComesAfterItsSurfaceLine) {
-  ColourMap map;
-  map.surfaceText[7] = "surface {f_base  diff 1 .5019 0}";
+  MapTexts map;
+  map[7] = "surface {f_base  diff 1 .5019 0}";
   Written w = writeAll({triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), triangle({0, 0, 0}, {0, 0, 0}, {0, 1, 0})},
                        &map, 7);
   const std::vector<std::string> lines = testkit::linesOf(w.text);
