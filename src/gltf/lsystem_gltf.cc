@@ -414,7 +414,7 @@ void convertLsystemToGltf(Run& run) {
 
   run.arm(FailureEnd::generator);
   TextReader source;
-  const LsystemInputKind kind = findGeneratorObjects(run, source);
+  const LsystemInputKind kind = findGeneratorObjects(run, source).kind;
   if (kind == LsystemInputKind::singleInclude) {
     source.close();
     noteIdleColouring(run, ColourRoad::lsystemUnion);

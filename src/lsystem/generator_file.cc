@@ -84,17 +84,18 @@ ObjectLines translateGeneratorLines(LineContext& context, const LineTranslations
   return tally;
 }
 
-LsystemInputKind findGeneratorObjects(Run& run, TextReader& source) {
-  if (tryOpenInput(run, source, "output.inc")) return LsystemInputKind::singleInclude;
-  if (tryOpenInput(run, source, colourFileName(0))) return LsystemInputKind::colourIncludes;
+GeneratorObjects findGeneratorObjects(Run& run, TextReader& source) {
+  if (tryOpenInput(run, source, "output.inc")) return {LsystemInputKind::singleInclude};
+  if (tryOpenInput(run, source, colourFileName(0))) return {LsystemInputKind::colourIncludes};
   if (!tryOpenInput(run, source, "output.pov"))
     fault("no generator output: output.inc, output0.inc and output.pov not found");
-  if (!source.atEnd() && leftPart(source.readLine(), 9) == "component") {
+  const bool empty = source.atEnd();
+  if (!empty && leftPart(source.readLine(), 9) == "component") {
     run.console.errorLine("Wrong output.pov format found, use -Bc or -bc instead of -b with Lparser");
     endRun(kExitFailure);
   }
   source = openInput(run, "output.pov");  // from its first line again
-  return LsystemInputKind::povObjectFile;
+  return {LsystemInputKind::povObjectFile, empty};
 }
 
 std::vector<RoadInput> generatorInputs() {

@@ -86,8 +86,6 @@ void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& sour
 // holds object text, which is copied as it stands.
 void convertObjectFile(Run& run, const LsystemInput& input, TextReader& source) {
   Console& con = run.console;
-  // An empty one ends as a read past its end ("output.pov: empty").
-  if (source.atEnd()) source.readLine();
   noteIdleColouring(run, ColourRoad::lsystemObjectFile);
   showStartMessages(run, "found output.pov file", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::povObjectFile);
@@ -115,7 +113,10 @@ void convertLsystemToPov(Run& run) {
   // other fault from here on ends with the generator's failure end.
   run.arm(FailureEnd::generator);
   TextReader source;
-  switch (findGeneratorObjects(run, source)) {
+  const GeneratorObjects found = findGeneratorObjects(run, source);
+  // An empty output.pov ends as a read past its end always has.
+  if (found.empty) faultAt(source.name(), 0, "empty");
+  switch (found.kind) {
     case LsystemInputKind::singleInclude:
       return convertSingleInclude(run, input, source);
     case LsystemInputKind::colourIncludes:
