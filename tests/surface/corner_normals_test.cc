@@ -87,8 +87,8 @@ TEST(CornerNormals, AGrowingTableKeepsEveryCorner) {
     }
   }
   const CornerNormals n = gathered(lines);
-  EXPECT_EQ(n.entries, static_cast<std::size_t>(cells * cells + 2 * cells));
-  EXPECT_GT(cornerNormalsBytes(n), n.entries * sizeof(CornerNormals::Entry));
+  EXPECT_EQ(cornerCount(n), static_cast<std::size_t>(cells * cells + 2 * cells));
+  EXPECT_GT(cornerNormalsBytes(n), cornerCount(n) * sizeof(CornerNormals::Entry));
   // A flat grid: the shared corners face as each triangle does.
   expectNormal(cornerNormal(n, {30, 30, 0}, kOwn), 0, 0, -1);
   expectNormal(cornerNormal(n, {0, 0, 0}, kOwn), 9, 9, 9);  // one triangle only
