@@ -84,17 +84,20 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   writeConvertingLines(run.console, dataFileName, outputs.shown, outputs.tagColour, outputs.tag, false);
   road.createOutputs(run);
 
-  const DataScan scan = scanDataHeights(run, dataFileName, source);
+  std::optional<CornerNormals> smooth;
+  if (run.options.smooth) smooth.emplace();
+  const DataScan scan = scanDataHeights(run, dataFileName, source, smooth ? &*smooth : nullptr);
   noteTriangleCount(run, info, scan.heights.triangles);
   TextReader reader = openInput(run, dataFileName);
   if (road.smoothingLineAlways() || run.options.smooth) run.console.line("Smoothing......");
   const ColourRules rules = road.colourRules(run, scan.heights, source);
   SurfaceData data{run, source, dataFileName, scan, rules, nullptr, std::move(reader)};
-  std::optional<CornerNormals> smooth;
-  if (run.options.smooth) {
-    smooth.emplace();
-    GatherPass gather(*smooth);
-    runPass(data, gather, false);
+  if (smooth) {
+    if (!scan.smoothed) {
+      smooth.emplace();  // what the height pass began is taken again from the start
+      GatherPass gather(*smooth);
+      runPass(data, gather, false);
+    }
     data.smooth = &*smooth;
   }
   road.writeTriangles(data);
