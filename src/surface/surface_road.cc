@@ -38,7 +38,7 @@ void runPass(SurfaceData& data, TrianglePass& pass, bool coloured) {
     to.part->clear();
     takeTriangles(piece, data, coloured, *to.part, to.lines);
   };
-  pieces.join = [&pass](const LinePiece&, PieceOf& piece) { pass.join(*piece.part); };
+  pieces.join = [&pass](const LinePiece&, const PieceOf& piece) { pass.join(*piece.part); };
   TriangleLines lines;
   runSecondPass(
       data.run, data.reader, data.scan, [&] { takeTriangles(data.reader, data, coloured, pass.whole(), lines); },

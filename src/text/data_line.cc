@@ -147,8 +147,8 @@ template <bool padded, bool all = true>
 bool triangleIn(const char* p, const char* end, std::array<double, 9>& numbers) {
   std::array<double, 9> n{};
   for (int k = 0; k < 8; ++k) {
-    const bool ok = k % 3 == 2 ? numberThenBlank<padded>(p, end, n[static_cast<std::size_t>(k)])
-                               : numberThenBlank<padded, all>(p, end, n[static_cast<std::size_t>(k)]);
+    double& to = n[static_cast<std::size_t>(k)];
+    const bool ok = all || k % 3 == 2 ? numberThenBlank<padded>(p, end, to) : numberThenBlank<padded, false>(p, end, to);
     if (!ok) return false;
   }
   // The ninth may end the line: the blank added for the split ends it then.
