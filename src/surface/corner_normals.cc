@@ -1,5 +1,6 @@
 #include "surface/corner_normals.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -77,11 +78,8 @@ void grow(Shard& n) {
 constexpr double kSteps = 0x1p30;
 std::int64_t steps(float component) { return std::llrint(static_cast<double>(component) * kSteps); }
 
-void addCorner(CornerNormals& normals, const Vertex& corner, const Vertex& unit) {
-  const Key k = keyOf(corner);
-  const std::uint64_t hash = hashOf(k);
-  Shard& n = normals.shards[shardOf(hash)];
-  const std::lock_guard<std::mutex> hold(n.lock);
+// Adds one corner's share to its shard, which the caller holds.
+void addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&sum)[3]) {
   // At most half the slots full, so a search ends soon.
   if ((n.entries + 1) * 2 > n.slots.size()) grow(n);
   const std::size_t s = slotOf(n, k, hash);
@@ -97,17 +95,50 @@ void addCorner(CornerNormals& normals, const Vertex& corner, const Vertex& unit)
   CornerNormals::Entry& e = entryAt(n, n.slots[s] - 1);
   if (e.count == 0xffffffffu) fault("too many triangles at one corner to smooth");
   ++e.count;
-  e.sx += steps(unit.x);
-  e.sy += steps(unit.y);
-  e.sz += steps(unit.z);
+  e.sx += sum[0];
+  e.sy += sum[1];
+  e.sz += sum[2];
 }
 
 }  // namespace
 
 CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)) {}
 
+void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Vertex& unit) {
+  const std::int64_t sx = steps(unit.x), sy = steps(unit.y), sz = steps(unit.z);
+  for (const Vertex& corner : cut.v) {
+    const Key k = keyOf(corner);
+    batch.corners.push_back({hashOf(k), k.x, k.y, k.z, {sx, sy, sz}});
+  }
+  if (batch.corners.size() >= CornerBatch::kFlushAt) flushCorners(batch);
+}
+
+void flushCorners(CornerBatch& batch) {
+  // Sorted by shard (counting them first), so each shard's lock is taken
+  // once for all its corners.
+  std::size_t starts[kShards + 1] = {};
+  for (const CornerBatch::Corner& c : batch.corners) ++starts[shardOf(c.hash) + 1];
+  for (std::size_t i = 1; i <= kShards; ++i) starts[i] += starts[i - 1];
+  batch.sorted.resize(batch.corners.size());
+  std::size_t next[kShards];
+  std::copy(starts, starts + kShards, next);
+  for (const CornerBatch::Corner& c : batch.corners) batch.sorted[next[shardOf(c.hash)]++] = c;
+  batch.corners.clear();
+  for (std::size_t i = 0; i < kShards; ++i) {
+    if (starts[i] == starts[i + 1]) continue;
+    Shard& n = batch.table.shards[i];
+    const std::lock_guard<std::mutex> hold(n.lock);
+    for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
+      const CornerBatch::Corner& c = batch.sorted[j];
+      addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum);
+    }
+  }
+}
+
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit) {
-  for (const Vertex& corner : cut.v) addCorner(normals, corner, unit);
+  CornerBatch batch(normals);
+  addTriangleNormal(batch, cut, unit);
+  flushCorners(batch);
 }
 
 Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Vertex& ownNormal) {
@@ -145,15 +176,17 @@ std::size_t cornerNormalsBytes(const CornerNormals& normals) {
   return bytes;
 }
 
-void gatherTriangle(CornerNormals& normals, const Triangle& t) {
+void gatherTriangle(CornerBatch& batch, const Triangle& t) {
   const Triangle cut = cutCorners(t);
-  if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(normals, cut, *unit);
+  if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(batch, cut, *unit);
 }
 
 CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source) {
   CornerNormals normals;
+  CornerBatch batch(normals);
   TriangleLines lines;
-  forEachDataTriangle(data, source, lines, [&](const Triangle& t) { gatherTriangle(normals, t); });
+  forEachDataTriangle(data, source, lines, [&](const Triangle& t) { gatherTriangle(batch, t); });
+  flushCorners(batch);
   return normals;
 }
 

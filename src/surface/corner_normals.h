@@ -45,9 +45,28 @@ struct CornerNormals {
   std::unique_ptr<Shard[]> shards;
 };
 
-// Adds the unit normal of a triangle to each of its cut corners; safe on
-// several threads at once.
+// A worker's corners on their way into the table: gathered without a lock,
+// then taken in shard by shard, each shard's lock taken once.
+struct CornerBatch {
+  explicit CornerBatch(CornerNormals& into) : table(into) {}
+  struct Corner {
+    std::uint64_t hash;
+    std::uint32_t x, y, z;
+    std::int64_t sum[3];  // the triangle's unit normal in steps of 2^-30
+  };
+  static constexpr std::size_t kFlushAt = 3 << 10;  // a few hundred KiB a worker
+  CornerNormals& table;
+  std::vector<Corner> corners, sorted;
+};
+
+// Adds the unit normal of a triangle to each of its cut corners: into the
+// batch (taken into its table when it has grown), or straight into the
+// table. Either is safe on several threads at once.
+void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Vertex& unit);
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit);
+
+// Takes what the batch holds into its table.
+void flushCorners(CornerBatch& batch);
 
 // The distinct corners the table holds.
 std::size_t cornerCount(const CornerNormals& normals);
@@ -63,7 +82,7 @@ std::size_t cornerNormalsBytes(const CornerNormals& normals);
 
 // One triangle of the smoothing pass, as read: cut as the writing pass cuts
 // it, its unit normal added to its corners unless it is degenerate.
-void gatherTriangle(CornerNormals& normals, const Triangle& t);
+void gatherTriangle(CornerBatch& batch, const Triangle& t);
 
 // The smoothing pass on one thread: every triangle of the open data file.
 CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source);

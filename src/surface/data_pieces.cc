@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "surface/triangle_data.h"
 #include "text/data_line.h"
@@ -25,6 +26,7 @@ struct ScannedPiece {
   LineNotes notes;                // line numbers within the piece
   TriangleTexts texts;
   bool smoothLeft = false;  // a line was not added to the corner table
+  std::optional<CornerBatch> smooth;
 };
 
 int nextPhase(int phase, bool passedOver) { return phase == 0 && passedOver ? 0 : (phase + 1) % 3; }
@@ -43,7 +45,7 @@ void scanPolygonPiece(TextReader& piece, ScannedPiece& to) {
 // usual shape whose numbers are all singles is added here, and nothing
 // faults (a fault of the cut or the normal belongs to the smoothing pass).
 // False when the line was left out.
-bool gatherPlainLine(CornerNormals& smooth, const std::string& line) {
+bool gatherPlainLine(CornerBatch& smooth, const std::string& line) {
   if (line.empty()) return true;  // no triangle to that pass either
   std::array<double, 9> n;
   if (!readPlainTriangle(line, n)) return false;
@@ -77,17 +79,22 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
   std::uint64_t end = 0;
   PiecePass<ScannedPiece> pass;
   pass.fileName = data.name();
-  pass.make = [] { return std::make_unique<ScannedPiece>(); };
+  pass.make = [smooth] {
+    auto piece = std::make_unique<ScannedPiece>();
+    if (smooth != nullptr) piece->smooth.emplace(*smooth);
+    return piece;
+  };
   const bool gathering = smooth != nullptr && !polygons;
-  pass.convert = [polygons, gathering, smooth](TextReader& piece, ScannedPiece& to) {
+  pass.convert = [polygons, gathering](TextReader& piece, ScannedPiece& to) {
     to.heights = {};
     to.notes = {};
     to.smoothLeft = false;
     if (!polygons) {
       scanDataLines(piece, [&](std::string& line) {
-        if (gathering && !to.smoothLeft) to.smoothLeft = !gatherPlainLine(*smooth, line);
+        if (gathering && !to.smoothLeft) to.smoothLeft = !gatherPlainLine(*to.smooth, line);
         takeTriangleLineHeights(to.heights, line, to.texts, to.notes, static_cast<std::uint64_t>(piece.lineNumber()));
       });
+      if (gathering) flushCorners(*to.smooth);
     } else {
       to.phaseAfter[0] = 0, to.phaseAfter[1] = 1, to.phaseAfter[2] = 2;
       to.lines = 0;

@@ -37,23 +37,29 @@ void runPass(SurfaceData& data, TrianglePass& pass, bool coloured) {
   pieces.convert = [&](TextReader& piece, PieceOf& to) {
     to.part->clear();
     takeTriangles(piece, data, coloured, *to.part, to.lines);
+    to.part->done();
   };
   pieces.join = [&pass](const LinePiece&, const PieceOf& piece) { pass.join(*piece.part); };
   TriangleLines lines;
   runSecondPass(
-      data.run, data.reader, data.scan, [&] { takeTriangles(data.reader, data, coloured, pass.whole(), lines); },
+      data.run, data.reader, data.scan,
+      [&] {
+        takeTriangles(data.reader, data, coloured, pass.whole(), lines);
+        pass.whole().done();
+      },
       pieces);
 }
 
 // The smoothing pass's part: every worker adds to the one table.
 class GatherPart final : public TrianglePart {
  public:
-  explicit GatherPart(CornerNormals& normals) : normals_(normals) {}
+  explicit GatherPart(CornerNormals& normals) : batch_(normals) {}
   void clear() override {}
-  void take(const Triangle& t, int) override { gatherTriangle(normals_, t); }
+  void take(const Triangle& t, int) override { gatherTriangle(batch_, t); }
+  void done() override { flushCorners(batch_); }
 
  private:
-  CornerNormals& normals_;
+  CornerBatch batch_;
 };
 
 class GatherPass final : public TrianglePass {

@@ -48,6 +48,9 @@ class TrianglePart {
   // A triangle as read, with its colour-map entry (worked out before it is
   // cut, so a colour rule's fault comes first).
   virtual void take(const Triangle& t, int colour) = 0;
+  // After the last triangle of a piece (or of the whole file), on the same
+  // thread.
+  virtual void done() {}
 };
 
 // One pass of a road over the triangles: the pieces' parts, and how each is

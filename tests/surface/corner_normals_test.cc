@@ -115,7 +115,12 @@ TEST(CornerNormals, ThreadsAddingAtOnceGiveTheSumsOfOne) {
   std::vector<std::thread> threads;
   for (std::size_t k = 0; k < 4; ++k) {
     threads.emplace_back([&, k] {
-      for (std::size_t i = k; i < cuts.size(); i += 4) addTriangleNormal(four, cuts[i], *unitNormal(cuts[i]));
+      CornerBatch batch(four);  // as a worker adds, taken in now and then
+      for (std::size_t i = k; i < cuts.size(); i += 4) {
+        addTriangleNormal(batch, cuts[i], *unitNormal(cuts[i]));
+        if (i % 97 == 0) flushCorners(batch);
+      }
+      flushCorners(batch);
     });
   }
   for (std::thread& t : threads) t.join();
