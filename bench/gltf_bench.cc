@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
         {"glTF, triangle data", "raw", {"gltf"}, "hills.glb", "hills.raw"},
         {"POV-Ray mesh, triangle data, map", "raw", {"-crc", "hills.map", "2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data, map", "raw", {"-crc", "hills.map", "gltf"}, "hills.glb", "hills.raw"},
+        {"glTF, triangle data, -smooth", "raw", {"-smooth", "gltf"}, "hills.glb", "hills.raw"},
     };
     for (const Road& road : roads) measure(root, road, triangles, options);
     if (!options.keep) fs::remove_all(root);

@@ -34,6 +34,7 @@ struct Case {
   const char* kind;  // "ray" or "raw"
   std::vector<std::string> words;
   const char* against = nullptr;  // the label of the ViVid case a mesh case is measured against
+  const char* plain = nullptr;    // a -smooth case: the label of the same case without it
 };
 
 // The scene and the object file a case writes.
@@ -76,12 +77,14 @@ int main(int argc, char** argv) {
       {"triangle data, -crc hills.map vivid", "raw", {"-crc", "hills.map", "vivid"}},
       {"triangle data, -crc hills.map 2 -mesh", "raw", {"-crc", "hills.map", "2", "-mesh"},
        "triangle data, -crc hills.map vivid"},
-      {"triangle data, -smooth vivid", "raw", {"-smooth", "vivid"}},
-      {"triangle data, 2 -mesh -smooth", "raw", {"2", "-mesh", "-smooth"}, "triangle data, -smooth vivid"},
+      {"triangle data, -smooth vivid", "raw", {"-smooth", "vivid"}, nullptr, "triangle data, vivid"},
+      {"triangle data, 2 -mesh -smooth", "raw", {"2", "-mesh", "-smooth"}, "triangle data, -smooth vivid",
+       "triangle data, 2 -mesh"},
+      {"polygon data, 2 -mesh -smooth", "ray", {"2", "-mesh", "-smooth"}, nullptr, "polygon data, 2 -mesh"},
   };
-  std::printf("%-38s %7s %7s %8s %11s %8s %8s %6s %7s %7s %6s %7s %7s\n", "road", "in MB", "out MB", "seconds",
-              "triangles/s", "out MB/s", "copy s", "ratio", "cpu s", "copy", "ratio", "peak MB", "/vivid");
-  std::map<std::string, double> cpuOfCase;
+  std::printf("%-38s %7s %7s %8s %11s %8s %8s %6s %7s %7s %6s %7s %7s %6s\n", "road", "in MB", "out MB", "seconds",
+              "triangles/s", "out MB/s", "copy s", "ratio", "cpu s", "copy", "ratio", "peak MB", "/vivid", "/plain");
+  std::map<std::string, double> cpuOfCase, secondsOfCase;
   for (const Case& c : cases) {
     const fs::path dir = root / c.kind;
     const fs::path input = dir / (std::string("hills.") + c.kind);
@@ -103,17 +106,22 @@ int main(int argc, char** argv) {
     fs::remove(dir / "copy.tmp");
     const double s = median(road), k = median(copy), sc = median(roadCpu), kc = median(copyCpu);
     cpuOfCase[c.label] = sc;
+    secondsOfCase[c.label] = s;
+    char overPlain[16] = "";
+    if (c.plain != nullptr && secondsOfCase.count(c.plain) != 0 && secondsOfCase[c.plain] > 0)
+      std::snprintf(overPlain, sizeof overPlain, "%.2f", s / secondsOfCase[c.plain]);
     char against[16] = "";
     if (c.against != nullptr && cpuOfCase.count(c.against) != 0 && cpuOfCase[c.against] > 0)
       std::snprintf(against, sizeof against, "%.2f", sc / cpuOfCase[c.against]);
-    std::printf("%-38s %7.1f %7.1f %8.3f %11.0f %8.1f %8.3f %6.2f %7.3f %7.3f %6.2f %7.1f %7s\n", c.label,
+    std::printf("%-38s %7.1f %7.1f %8.3f %11.0f %8.1f %8.3f %6.2f %7.3f %7.3f %6.2f %7.1f %7s %6s\n", c.label,
                 static_cast<double>(fs::file_size(input)) / 1e6, outBytes / 1e6, s,
                 static_cast<double>(options.triangles) / s, outBytes / 1e6 / s, k, s / k, sc, kc,
-                kc > 0 ? sc / kc : 0.0, static_cast<double>(peak) / 1024.0, against);
+                kc > 0 ? sc / kc : 0.0, static_cast<double>(peak) / 1024.0, against, overPlain);
     std::fflush(stdout);
   }
   std::printf("(medians of %d runs; copy: the object file read and written once, between the runs; "
-              "cpu: user and system seconds of each; /vivid: a mesh case's cpu seconds over those of its ViVid case)\n",
+              "cpu: user and system seconds of each; /vivid: a mesh case's cpu seconds over those of its ViVid case; "
+              "/plain: a -smooth case's seconds over those of the same case without it)\n",
               options.runs);
   if (!options.keep) fs::remove_all(root);
   return 0;

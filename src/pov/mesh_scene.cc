@@ -3,22 +3,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "pov/camera_lights.h"
 #include "pov/language_version.h"
 #include "pov/map_pigments.h"
 #include "pov/mesh_writer.h"
-#include "run/converting_lines.h"
-#include "run/idle_colouring.h"
-#include "run/output_names.h"
 #include "scene/scene_banner.h"
-#include "surface/corner_normals.h"
-#include "surface/data_pieces.h"
-#include "surface/data_triangles.h"
-#include "surface/polygon_data.h"
-#include "surface/surface_totals.h"
+#include "surface/surface_road.h"
 #include "surface/triangle_colour.h"
-#include "text/piece_pass.h"
 #include "text/text_file.h"
 #include "viewer/colour_map.h"
 #include "viewer/viewer_info.h"
@@ -90,89 +83,103 @@ void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, flo
   out.emptyLine();
 }
 
-// Every triangle of the second pass's reader (from where it stands) into the
-// mesh.
-void meshLines(MeshOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
-               TriangleLines& lines) {
-  forEachDataTriangle(data, source, lines,
-                      [&](const Triangle& t) { writeMeshTriangle(to, t, colourIndexOf(t, rules)); });
-}
+// The mesh lines of a piece of the data file, or of the whole of it when
+// `to` writes to the include file itself. The mesh's first line is the
+// join's to write, before the first triangle of all.
+class MeshPart final : public TrianglePart {
+ public:
+  explicit MeshPart(MeshOutput& to) : to_(to) {}
+  MeshPart(bool textured, const CornerNormals* smooth) : own_(std::in_place, out_, textured), to_(*own_) {
+    to_.smooth = smooth;
+  }
+  void clear() override {
+    out_.clearText();
+    to_.opened = true;
+    to_.used.fill(false);
+    to_.triangleCount = to_.degenerateCount = 0;
+  }
+  void take(const Triangle& t, int colour) override { writeMeshTriangle(to_, t, colour); }
+  const TextWriter& text() const { return out_; }
+  const MeshOutput& output() const { return to_; }
 
-// The mesh lines one worker makes of a piece of the data file. The mesh's
-// first line is the join's to write, before the first triangle of all.
-struct MeshPiece {
-  MeshPiece(bool textured, const CornerNormals* smooth) : to(out, textured) { to.smooth = smooth; }
-  TextWriter out;
-  MeshOutput to;
-  TriangleLines lines;
+ private:
+  TextWriter out_;
+  std::optional<MeshOutput> own_;
+  MeshOutput& to_;
 };
 
-// The second pass: on one thread, or cut into pieces that the workers turn
-// into mesh lines side by side, the counts and the colours used joined in
+// The triangles' pass: the pieces' counts and the colours used joined in
 // file order.
-void writeMeshTriangles(Run& run, MeshOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
-                        const DataScan& scan) {
-  PiecePass<MeshPiece> pass;
-  pass.make = [&to] { return std::make_unique<MeshPiece>(to.textured, to.smooth); };
-  pass.convert = [&](TextReader& piece, MeshPiece& part) {
-    part.out.clearText();
-    part.to.opened = true;
-    part.to.used.fill(false);
-    part.to.triangleCount = part.to.degenerateCount = 0;
-    meshLines(part.to, piece, source, rules, part.lines);
-  };
-  pass.join = [&to](const LinePiece&, const MeshPiece& part) {
-    if (part.to.triangleCount > 0 && !to.opened) openMesh(to);
-    to.out.putFinished(part.out.text());
-    to.triangleCount += part.to.triangleCount;
-    to.degenerateCount += part.to.degenerateCount;
-    for (std::size_t i = 0; i < to.used.size(); ++i) to.used[i] = to.used[i] || part.to.used[i];
-  };
-  TriangleLines lines;
-  runSecondPass(run, data, scan, [&] { meshLines(to, data, source, rules, lines); }, pass);
-}
+class MeshPass final : public TrianglePass {
+ public:
+  explicit MeshPass(MeshOutput& to) : to_(to), whole_(to) {}
+  std::unique_ptr<TrianglePart> makePart() override { return std::make_unique<MeshPart>(to_.textured, to_.smooth); }
+  TrianglePart& whole() override { return whole_; }
+  void join(TrianglePart& part) override {
+    const auto& piece = static_cast<const MeshPart&>(part);
+    const MeshOutput& from = piece.output();
+    if (from.triangleCount > 0 && !to_.opened) openMesh(to_);
+    to_.out.putFinished(piece.text().text());
+    to_.triangleCount += from.triangleCount;
+    to_.degenerateCount += from.degenerateCount;
+    for (std::size_t i = 0; i < to_.used.size(); ++i) to_.used[i] = to_.used[i] || from.used[i];
+  }
+
+ private:
+  MeshOutput& to_;
+  MeshPart whole_;
+};
+
+class MeshRoad final : public SurfaceRoad {
+ public:
+  MeshRoad() : SurfaceRoad(ColourRoad::polygonMesh, ColourRoad::triangleMesh) {}
+  const ViewerInfo& readInputs(Run& run) override {
+    if (!run.options.mapFileName.empty()) map_ = readColourMap(run, "POV-Ray 3.7");
+    info_ = readViewerInfo(run, InfoEcho::standard,
+                           [&](const ViewerInfo& partial) { direction_ = dataFileDirection(partial); });
+    sceneName_ = info_.baseName + ".pov";
+    includeName_ = info_.baseName + ".inc";
+    return info_;
+  }
+  SurfaceOutputs outputs() const override {
+    return {{sceneName_, includeName_}, sceneName_ + " + " + includeName_, 16 + 13, "(for POV v3.7)"};
+  }
+  void createOutputs(Run& run) override {
+    scene_.emplace(createOutput(run, sceneName_));
+    include_.emplace(createOutput(run, includeName_));
+    include_->line("// ___" + includeName_ + "___");
+  }
+  ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
+    return patchColourRules(run, info_, heights, source);
+  }
+  void writeTriangles(SurfaceData& data) override {
+    to_.emplace(*include_, map_.has_value());
+    to_->smooth = data.smooth;
+    MeshPass pass(*to_);
+    runTrianglePass(data, pass);
+  }
+  SurfaceTotals close(Run& run) override {
+    closeMesh(*to_, map_ ? "" : kPlainTextureName);
+    include_->commit();
+    writeMeshScene(*scene_, run, info_, direction_, map_ ? &*map_ : nullptr, *to_, includeName_);
+    scene_->commit();
+    return {"Total triangles :", to_->triangleCount, to_->degenerateCount};
+  }
+
+ private:
+  std::optional<ColourMap> map_;
+  ViewerInfo info_;
+  float direction_ = 0;
+  std::string sceneName_, includeName_;
+  std::optional<TextWriter> scene_, include_;
+  std::optional<MeshOutput> to_;
+};
 
 }  // namespace
 
 void convertMesh(Run& run, TriangleSource source) {
-  noteIdleColouring(run, source == TriangleSource::polygonData ? ColourRoad::polygonMesh : ColourRoad::triangleMesh);
-  std::optional<ColourMap> map;
-  if (!run.options.mapFileName.empty()) map = readColourMap(run, "POV-Ray 3.7");
-  float direction = 0;
-  const ViewerInfo info = readViewerInfo(run, InfoEcho::standard,
-                                         [&](const ViewerInfo& partial) { direction = dataFileDirection(partial); });
-  const std::string& dataFileName = info.dataFileName;
-  const std::string sceneName = info.baseName + ".pov";
-  const std::string includeName = info.baseName + ".inc";
-  refuseOutputsOverInputs(run, {sceneName, includeName}, {{dataFileName, kDataFileRole}});
-  run.arm(FailureEnd::infoFile);
-  openInput(run, dataFileName).close();  // no file is written for a missing data file
-
-  writeConvertingLines(run.console, dataFileName, sceneName + " + " + includeName, 16 + 13, "(for POV v3.7)", false);
-  TextWriter scene = createOutput(run, sceneName);
-  TextWriter include = createOutput(run, includeName);
-  include.line("// ___" + includeName + "___");
-
-  const DataScan scan = scanDataHeights(run, dataFileName, source);
-  const HeightRange& heights = scan.heights;
-  noteTriangleCount(run, info, heights.triangles);
-  TextReader data = openInput(run, dataFileName);
-  const ColourRules rules = patchColourRules(run, info, heights, source);
-  MeshOutput to{include, map.has_value()};
-  CornerNormals smooth;
-  if (run.options.smooth) {
-    run.console.line("Smoothing......");
-    smooth = gatherCornerNormals(data, source);
-    data = openInput(run, dataFileName);
-    to.smooth = &smooth;
-  }
-  writeMeshTriangles(run, to, data, source, rules, scan);
-  data.close();
-  closeMesh(to, map ? "" : kPlainTextureName);
-  include.commit();
-  writeMeshScene(scene, run, info, direction, map ? &*map : nullptr, to, includeName);
-  scene.commit();
-  writeSurfaceTotals(run.console, "Total triangles :", to.triangleCount, to.degenerateCount);
+  MeshRoad road;
+  convertSurface(run, source, road);
 }
 
 }  // namespace morwenth

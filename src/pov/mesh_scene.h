@@ -6,7 +6,8 @@
 // exactly as the ViVid patches are, beside a scene baseName + ".pov" with
 // the viewer's camera and lights. Mesh objects came with POV-Ray 3, so both
 // files are written for POV-Ray 3.7 whatever the other words say. The data
-// file is read twice (three times under -smooth) and never held in memory.
+// file is read twice (under -smooth a third time, unless the height pass's
+// workers filled the corner table) and never held in memory.
 
 #include "run/run.h"
 #include "surface/triangle.h"

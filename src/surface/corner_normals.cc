@@ -1,5 +1,6 @@
 #include "surface/corner_normals.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -12,7 +13,10 @@ namespace morwenth {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << CornerNormals::kChunkBits;
-constexpr std::size_t kFirstSlots = std::size_t{1} << 12;
+constexpr std::size_t kShards = std::size_t{1} << CornerNormals::kShardBits;
+constexpr std::size_t kFirstSlots = std::size_t{1} << 10;
+
+using Shard = CornerNormals::Shard;
 
 // A zero of either sign is one coordinate: both print as 0.
 std::uint32_t keyBits(float v) { return std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v); }
@@ -23,43 +27,46 @@ struct Key {
 
 Key keyOf(const Vertex& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
 
-std::size_t hashOf(const Key& k) {
+std::uint64_t hashOf(const Key& k) {
   std::uint64_t h = k.x * 0x9e3779b97f4a7c15ull ^ k.y * 0xc2b2ae3d27d4eb4full ^ k.z * 0x165667b19e3779f9ull;
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9ull;
   h ^= h >> 32;
-  return static_cast<std::size_t>(h);
+  return h;
 }
 
-// The chunks' pointers are const in a const table while their entries are
-// not, so the checker takes the table for one that could be const here.
+// The top bits pick the shard, the low ones the slot within it.
+std::size_t shardOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - CornerNormals::kShardBits)); }
+
+// The chunks' pointers are const in a const shard while their entries are
+// not, so the checker takes the shard for one that could be const here.
 // cppcheck-suppress constParameter
-CornerNormals::Entry& entryAt(CornerNormals& n, std::size_t i) {
+CornerNormals::Entry& entryAt(Shard& n, std::size_t i) {
   return n.chunks[i >> CornerNormals::kChunkBits][i & (kChunkSize - 1)];
 }
-const CornerNormals::Entry& entryAt(const CornerNormals& n, std::size_t i) {
+const CornerNormals::Entry& entryAt(const Shard& n, std::size_t i) {
   return n.chunks[i >> CornerNormals::kChunkBits][i & (kChunkSize - 1)];
 }
 
 bool sameKey(const CornerNormals::Entry& e, const Key& k) { return e.x == k.x && e.y == k.y && e.z == k.z; }
 
 // The slot that holds `k`, or the empty slot where it belongs.
-std::size_t slotOf(const CornerNormals& n, const Key& k) {
+std::size_t slotOf(const Shard& n, const Key& k, std::uint64_t hash) {
   const std::size_t mask = n.slots.size() - 1;
-  for (std::size_t s = hashOf(k) & mask;; s = (s + 1) & mask) {
+  for (auto s = static_cast<std::size_t>(hash) & mask;; s = (s + 1) & mask) {
     const std::uint32_t held = n.slots[s];
     if (held == 0 || sameKey(entryAt(n, held - 1), k)) return s;
   }
 }
 
-void grow(CornerNormals& n) {
+void grow(Shard& n) {
   std::vector<std::uint32_t> old = std::move(n.slots);
   n.slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   const std::size_t mask = n.slots.size() - 1;
   for (const std::uint32_t held : old) {
     if (held == 0) continue;
     const CornerNormals::Entry& e = entryAt(n, held - 1);
-    std::size_t s = hashOf({e.x, e.y, e.z}) & mask;
+    auto s = static_cast<std::size_t>(hashOf({e.x, e.y, e.z})) & mask;
     while (n.slots[s] != 0) s = (s + 1) & mask;
     n.slots[s] = held;
   }
@@ -71,15 +78,16 @@ void grow(CornerNormals& n) {
 constexpr double kSteps = 0x1p30;
 std::int64_t steps(float component) { return std::llrint(static_cast<double>(component) * kSteps); }
 
-void addCorner(CornerNormals& n, const Vertex& corner, const Vertex& unit) {
+// Adds one corner's share to its shard, which the caller holds.
+void addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&sum)[3]) {
   // At most half the slots full, so a search ends soon.
   if ((n.entries + 1) * 2 > n.slots.size()) grow(n);
-  const Key k = keyOf(corner);
-  const std::size_t s = slotOf(n, k);
+  const std::size_t s = slotOf(n, k, hash);
   if (n.slots[s] == 0) {
     if (n.entries >= 0xffffffffu - 1) fault("too many distinct corners to smooth");
+    // Left unset until used, so a shard's last chunk costs only what it holds.
     if ((n.entries & (kChunkSize - 1)) == 0)
-      n.chunks.push_back(std::make_unique<CornerNormals::Entry[]>(kChunkSize));
+      n.chunks.push_back(std::make_unique_for_overwrite<CornerNormals::Entry[]>(kChunkSize));
     CornerNormals::Entry& e = entryAt(n, n.entries);
     e = {k.x, k.y, k.z, 0, 0, 0, 0};
     n.slots[s] = static_cast<std::uint32_t>(++n.entries);
@@ -87,24 +95,62 @@ void addCorner(CornerNormals& n, const Vertex& corner, const Vertex& unit) {
   CornerNormals::Entry& e = entryAt(n, n.slots[s] - 1);
   if (e.count == 0xffffffffu) fault("too many triangles at one corner to smooth");
   ++e.count;
-  e.sx += steps(unit.x);
-  e.sy += steps(unit.y);
-  e.sz += steps(unit.z);
+  e.sx += sum[0];
+  e.sy += sum[1];
+  e.sz += sum[2];
 }
 
 }  // namespace
 
+CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)) {}
+
+void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Vertex& unit) {
+  const std::int64_t sx = steps(unit.x), sy = steps(unit.y), sz = steps(unit.z);
+  for (const Vertex& corner : cut.v) {
+    const Key k = keyOf(corner);
+    batch.corners.push_back({hashOf(k), k.x, k.y, k.z, {sx, sy, sz}});
+  }
+  if (batch.corners.size() >= CornerBatch::kFlushAt) flushCorners(batch);
+}
+
+void flushCorners(CornerBatch& batch) {
+  // Sorted by shard (counting them first), so each shard's lock is taken
+  // once for all its corners.
+  std::size_t starts[kShards + 1] = {};
+  for (const CornerBatch::Corner& c : batch.corners) ++starts[shardOf(c.hash) + 1];
+  for (std::size_t i = 1; i <= kShards; ++i) starts[i] += starts[i - 1];
+  batch.sorted.resize(batch.corners.size());
+  std::size_t next[kShards];
+  std::copy(starts, starts + kShards, next);
+  for (const CornerBatch::Corner& c : batch.corners) batch.sorted[next[shardOf(c.hash)]++] = c;
+  batch.corners.clear();
+  for (std::size_t i = 0; i < kShards; ++i) {
+    if (starts[i] == starts[i + 1]) continue;
+    Shard& n = batch.table.shards[i];
+    const std::lock_guard<std::mutex> hold(n.lock);
+    for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
+      const CornerBatch::Corner& c = batch.sorted[j];
+      addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum);
+    }
+  }
+}
+
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit) {
-  for (const Vertex& corner : cut.v) addCorner(normals, corner, unit);
+  CornerBatch batch(normals);
+  addTriangleNormal(batch, cut, unit);
+  flushCorners(batch);
 }
 
 Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Vertex& ownNormal) {
-  if (normals.slots.empty()) return ownNormal;
-  const std::uint32_t held = normals.slots[slotOf(normals, keyOf(corner))];
+  const Key k = keyOf(corner);
+  const std::uint64_t hash = hashOf(k);
+  const Shard& n = normals.shards[shardOf(hash)];
+  if (n.slots.empty()) return ownNormal;
+  const std::uint32_t held = n.slots[slotOf(n, k, hash)];
   // A corner not met by the smoothing pass (the file changed between the
   // passes) keeps the triangle's own normal.
   if (held == 0) return ownNormal;
-  const CornerNormals::Entry& e = entryAt(normals, held - 1);
+  const CornerNormals::Entry& e = entryAt(n, held - 1);
   if (e.count < 2) return ownNormal;
   // Exact in double while a sum stays below 2^53 steps (2^23 triangles).
   const double x = static_cast<double>(e.sx) / kSteps;
@@ -115,18 +161,32 @@ Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Ve
   return {cutNormalComponent(x / length), cutNormalComponent(y / length), cutNormalComponent(z / length)};
 }
 
+std::size_t cornerCount(const CornerNormals& normals) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < kShards; ++i) count += normals.shards[i].entries;
+  return count;
+}
+
 std::size_t cornerNormalsBytes(const CornerNormals& normals) {
-  return normals.chunks.size() * kChunkSize * sizeof(CornerNormals::Entry) +
-         normals.slots.size() * sizeof(std::uint32_t);
+  std::size_t bytes = kShards * sizeof(Shard);
+  for (std::size_t i = 0; i < kShards; ++i) {
+    const Shard& n = normals.shards[i];
+    bytes += n.chunks.size() * kChunkSize * sizeof(CornerNormals::Entry) + n.slots.size() * sizeof(std::uint32_t);
+  }
+  return bytes;
+}
+
+void gatherTriangle(CornerBatch& batch, const Triangle& t) {
+  const Triangle cut = cutCorners(t);
+  if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(batch, cut, *unit);
 }
 
 CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source) {
   CornerNormals normals;
+  CornerBatch batch(normals);
   TriangleLines lines;
-  forEachDataTriangle(data, source, lines, [&](const Triangle& t) {
-    const Triangle cut = cutCorners(t);
-    if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(normals, cut, *unit);
-  });
+  forEachDataTriangle(data, source, lines, [&](const Triangle& t) { gatherTriangle(batch, t); });
+  flushCorners(batch);
   return normals;
 }
 

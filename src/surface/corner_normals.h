@@ -8,11 +8,14 @@
 // their number; nothing else of the file is held. Each unit normal is added
 // as whole numbers (its components in steps of 2^-30), so a sum is exact and
 // the same in whatever order its triangles are added: a pass split over
-// several workers gives the very same normals.
+// several workers gives the very same normals. The table is cut into
+// shards by a corner's hash, each behind a lock of its own, so the workers
+// of the smoothing pass add to it side by side.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "surface/triangle.h"
@@ -29,15 +32,44 @@ struct CornerNormals {
     std::uint32_t count;
     std::int64_t sx, sy, sz;
   };
-  static constexpr std::size_t kChunkBits = 16;  // entries in chunks, so growing copies none
-  std::vector<std::unique_ptr<Entry[]>> chunks;
-  std::size_t entries = 0;
-  // Open addressing over the entries: 0 empty, else entry number + 1.
-  std::vector<std::uint32_t> slots;
+  static constexpr std::size_t kChunkBits = 14;  // entries in chunks, so growing copies none
+  struct Shard {
+    std::mutex lock;
+    std::vector<std::unique_ptr<Entry[]>> chunks;
+    std::size_t entries = 0;
+    // Open addressing over the entries: 0 empty, else entry number + 1.
+    std::vector<std::uint32_t> slots;
+  };
+  static constexpr std::size_t kShardBits = 6;
+  CornerNormals();
+  std::unique_ptr<Shard[]> shards;
 };
 
-// Adds the unit normal of a triangle to each of its cut corners.
+// A worker's corners on their way into the table: gathered without a lock,
+// then taken in shard by shard, each shard's lock taken once.
+struct CornerBatch {
+  explicit CornerBatch(CornerNormals& into) : table(into) {}
+  struct Corner {
+    std::uint64_t hash;
+    std::uint32_t x, y, z;
+    std::int64_t sum[3];  // the triangle's unit normal in steps of 2^-30
+  };
+  static constexpr std::size_t kFlushAt = 3 << 10;  // a few hundred KiB a worker
+  CornerNormals& table;
+  std::vector<Corner> corners, sorted;
+};
+
+// Adds the unit normal of a triangle to each of its cut corners: into the
+// batch (taken into its table when it has grown), or straight into the
+// table. Either is safe on several threads at once.
+void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Vertex& unit);
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit);
+
+// Takes what the batch holds into its table.
+void flushCorners(CornerBatch& batch);
+
+// The distinct corners the table holds.
+std::size_t cornerCount(const CornerNormals& normals);
 
 // The normal written at `corner` of a triangle whose own normal is
 // `ownNormal`: the corner's sum divided by its length (a single) and cut to
@@ -48,8 +80,11 @@ Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Ve
 // The bytes the table holds, for the benchmark and the tests.
 std::size_t cornerNormalsBytes(const CornerNormals& normals);
 
-// The smoothing pass: every triangle of the open data file read and cut as
-// the writing pass reads it, degenerate ones left out.
+// One triangle of the smoothing pass, as read: cut as the writing pass cuts
+// it, its unit normal added to its corners unless it is degenerate.
+void gatherTriangle(CornerBatch& batch, const Triangle& t);
+
+// The smoothing pass on one thread: every triangle of the open data file.
 CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source);
 
 }  // namespace morwenth

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/run.h"
+#include "surface/corner_normals.h"
 #include "surface/polygon_data.h"
 #include "surface/triangle.h"
 #include "text/line_blocks.h"
@@ -27,11 +28,19 @@ struct DataScan {
   // Polygon data on more than one worker: file offsets where a group
   // starts, about a piece apart, the last one the end of the file.
   std::vector<std::uint64_t> groupCuts;
+  // The corner table given to the pass was filled by it, the smoothing pass
+  // done with the heights.
+  bool smoothed = false;
 };
 
 // The first pass as scanPolygonHeights or scanTriangleHeights make it (the
-// same console line, failure end and heights), on the run's workers.
-DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
+// same console line, failure end and heights), on the run's workers. Given
+// `smooth`, the workers of a pass over triangle data also add each line's
+// triangle to it as the smoothing pass would; where that pass could end
+// otherwise than by adding every line (a line of an unusual shape, a fault),
+// the table is left incomplete and `smoothed` false, for a pass of its own.
+DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source,
+                         CornerNormals* smooth = nullptr);
 
 // The second pass over `data`, its progress shown: `oneThread()` on one
 // worker, else `pass` over pieces cut at the group starts of `scan` (for

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "run/run.h"
+#include "text/data_line.h"
 #include "text/number_text.h"
 #include "text/progress.h"
 #include "viewer/viewer_info.h"
@@ -57,9 +58,11 @@ inline void takeHeight(HeightRange& range, float h) {
 inline void takeVertexLineHeight(HeightRange& range, std::string_view line, LineNotes& notes,
                                  std::uint64_t lineNumber) {
   if (isPassedOver(line)) return;
+  ++range.vertexLines;
+  // The usual shape read for its height alone.
+  if (double c; readPlainVertexHeight(line, c)) return takeHeight(range, single(c + 1));
   bool plain = true;
   takeHeight(range, single(parseVertexText(line, &plain).c + 1));
-  ++range.vertexLines;
   if (!plain) {
     std::string remark = vertexTextRemark(line);
     if (!remark.empty()) notes.note(lineNumber, std::move(remark));

@@ -78,6 +78,9 @@ double decimalValue(std::uint64_t digits, int decimals, bool negative) {
   return negative ? -magnitude : magnitude;
 }
 
+// With `wanted` false only the shape is read: the same texts pass and fail,
+// but no value is worked out (a first pass needs one number in three).
+template <bool wanted = true>
 bool paddedNumber(const char*& p, const char* end, double& value) {
   const char* const start = p;
   // The sign is taken without a jump: it is as likely one way as the other.
@@ -90,7 +93,7 @@ bool paddedNumber(const char*& p, const char* end, double& value) {
   p += whole;
   if (*p != '.') {
     if (whole == 0) return false;
-    value = decimalValue(digitsValue(wholeWord, whole), 0, negative);
+    if constexpr (wanted) value = decimalValue(digitsValue(wholeWord, whole), 0, negative);
     return true;
   }
   const std::uint64_t fraction = load8(p + 1);
@@ -100,6 +103,7 @@ bool paddedNumber(const char*& p, const char* end, double& value) {
   p += 1 + decimals;
   const int count = whole + decimals;
   if (count == 0) return false;
+  if constexpr (!wanted) return true;
   std::uint64_t digits;
   if (count <= 8) {
     // Both parts in one word, the point taken out.
@@ -113,21 +117,23 @@ bool paddedNumber(const char*& p, const char* end, double& value) {
 }
 
 // A number that starts at p and is ended by one blank, p left past it.
-template <bool padded>
+template <bool padded, bool wanted = true>
 bool numberThenBlank(const char*& p, const char* end, double& value) {
   if (p >= end || *p == ' ') return false;
-  if (!(padded ? paddedNumber(p, end, value) : plainNumber(p, end, value)) || p >= end || *p != ' ') return false;
+  if (!(padded ? paddedNumber<wanted>(p, end, value) : plainNumber(p, end, value)) || p >= end || *p != ' ')
+    return false;
   ++p;
   return true;
 }
 
-template <bool padded>
+// `all` false: the first two numbers only read for their shape.
+template <bool padded, bool all = true>
 bool vertexIn(const char* p, const char* end, double& a, double& b, double& c) {
   // A blank in column 1 is passed over only when a number follows at once;
   // a second blank anywhere would shift the pieces.
   if (p < end && *p == ' ') ++p;
-  double x, y, z;
-  if (!numberThenBlank<padded>(p, end, x) || !numberThenBlank<padded>(p, end, y) ||
+  double x = 0, y = 0, z;
+  if (!numberThenBlank<padded, all>(p, end, x) || !numberThenBlank<padded, all>(p, end, y) ||
       !numberThenBlank<padded>(p, end, z))
     return false;
   a = x;
@@ -136,11 +142,14 @@ bool vertexIn(const char* p, const char* end, double& a, double& b, double& c) {
   return true;
 }
 
-template <bool padded>
+// `all` false: only every third number (the heights) worked out.
+template <bool padded, bool all = true>
 bool triangleIn(const char* p, const char* end, std::array<double, 9>& numbers) {
-  std::array<double, 9> n;
+  std::array<double, 9> n{};
   for (int k = 0; k < 8; ++k) {
-    if (!numberThenBlank<padded>(p, end, n[k])) return false;
+    double& to = n[static_cast<std::size_t>(k)];
+    const bool ok = all || k % 3 == 2 ? numberThenBlank<padded>(p, end, to) : numberThenBlank<padded, false>(p, end, to);
+    if (!ok) return false;
   }
   // The ninth may end the line: the blank added for the split ends it then.
   if (p >= end || *p == ' ') return false;
@@ -174,6 +183,25 @@ bool readPlainTriangle(std::string_view line, std::array<double, 9>& numbers) {
   if (line.size() > PaddedCopy::kLongest) return triangleIn<false>(line.data(), line.data() + line.size(), numbers);
   const PaddedCopy copy(line);
   return triangleIn<true>(copy.bytes, copy.end, numbers);
+}
+
+bool readPlainVertexHeight(std::string_view text, double& c) {
+  double a, b;
+  if (text.size() > PaddedCopy::kLongest) return vertexIn<false>(text.data(), text.data() + text.size(), a, b, c);
+  const PaddedCopy copy(text);
+  return vertexIn<true, false>(copy.bytes, copy.end, a, b, c);
+}
+
+bool readPlainTriangleHeights(std::string_view line, std::array<double, 3>& heights) {
+  std::array<double, 9> n;
+  if (line.size() > PaddedCopy::kLongest) {
+    if (!triangleIn<false>(line.data(), line.data() + line.size(), n)) return false;
+  } else {
+    const PaddedCopy copy(line);
+    if (!triangleIn<true, false>(copy.bytes, copy.end, n)) return false;
+  }
+  heights = {n[2], n[5], n[8]};
+  return true;
 }
 
 }  // namespace morwenth

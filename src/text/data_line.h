@@ -27,6 +27,13 @@ bool readPlainVertex(std::string_view text, double& a, double& b, double& c);
 // numbers in order. False, with nothing set, for any other line.
 bool readPlainTriangle(std::string_view line, std::array<double, 9>& numbers);
 
+// The same readings for a first pass that needs only the heights: true for
+// exactly the texts the readers above take, with the third number of a
+// vertex text, or the third, sixth and ninth of a triangle line, as they
+// give them; the others are read for their shape alone.
+bool readPlainVertexHeight(std::string_view text, double& c);
+bool readPlainTriangleHeights(std::string_view line, std::array<double, 3>& heights);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_TEXT_DATA_LINE_H_

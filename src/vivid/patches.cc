@@ -3,19 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "run/converting_lines.h"
-#include "run/idle_colouring.h"
-#include "run/output_names.h"
-#include "surface/corner_normals.h"
-#include "surface/data_pieces.h"
-#include "surface/data_triangles.h"
-#include "surface/polygon_data.h"
-#include "surface/surface_totals.h"
+#include "surface/surface_road.h"
 #include "surface/triangle_colour.h"
-#include "surface/triangle_data.h"
-#include "text/number_text.h"
-#include "text/piece_pass.h"
 #include "text/text_file.h"
 #include "viewer/colour_map.h"
 #include "vivid/map_surfaces.h"
@@ -27,77 +18,94 @@ namespace morwenth {
 
 namespace {
 
-// Every triangle of the second pass's reader (from where it stands) as a
-// patch.
-void patchLines(PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
-                TriangleLines& lines) {
-  forEachDataTriangle(data, source, lines, [&](const Triangle& t) { writePatch(to, t, colourIndexOf(t, rules)); });
-}
+// The patches of a piece of the data file, or of the whole of it when `to`
+// writes to the object file itself.
+class PatchPart final : public TrianglePart {
+ public:
+  explicit PatchPart(PatchOutput& to) : to_(to) {}
+  PatchPart(const MapTexts* map, const CornerNormals* smooth) : own_(std::in_place, out_, map), to_(*own_) {
+    to_.smooth = smooth;
+  }
+  void clear() override {
+    out_.clearText();
+    to_.patchCount = to_.degenerateCount = 0;
+  }
+  void take(const Triangle& t, int colour) override { writePatch(to_, t, colour); }
+  const TextWriter& text() const { return out_; }
+  const PatchOutput& output() const { return to_; }
 
-// The patches one worker makes of a piece of the data file.
-struct PatchPiece {
-  PatchPiece(const MapTexts* map, const CornerNormals* smooth) : to(out, map) { to.smooth = smooth; }
-  TextWriter out;
-  PatchOutput to;
-  TriangleLines lines;
+ private:
+  TextWriter out_;
+  std::optional<PatchOutput> own_;
+  PatchOutput& to_;
 };
 
-// The second pass: on one thread as it always was, or cut into pieces that
-// the workers turn into patches side by side, the counts summed as the
-// pieces are joined.
-void writePatches(Run& run, PatchOutput& to, TextReader& data, TriangleSource source, const ColourRules& rules,
-                  const DataScan& scan) {
-  PiecePass<PatchPiece> pass;
-  pass.make = [&to] { return std::make_unique<PatchPiece>(to.map, to.smooth); };
-  pass.convert = [&](TextReader& piece, PatchPiece& part) {
-    part.out.clearText();
-    part.to.patchCount = part.to.degenerateCount = 0;
-    patchLines(part.to, piece, source, rules, part.lines);
-  };
-  pass.join = [&to](const LinePiece&, const PatchPiece& part) {
-    to.out.putFinished(part.out.text());
-    to.patchCount += part.to.patchCount;
-    to.degenerateCount += part.to.degenerateCount;
-  };
-  TriangleLines lines;
-  runSecondPass(run, data, scan, [&] { patchLines(to, data, source, rules, lines); }, pass);
-}
-
-// Both roads: they differ only in how a triangle is read, in the first pass,
-// in two colour rules and in the end of the scene file.
-void convertPatches(Run& run, TriangleSource source) {
-  noteIdleColouring(run, source == TriangleSource::polygonData ? ColourRoad::polygonPatches
-                                                              : ColourRoad::trianglePatches);
-  std::optional<MapSurfaces> map;
-  if (!run.options.mapFileName.empty()) map = mapSurfaces(readColourMap(run));
-  const VividView view = readVividView(run);
-  const std::string& dataFileName = view.info.dataFileName;
-  refuseOutputsOverInputs(run, {view.sceneFileName, view.objectFileName}, {{dataFileName, kDataFileRole}});
-  run.arm(FailureEnd::infoFile);
-  openInput(run, dataFileName).close();  // no file is written for a missing data file
-
-  writeConvertingLines(run.console, view.info.dataFileName, view.sceneFileName + " + " + view.objectFileName,
-                       16 + 9, "(for ViVid.)", false);
-  writePatchScene(run, view, source);
-  TextWriter object = createOutput(run, view.objectFileName);
-
-  const DataScan scan = scanDataHeights(run, dataFileName, source);
-  noteTriangleCount(run, view.info, scan.heights.triangles);
-  TextReader data = openInput(run, dataFileName);
-  run.console.line("Smoothing......");
-  const ColourRules rules = colourRulesFor(run, view.info, scan.heights, source);
-  PatchOutput to{object, map ? &map->surface : nullptr};
-  CornerNormals smooth;
-  if (run.options.smooth) {
-    smooth = gatherCornerNormals(data, source);
-    data = openInput(run, dataFileName);
-    to.smooth = &smooth;
+// The triangles' pass: the pieces' counts summed as they are joined.
+class PatchPass final : public TrianglePass {
+ public:
+  explicit PatchPass(PatchOutput& to) : to_(to), whole_(to) {}
+  std::unique_ptr<TrianglePart> makePart() override { return std::make_unique<PatchPart>(to_.map, to_.smooth); }
+  TrianglePart& whole() override { return whole_; }
+  void join(TrianglePart& part) override {
+    const auto& piece = static_cast<const PatchPart&>(part);
+    to_.out.putFinished(piece.text().text());
+    to_.patchCount += piece.output().patchCount;
+    to_.degenerateCount += piece.output().degenerateCount;
   }
-  writePatches(run, to, data, source, rules, scan);
-  writePatchCountLine(to);
-  object.commit();
-  data.close();
-  writeSurfaceTotals(run.console, "Total patches :", to.patchCount, to.degenerateCount);
+
+ private:
+  PatchOutput& to_;
+  PatchPart whole_;
+};
+
+// Both data files: they differ only in how a triangle is read, in the first
+// pass, in two colour rules and in the end of the scene file.
+class PatchRoad final : public SurfaceRoad {
+ public:
+  explicit PatchRoad(TriangleSource source)
+      : SurfaceRoad(ColourRoad::polygonPatches, ColourRoad::trianglePatches), source_(source) {}
+  const ViewerInfo& readInputs(Run& run) override {
+    if (!run.options.mapFileName.empty()) map_ = mapSurfaces(readColourMap(run));
+    view_ = readVividView(run);
+    return view_.info;
+  }
+  SurfaceOutputs outputs() const override {
+    return {{view_.sceneFileName, view_.objectFileName},
+            view_.sceneFileName + " + " + view_.objectFileName,
+            16 + 9,
+            "(for ViVid.)"};
+  }
+  void createOutputs(Run& run) override {
+    writePatchScene(run, view_, source_);
+    object_.emplace(createOutput(run, view_.objectFileName));
+  }
+  ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
+    return colourRulesFor(run, view_.info, heights, source);
+  }
+  bool smoothingLineAlways() const override { return true; }
+  void writeTriangles(SurfaceData& data) override {
+    to_.emplace(*object_, map_ ? &map_->surface : nullptr);
+    to_->smooth = data.smooth;
+    PatchPass pass(*to_);
+    runTrianglePass(data, pass);
+  }
+  SurfaceTotals close(Run&) override {
+    writePatchCountLine(*to_);
+    object_->commit();
+    return {"Total patches :", to_->patchCount, to_->degenerateCount};
+  }
+
+ private:
+  TriangleSource source_;
+  std::optional<MapSurfaces> map_;
+  VividView view_;
+  std::optional<TextWriter> object_;
+  std::optional<PatchOutput> to_;
+};
+
+void convertPatches(Run& run, TriangleSource source) {
+  PatchRoad road(source);
+  convertSurface(run, source, road);
 }
 
 }  // namespace

@@ -220,6 +220,50 @@ TEST(EveryWorkerCount, GeneratedInputsOfManyPieces) {
   }
 }
 
+// A bumpy grid of triangle data lines whose corners are shared, so that a
+// line left out of the corner table shows in the normals around it.
+std::string sharedCornerGrid() {
+  const auto corner = [](int i, int j) {
+    return std::to_string(i) + " " + std::to_string(j) + " " + std::to_string((i * j + 3 * i) % 5);
+  };
+  std::string text;
+  for (int j = 0; j < 12; ++j) {
+    for (int i = 0; i < 12; ++i) {
+      text += corner(i, j) + " " + corner(i + 1, j) + " " + corner(i, j + 1) + "\r\n";
+      text += corner(i + 1, j) + " " + corner(i + 1, j + 1) + " " + corner(i, j + 1) + "\r\n";
+    }
+  }
+  return text;
+}
+
+// Under -smooth the workers of the height pass over triangle data fill the
+// corner table as they go, but leave it to a pass of its own where a line
+// could read otherwise there: lines the height pass takes that the
+// smoothing pass reads by other rules, or faults on.
+TEST(EveryWorkerCount, SmoothingLinesOfEveryShape) {
+  const struct {
+    const char* line;
+    int status;
+  } cases[] = {
+      {"5 5 0 6 5 0.00000000000000000000001 5 6 1", 0},  // more digits than the direct reading takes
+      {"5 5 0 6 5 1 5 6 1 and more", 0},                 // a tenth field
+      {" 5 5 0 6 5 1 5 6 1", 1},                         // a blank in column 1: the height pass faults
+      {"1e39 5 0 6 5 1 5 6 1", 1},                       // no single: the smoothing pass faults
+      {"{", 1},                                          // passed over by the height pass only
+  };
+  Inputs files = exampleFiles("surface-raw");
+  for (const auto& c : cases) {
+    std::string data = sharedCornerGrid();
+    data.insert(data.find("\r\n", data.size() / 2) + 2, std::string(c.line) + "\r\n");
+    files["hills.raw"] = data;
+    for (const char* words : {"-smooth vivid", "2 -mesh -smooth", "gltf -smooth"}) {
+      SCOPED_TRACE(std::string(c.line) + ": " + words);
+      const Outcome one = expectSameForEveryWorkerCount(files, words, 200);
+      EXPECT_EQ(one.result.status, c.status) << one.result.err;
+    }
+  }
+}
+
 TEST(EveryWorkerCount, TheEarliestFaultNearTheEndWinsAndNothingIsWritten) {
   for (const Road& road : kRoads) {
     std::string data = road.make(2000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch.h"
@@ -87,11 +88,49 @@ TEST(CornerNormals, AGrowingTableKeepsEveryCorner) {
     }
   }
   const CornerNormals n = gathered(lines);
-  EXPECT_EQ(n.entries, static_cast<std::size_t>(cells * cells + 2 * cells));
-  EXPECT_GT(cornerNormalsBytes(n), n.entries * sizeof(CornerNormals::Entry));
+  EXPECT_EQ(cornerCount(n), static_cast<std::size_t>(cells * cells + 2 * cells));
+  EXPECT_GT(cornerNormalsBytes(n), cornerCount(n) * sizeof(CornerNormals::Entry));
   // A flat grid: the shared corners face as each triangle does.
   expectNormal(cornerNormal(n, {30, 30, 0}, kOwn), 0, 0, -1);
   expectNormal(cornerNormal(n, {0, 0, 0}, kOwn), 9, 9, 9);  // one triangle only
+}
+
+// The smoothing pass's workers add to one table side by side: a slanted
+// grid's triangles added by four threads at once give every corner the
+// normal one thread gives it.
+TEST(CornerNormals, ThreadsAddingAtOnceGiveTheSumsOfOne) {
+  const int cells = 80;
+  std::vector<Triangle> cuts;
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const auto x = static_cast<float>(i), y = static_cast<float>(j);
+      const auto h = [](float u, float v) { return 0.01f * u * u - 0.02f * v; };
+      cuts.push_back(cutCorners({{Vertex{x, y, h(x, y)}, Vertex{x + 1, y, h(x + 1, y)}, Vertex{x, y + 1, h(x, y + 1)}}}));
+      cuts.push_back(cutCorners({{Vertex{x + 1, y, h(x + 1, y)}, Vertex{x + 1, y + 1, h(x + 1, y + 1)},
+                                  Vertex{x, y + 1, h(x, y + 1)}}}));
+    }
+  }
+  CornerNormals one, four;
+  for (const Triangle& t : cuts) addTriangleNormal(one, t, *unitNormal(t));
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < 4; ++k) {
+    threads.emplace_back([&, k] {
+      CornerBatch batch(four);  // as a worker adds, taken in now and then
+      for (std::size_t i = k; i < cuts.size(); i += 4) {
+        addTriangleNormal(batch, cuts[i], *unitNormal(cuts[i]));
+        if (i % 97 == 0) flushCorners(batch);
+      }
+      flushCorners(batch);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  ASSERT_EQ(cornerCount(four), cornerCount(one));
+  for (const Triangle& t : cuts) {
+    for (const Vertex& corner : t.v) {
+      const Vertex a = cornerNormal(one, corner, kOwn), b = cornerNormal(four, corner, kOwn);
+      ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z);
+    }
+  }
 }
 
 }  // namespace

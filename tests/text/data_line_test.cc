@@ -112,5 +112,35 @@ TEST(DataLine, PlainTriangleLinesMatchTheirThreeVertexTexts) {
   EXPECT_GT(direct, 20000);
 }
 
+// A first pass reads the heights alone: it must take and refuse the very
+// texts the full readers do, or a line would be read by other rules in the
+// two passes.
+TEST(DataLine, HeightsAloneAreReadFromTheSameTextsAsAllNumbers) {
+  std::mt19937 random(5);
+  for (int i = 0; i < 200000; ++i) {
+    std::string vertex = random() % 10 == 0 ? " " : "";
+    std::string line = random() % 20 == 0 ? " " : "";
+    for (int k = 0; k < 3; ++k) vertex += randomNumber(random) + randomGap(random);
+    for (int k = 0; k < 9; ++k) line += (k > 0 ? randomGap(random) : "") + randomNumber(random);
+    if (random() % 16 == 0) vertex += std::string(300, 'x'), line += " " + std::string(300, 'x');
+
+    Numbers all;
+    double height = 7;
+    const bool vertexRead = readPlainVertex(vertex, all.a, all.b, all.c);
+    ASSERT_EQ(readPlainVertexHeight(vertex, height), vertexRead) << "[" << vertex << "]";
+    if (vertexRead) {
+      ASSERT_TRUE(same(height, all.c)) << "[" << vertex << "]";
+    }
+
+    std::array<double, 9> numbers;
+    std::array<double, 3> heights;
+    const bool lineRead = readPlainTriangle(line, numbers);
+    ASSERT_EQ(readPlainTriangleHeights(line, heights), lineRead) << "[" << line << "]";
+    if (lineRead) {
+      for (int v = 0; v < 3; ++v) ASSERT_TRUE(same(heights[v], numbers[3 * v + 2])) << "[" << line << "] " << v;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morwenth
