@@ -240,15 +240,11 @@ void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& f
   for (std::size_t k = 0; k < from.branchLists.size(); ++k) {
     VertexBlock& list = from.branchLists[k];
     if (list.count == 0) continue;
-    const int g = layout.branchGeometry[k];
-    auto first = static_cast<std::uint32_t>(glb.vertexCount(g));
     const std::uint64_t branches = list.count / shape.vertices;
     layout.indices.resize(branches * shape.indices);
     for (std::uint64_t c = 0; c < branches; ++c)
-      putShapeIndices(shape, layout.indices.data() + c * shape.indices,
-                      first + static_cast<std::uint32_t>(c * shape.vertices));
-    glb.putVertices(g, list);
-    glb.putIndices(g, layout.indices.data(), layout.indices.size());
+      putShapeIndices(shape, layout.indices.data() + c * shape.indices, static_cast<std::uint32_t>(c * shape.vertices));
+    glb.putIndexed(layout.branchGeometry[k], list, layout.indices.data(), layout.indices.size());
     list.clear();
   }
 }
@@ -353,7 +349,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   Layout layout;
   const Totals counted = linesPass(run, fileName, plan, nullptr, layout);
   if (counted.tally.objects == 0) settleObjectLines(run, fileName, counted.tally, {});
-  GlbWriter glb(file, info.baseName);
+  GlbWriter glb(file, info.baseName, run.dir);
   glb.setCamera(camera);
   addViewerLights(glb, info);
   std::array<int, kKeys> material{};
@@ -370,17 +366,17 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   for (int key = 0; key < kKeys; ++key) {
     const auto k = static_cast<std::size_t>(key);
     if (counted.leaves[k] > 0) {
-      layout.leafGeometry[k] = glb.addGeometry(3 * counted.leaves[k]);
+      layout.leafGeometry[k] = glb.addGeometry();
       glb.addPrimitive(leafMesh, layout.leafGeometry[k], materialOf(key));
     }
     const std::uint64_t n = counted.branches[k];
     if (n == 0) continue;
     if (!plan.instances) {
-      layout.branchGeometry[k] = glb.addGeometry(n * shape.vertices, n * shape.indices);
+      layout.branchGeometry[k] = glb.addGeometry();
       glb.addPrimitive(branchMesh, layout.branchGeometry[k], materialOf(key));
       continue;
     }
-    if (unitShape < 0) unitShape = glb.addGeometry(shape.vertices, shape.indices);
+    if (unitShape < 0) unitShape = glb.addGeometry();
     const int mesh = glb.addMesh("Branches " + keyName(key) + " (instances)");
     glb.addPrimitive(mesh, unitShape, materialOf(key));
     layout.instances[k] = glb.addInstances(mesh, n);
@@ -391,8 +387,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     putUnitShape(shape, unit);
     std::vector<std::uint32_t> indices(shape.indices);
     putShapeIndices(shape, indices.data(), 0);
-    glb.putVertices(unitShape, unit);
-    glb.putIndices(unitShape, indices.data(), indices.size());
+    glb.putIndexed(unitShape, unit, indices.data(), indices.size());
   }
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
   glb.finish();

@@ -1,6 +1,8 @@
 #include "gltf/surface_gltf.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +29,6 @@ namespace morwenth {
 
 namespace {
 
-constexpr int kColours = ColourMap::kEntries;
 // The POV-Ray mesh scene's finishes.
 constexpr Look kPlainLook{0.15f, 0.6f, 0};
 constexpr Look kMetalLook{0.15f, 0.3f, 0.6f};
@@ -36,12 +37,12 @@ constexpr Look kMetalLook{0.15f, 0.3f, 0.6f};
 struct SurfaceRules {
   const ColourRules& colours;
   const CornerNormals* smooth = nullptr;
-  bool byColour = false;  // with a map: a list for each colour
+  bool byColour = false;  // with a map: each corner names its colour's palette entry
 };
 
 Vec3f asFloats(const Vertex& v) { return {v.x, v.z, -v.y}; }
 
-// The colour list a triangle goes to, or nothing for a triangle left out as
+// The palette entry of a triangle, or nothing for a triangle left out as
 // degenerate; the colour is worked out first, as on the mesh road, so that
 // its faults come alike.
 std::optional<int> listOf(const Triangle& t, const SurfaceRules& rules, Triangle& cut, Vertex& normal) {
@@ -53,47 +54,44 @@ std::optional<int> listOf(const Triangle& t, const SurfaceRules& rules, Triangle
   return rules.byColour ? colour : 0;
 }
 
-// The triangles of a pass, in vertex lists by colour.
+// The triangles of a pass, their corners in order.
 struct SurfacePart {
-  std::vector<VertexBlock> lists = std::vector<VertexBlock>(kColours);
-  std::array<std::uint64_t, kColours> counts{};
+  VertexBlock corners;
+  std::uint64_t triangles = 0;
   std::uint64_t degenerate = 0;
   void clear() {
-    for (VertexBlock& b : lists) b.clear();
-    counts.fill(0);
+    corners.clear();
+    triangles = 0;
     degenerate = 0;
   }
 };
 
 // Corners in glTF's order: the mirror turns the corner order over, and the
 // patch normal (turned round from the corners' order) then faces the front.
-void putTriangle(SurfacePart& to, const Triangle& t, const SurfaceRules& rules, bool counting) {
+void putTriangle(SurfacePart& to, const Triangle& t, const SurfaceRules& rules) {
   Triangle cut;
   Vertex normal;
-  const std::optional<int> list = listOf(t, rules, cut, normal);
-  if (!list) {
+  const std::optional<int> entry = listOf(t, rules, cut, normal);
+  if (!entry) {
     ++to.degenerate;
     return;
   }
-  const auto i = static_cast<std::size_t>(*list);
-  ++to.counts[i];
-  if (counting) return;
-  VertexBlock& block = to.lists[i];
+  ++to.triangles;
   for (const std::size_t k : {0, 2, 1}) {
     const Vertex n = rules.smooth != nullptr ? cornerNormal(*rules.smooth, cut.v[k], normal) : normal;
-    block.put(asFloats(cut.v[k]), asFloats(n));
+    to.corners.put(asFloats(cut.v[k]), asFloats(n), static_cast<std::uint32_t>(*entry));
   }
 }
 
 // Every triangle of `data` (from where it stands) into `to`; `drain` runs
 // whenever the lists have grown large, and at the end.
 template <class Drain>
-void surfaceLines(SurfacePart& to, TextReader& data, TriangleSource source, const SurfaceRules& rules, bool counting,
+void surfaceLines(SurfacePart& to, TextReader& data, TriangleSource source, const SurfaceRules& rules,
                   TriangleLines& lines, Drain&& drain) {
   constexpr std::size_t kDrainBytes = 1 << 20;
   std::size_t pending = 0;
   forEachDataTriangle(data, source, lines, [&](const Triangle& t) {
-    putTriangle(to, t, rules, counting);
+    putTriangle(to, t, rules);
     pending += 3 * kVertexBytes;
     if (pending >= kDrainBytes) {
       drain(to);
@@ -108,40 +106,41 @@ struct SurfacePiece {
   TriangleLines lines;
 };
 
-// One pass over the data file: counting (each colour's triangles) or
-// writing them to their geometries.
+// The pass over the data file that writes its triangles to the geometry.
 SurfacePart surfacePass(Run& run, TextReader& data, TriangleSource source, const DataScan& scan,
-                        const SurfaceRules& rules, GlbWriter* glb, const std::array<int, kColours>& geometryOf) {
-  const bool counting = glb == nullptr;
+                        const SurfaceRules& rules, GlbWriter& glb, int geometry) {
   SurfacePart total;
   auto drainInto = [&](SurfacePart& from) {
-    for (std::size_t i = 0; i < from.lists.size(); ++i) {
-      if (from.lists[i].count == 0) continue;
-      glb->putVertices(geometryOf[i], from.lists[i]);
-      from.lists[i].clear();
-    }
+    glb.putVertices(geometry, from.corners);
+    from.corners.clear();
   };
   PiecePass<SurfacePiece> pass;
   pass.make = [] { return std::make_unique<SurfacePiece>(); };
   pass.convert = [&](TextReader& piece, SurfacePiece& to) {
     to.part.clear();
-    surfaceLines(to.part, piece, source, rules, counting, to.lines, [](SurfacePart&) {});
+    surfaceLines(to.part, piece, source, rules, to.lines, [](SurfacePart&) {});
   };
   pass.join = [&](const LinePiece&, SurfacePiece& piece) {
-    if (!counting) drainInto(piece.part);
-    for (std::size_t i = 0; i < total.counts.size(); ++i) total.counts[i] += piece.part.counts[i];
+    drainInto(piece.part);
+    total.triangles += piece.part.triangles;
     total.degenerate += piece.part.degenerate;
   };
   TriangleLines lines;
   runSecondPass(
-      run, data, scan,
-      [&] {
-        surfaceLines(total, data, source, rules, counting, lines, [&](SurfacePart& part) {
-          if (!counting) drainInto(part);
-        });
-      },
-      pass);
+      run, data, scan, [&] { surfaceLines(total, data, source, rules, lines, drainInto); }, pass);
   return total;
+}
+
+// The map's colours as the palette texture holds them.
+std::vector<PaletteColour> paletteOf(const ColourMap& map) {
+  std::vector<PaletteColour> colours;
+  for (const DisplayColour& c : map.rgb) {
+    PaletteColour p{};
+    for (std::size_t k = 0; k < 3; ++k)
+      p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(static_cast<double>(c[k]), 0.0, 1.0) * 255.0));
+    colours.push_back(p);
+  }
+  return colours;
 }
 
 }  // namespace
@@ -176,39 +175,28 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
     rules.smooth = &smooth;
   }
 
-  GlbWriter glb(file, info.baseName);
+  GlbWriter glb(file, info.baseName, run.dir);
   glb.setCamera(camera);
   addViewerLights(glb, info);
   const bool metal = run.options.commandText.find("metal") != std::string::npos;
   const Look look = metal ? kMetalLook : kPlainLook;
+  // One primitive whatever the colouring: with a map, each corner takes its
+  // colour from the palette texture.
   const int mesh = glb.addMesh(kSurfaceName);
-  std::array<int, kColours> geometryOf{};
+  const int geometry = glb.addGeometry({run.options.smooth, map.has_value()});
+  GlbMaterial material = materialFor(kPlainTextureName, kPlum, look);
   if (map) {
-    // Each colour's triangles in one list of known length, so the lists are
-    // written in place as the file is read.
-    const std::array<int, kColours> none{};
-    const SurfacePart counted = surfacePass(run, data, source, scan, rules, nullptr, none);
-    data = openInput(run, dataFileName);
-    for (int i = 0; i < kColours; ++i) {
-      const std::uint64_t n = counted.counts[static_cast<std::size_t>(i)];
-      if (n == 0) continue;
-      const int material = glb.addMaterial(materialFor(mapColourName(i), map->rgb[static_cast<std::size_t>(i)], look));
-      geometryOf[static_cast<std::size_t>(i)] = glb.addGeometry(3 * n);
-      glb.addPrimitive(mesh, geometryOf[static_cast<std::size_t>(i)], material);
-    }
-  } else {
-    const int material = glb.addMaterial(materialFor(kPlainTextureName, kPlum, look));
-    geometryOf[0] = glb.addGeometry(kGrowing);
-    glb.addPrimitive(mesh, geometryOf[0], material);
+    glb.setPalette(paletteOf(*map));
+    material = materialFor(kMapTextureName, {1, 1, 1}, look);
+    material.palette = true;
   }
+  glb.addPrimitive(mesh, geometry, glb.addMaterial(material));
   glb.start();
-  SurfacePart written = surfacePass(run, data, source, scan, rules, &glb, geometryOf);
+  SurfacePart written = surfacePass(run, data, source, scan, rules, glb, geometry);
   data.close();
   glb.finish();
   file.commit();
-  std::uint64_t triangles = 0;
-  for (std::uint64_t n : written.counts) triangles += n;
-  writeSurfaceTotals(run.console, "Total triangles :", triangles, written.degenerate);
+  writeSurfaceTotals(run.console, "Total triangles :", written.triangles, written.degenerate);
 }
 
 }  // namespace morwenth

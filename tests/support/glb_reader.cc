@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace morwenth::testkit {
 
@@ -221,12 +222,86 @@ std::vector<double> GlbFile::accessor(int index) const {
   return out;
 }
 
+namespace {
+
+Vec3 flatNormal(const std::array<Vec3, 3>& p) {
+  const Vec3 a{p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+  const Vec3 b{p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+  const Vec3 n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  return {n[0] / l, n[1] / l, n[2] / l};
+}
+
+std::uint32_t bigWord(std::string_view bytes, std::size_t at) {
+  if (at + 4 > bytes.size()) throw GlbError("an image that ends inside a chunk");
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return (std::uint32_t{u[0]} << 24) | (std::uint32_t{u[1]} << 16) | (std::uint32_t{u[2]} << 8) | u[3];
+}
+
+}  // namespace
+
+std::vector<Vec3> GlbFile::paletteOf(int image) const {
+  const Json& view = json["bufferViews"][static_cast<std::size_t>(json["images"][static_cast<std::size_t>(image)]["bufferView"].asInt())];
+  const auto offset = static_cast<std::size_t>(view.has("byteOffset") ? view["byteOffset"].number : 0);
+  const auto length = static_cast<std::size_t>(view["byteLength"].number);
+  if (offset + length > bin.size()) throw GlbError("an image past the binary chunk");
+  const std::string_view png = std::string_view(bin).substr(offset, length);
+  if (png.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) throw GlbError("an image that is not a PNG");
+  std::size_t width = 0;
+  std::string data;
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const std::uint32_t size = bigWord(png, at);
+    const std::string_view type = png.substr(at + 4, 4);
+    const std::string_view body = png.substr(at + 8, size);
+    if (type == "IHDR") {
+      width = bigWord(body, 0);
+      if (bigWord(body, 4) != 1 || body.substr(8, 5) != std::string_view("\x08\x02\x00\x00\x00", 5))
+        throw GlbError("a palette image that is not one row of 8-bit RGB");
+    } else if (type == "IDAT") {
+      data.append(body);
+    }
+    at += 12 + size;
+  }
+  // zlib header, then stored blocks only.
+  std::string row;
+  for (std::size_t at = 2; at + 5 <= data.size();) {
+    const unsigned char head = static_cast<unsigned char>(data[at]);
+    if ((head & 6) != 0) throw GlbError("a palette image that is compressed");
+    const std::size_t n = static_cast<unsigned char>(data[at + 1]) | (std::size_t{static_cast<unsigned char>(data[at + 2])} << 8);
+    row.append(data, at + 5, n);
+    at += 5 + n;
+    if ((head & 1) != 0) break;
+  }
+  if (row.size() != 1 + 3 * width || row[0] != 0) throw GlbError("a palette image row of a wrong length or filter");
+  std::vector<Vec3> out(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    for (std::size_t k = 0; k < 3; ++k) out[i][k] = static_cast<unsigned char>(row[1 + 3 * i + k]) / 255.0;
+  }
+  return out;
+}
+
 std::vector<GlbTriangle> GlbFile::triangles(int mesh) const {
   std::vector<GlbTriangle> out;
   for (const Json& p : json["meshes"][static_cast<std::size_t>(mesh)]["primitives"].items) {
     if (p.has("mode") && p["mode"].asInt() != 4) throw GlbError("a primitive that is not triangles");
     const std::vector<double> pos = accessor(p["attributes"]["POSITION"].asInt());
-    const std::vector<double> nor = accessor(p["attributes"]["NORMAL"].asInt());
+    const bool hasNormals = p["attributes"].has("NORMAL");
+    const std::vector<double> nor = hasNormals ? accessor(p["attributes"]["NORMAL"].asInt()) : std::vector<double>();
+    // A texture drawn nearest, through a sampler that says so: the pixel a
+    // corner's coordinates fall in.
+    std::vector<Vec3> palette;
+    std::vector<double> uv;
+    if (p.has("material") && json["materials"][static_cast<std::size_t>(p["material"].asInt())]["pbrMetallicRoughness"].has("baseColorTexture")) {
+      const Json& texture = json["textures"][static_cast<std::size_t>(
+          json["materials"][static_cast<std::size_t>(p["material"].asInt())]["pbrMetallicRoughness"]["baseColorTexture"]["index"].asInt())];
+      const Json& sampler = json["samplers"][static_cast<std::size_t>(texture["sampler"].asInt())];
+      if (sampler["magFilter"].asInt() != 9728 || sampler["minFilter"].asInt() != 9728) throw GlbError("a palette not sampled nearest");
+      palette = paletteOf(texture["source"].asInt());
+      const Json& a = json["accessors"][static_cast<std::size_t>(p["attributes"]["TEXCOORD_0"].asInt())];
+      uv = accessor(p["attributes"]["TEXCOORD_0"].asInt());
+      const double scale = a.has("normalized") && a["normalized"].boolean ? 1 / 65535.0 : 1;
+      for (double& c : uv) c *= scale;
+    }
     std::vector<std::size_t> order;
     if (p.has("indices")) {
       for (double i : accessor(p["indices"].asInt())) order.push_back(static_cast<std::size_t>(i));
@@ -241,8 +316,16 @@ std::vector<GlbTriangle> GlbFile::triangles(int mesh) const {
         const std::size_t v = order[t + k];
         if (3 * v + 2 >= pos.size()) throw GlbError("an index past the vertices");
         tri.position[k] = {pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]};
-        tri.normal[k] = {nor[3 * v], nor[3 * v + 1], nor[3 * v + 2]};
+        if (hasNormals) tri.normal[k] = {nor[3 * v], nor[3 * v + 1], nor[3 * v + 2]};
+        if (!palette.empty()) {
+          const double pixel = std::floor(uv[2 * v] * static_cast<double>(palette.size()));
+          if (!(pixel >= 0 && pixel < static_cast<double>(palette.size())) || !(uv[2 * v + 1] > 0 && uv[2 * v + 1] < 1))
+            throw GlbError("texture coordinates off the palette");
+          tri.textured = true;
+          tri.texel[k] = palette[static_cast<std::size_t>(pixel)];
+        }
       }
+      if (!hasNormals) tri.normal.fill(flatNormal(tri.position));
       out.push_back(tri);
     }
   }
@@ -274,6 +357,23 @@ std::vector<GlbInstance> GlbFile::instances(const Json& node) const {
 std::array<double, 4> GlbFile::baseColour(int material) const {
   const Json& f = json["materials"][static_cast<std::size_t>(material)]["pbrMetallicRoughness"]["baseColorFactor"];
   return {f[0].number, f[1].number, f[2].number, f[3].number};
+}
+
+std::size_t repeatedVertices(const GlbFile& file, const Json& primitive) {
+  std::vector<std::vector<double>> lists;
+  for (const auto& [name, accessor] : primitive["attributes"].members) lists.push_back(file.accessor(accessor.asInt()));
+  const auto count = static_cast<std::size_t>(file.json["accessors"][static_cast<std::size_t>(primitive["attributes"]["POSITION"].asInt())]["count"].number);
+  std::set<std::vector<double>> seen;
+  std::size_t repeated = 0;
+  for (std::size_t v = 0; v < count; ++v) {
+    std::vector<double> key;
+    for (const std::vector<double>& l : lists) {
+      const std::size_t width = l.size() / count;
+      key.insert(key.end(), l.begin() + static_cast<std::ptrdiff_t>(v * width), l.begin() + static_cast<std::ptrdiff_t>((v + 1) * width));
+    }
+    if (!seen.insert(key).second) ++repeated;
+  }
+  return repeated;
 }
 
 Vec3 rotate(const std::array<double, 4>& q, const Vec3& v) {

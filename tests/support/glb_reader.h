@@ -47,8 +47,12 @@ using Vec3 = std::array<double, 3>;
 
 struct GlbTriangle {
   std::array<Vec3, 3> position;  // in the file's corner order
+  // The file's, or (a primitive without NORMAL) the flat normal readers
+  // must draw: the corners' cross product, made unit.
   std::array<Vec3, 3> normal;
   int material = -1;
+  bool textured = false;         // the primitive's material draws a texture through TEXCOORD_0
+  std::array<Vec3, 3> texel{};   // then each corner's pixel, sRGB-encoded, 0 to 1
 };
 
 struct GlbInstance {
@@ -73,7 +77,14 @@ struct GlbFile {
   std::vector<GlbInstance> instances(const Json& node) const;
   // The material's base colour factor (linear red, green, blue, alpha).
   std::array<double, 4> baseColour(int material) const;
+  // The pixels of an image held in a buffer view: 8-bit RGB PNG, one row,
+  // stored without compression (what the writer makes of a palette).
+  std::vector<Vec3> paletteOf(int image) const;
 };
+
+// How many of a primitive's vertices equal an earlier one of it in every
+// attribute (a welded primitive has none).
+std::size_t repeatedVertices(const GlbFile& file, const Json& primitive);
 
 // Reads a whole .glb: the header, the JSON chunk, the binary chunk. Throws
 // GlbError on a wrong magic, version, length or chunk.

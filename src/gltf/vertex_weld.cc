@@ -1,0 +1,60 @@
+#include "gltf/vertex_weld.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace morwenth {
+
+namespace {
+
+static_assert(sizeof(WeldVertex) == 28, "a weld vertex is compared as its bytes");
+
+std::uint64_t hashOf(const WeldVertex& v) {
+  std::uint32_t words[7];
+  std::memcpy(words, &v, sizeof words);
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (const std::uint32_t w : words) {
+    h ^= w;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  return h;
+}
+
+}  // namespace
+
+std::uint32_t VertexWeld::find(const WeldVertex& v, bool& added) {
+  if (2 * (vertices_.size() + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = hashOf(v) & mask;; s = (s + 1) & mask) {
+    const std::uint32_t at = slots_[s];
+    if (at == 0) {
+      vertices_.push_back(v);
+      slots_[s] = static_cast<std::uint32_t>(vertices_.size());
+      added = true;
+      return static_cast<std::uint32_t>(vertices_.size() - 1);
+    }
+    if (std::memcmp(&vertices_[at - 1], &v, sizeof v) == 0) {
+      added = false;
+      return at - 1;
+    }
+  }
+}
+
+void VertexWeld::grow() {
+  std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < vertices_.size(); ++i) {
+    std::size_t s = hashOf(vertices_[i]) & mask;
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = static_cast<std::uint32_t>(i + 1);
+  }
+  slots_.swap(slots);
+}
+
+void VertexWeld::clear() {
+  vertices_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
+}
+
+}  // namespace morwenth
