@@ -104,7 +104,9 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   const int mesh = glb.addMesh("Blobs");
   std::array<int, kBlobColours> geometry{};
   for (int colour = 0; colour < kBlobColours; ++colour) {
-    geometry[colour] = glb.addGeometry();
+    VertexForm form;
+    form.alone = true;  // one colour file after another
+    geometry[colour] = glb.addGeometry(form);
     const std::string name = "col_" + std::to_string(colour);
     glb.addPrimitive(mesh, geometry[colour], glb.addMaterial(materialFor(name, generatorColour(colour), kBlobLook)));
   }

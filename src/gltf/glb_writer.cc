@@ -28,13 +28,14 @@ constexpr char kTooLarge[] =
     "the glTF file would pass 4 GiB, which a .glb cannot hold (-instances writes branches in 40 bytes each)";
 // What all the lists' buffers hold together at most, whatever their number.
 constexpr std::size_t kBufferBudget = 4 << 20;
-// A geometry's part is welded in a table of at most this many vertices, and
-// all the tables together hold at most kWeldBudget (then every geometry
-// starts a new part): at 28 bytes a vertex and two table slots for each,
-// under 20 MiB however many geometries there are. A vertex equal to one of
-// an earlier part is written again.
-constexpr std::size_t kPartVertices = std::size_t{1} << 18;
-constexpr std::uint64_t kWeldBudget = std::uint64_t{1} << 19;
+// The corners welded in one part, shared among the geometries that may be
+// put to in turn: a part's table holds at most that many vertices (36
+// bytes each with its hash, and two slots of 4), so all of them together
+// hold some 45 MiB at the very most, and a surface's some 15. A vertex equal to one of an earlier part is written again.
+// The parts are counted in corners, so they fall at the same corners
+// however the corners came in blocks.
+constexpr std::uint64_t kWeldCorners = std::uint64_t{1} << 20;
+constexpr std::uint64_t kFewestPartCorners = std::uint64_t{1} << 12;
 // The most vertices a 16-bit index list reaches (its largest value is
 // kept for primitive restart).
 constexpr std::uint64_t kShortIndexVertices = 65535;
@@ -124,6 +125,33 @@ class Json {
 
 }  // namespace
 
+// The vertex as a geometry of `form` holds it: what the file does not hold
+// keeps no vertices apart.
+WeldVertex masked(const WeldVertex& corner, const VertexForm& form) {
+  WeldVertex v = corner;
+  if (!form.normals) v.normal[0] = v.normal[1] = v.normal[2] = 0;
+  if (!form.palette) v.entry = 0;
+  return v;
+}
+
+void VertexBlock::weldFor(const VertexForm& form) {
+  table.clear();
+  distinct.clear();
+  hashes.clear();
+  corners.clear();
+  for (const WeldVertex& corner : vertices) {
+    const WeldVertex v = masked(corner, form);
+    const std::uint64_t h = weldHash(v);
+    bool added = false;
+    corners.push_back(table.find(v, h, added));
+    if (added) {
+      distinct.push_back(v);
+      hashes.push_back(h);
+    }
+  }
+  welded = true;
+}
+
 void VertexBlock::put(const Vec3f& position, const Vec3f& normal, std::uint32_t entry) {
   WeldVertex v{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, entry};
   refuseNonFinite(v.position, 6);
@@ -165,7 +193,9 @@ struct GlbWriter::Geometry {
   Stream vertexList, indexList;
   VertexWeld weld;
   std::uint64_t vertices = 0, indices = 0;
-  std::uint64_t partStart = 0;  // the number of the current part's first vertex
+  std::uint64_t partStart = 0;    // the number of the current part's first vertex
+  std::uint64_t partCorners = 0;  // the most corners of a part
+  std::uint64_t inPart = 0;       // corners in the current part
   Bounds bounds;
   bool kept() const { return indices > 0; }
   bool shortIndices() const { return vertices <= kShortIndexVertices; }
@@ -234,50 +264,55 @@ void GlbWriter::start() {
   for (const auto& in : instances_) instanceBytes += in->count * 40;
   const std::size_t lists = 2 * geometries_.size() + 3 * instances_.size();
   bufferBytes_ = std::max<std::size_t>(4 << 10, std::min<std::size_t>(1 << 20, kBufferBudget / (lists + 1)));
+  std::uint64_t sharing = 0;
+  for (const auto& g : geometries_) sharing += g->form.alone ? 0 : 1;
+  for (auto& g : geometries_) {
+    g->partCorners = g->form.partCorners > 0 ? g->form.partCorners
+                     : g->form.alone       ? kWeldCorners
+                                           : std::max(kFewestPartCorners, kWeldCorners / std::max<std::uint64_t>(1, sharing));
+  }
   // Known now, so said before any is written.
   if (instanceBytes > kLargestFile) outputFault(file_.name(), kTooLarge);
 }
 
-// Every geometry starts a new part, its table emptied.
-void GlbWriter::newParts() {
-  for (auto& g : geometries_) {
-    g->weld.clear();
-    g->partStart = g->vertices;
+GlbWriter::Geometry& GlbWriter::putTo(int geometry) {
+  Geometry& g = *geometries_[static_cast<std::size_t>(geometry)];
+  if (g.form.alone && lastAlone_ != geometry) {
+    if (lastAlone_ >= 0) geometries_[static_cast<std::size_t>(lastAlone_)]->weld.release();
+    lastAlone_ = geometry;
   }
-  welding_ = 0;
+  return g;
 }
 
-std::uint32_t GlbWriter::weld(Geometry& g, const WeldVertex& corner) {
-  // What the file does not hold does not keep vertices apart.
-  WeldVertex v = corner;
-  if (!g.form.normals) v.normal[0] = v.normal[1] = v.normal[2] = 0;
-  if (!g.form.palette) v.entry = 0;
-  bool added = false;
-  const auto number = static_cast<std::uint32_t>(g.partStart + g.weld.find(v, added));
-  if (added) {
-    char bytes[28];
-    std::size_t n = 12;
-    std::memcpy(bytes, v.position, 12);
-    if (g.form.normals) {
-      std::memcpy(bytes + n, v.normal, 12);
-      n += 12;
-    }
-    if (g.form.palette) {
-      const std::array<std::uint16_t, 2> uv = paletteCoordinates(v.entry, std::max<std::size_t>(1, palette_.size()));
-      std::memcpy(bytes + n, uv.data(), 4);
-      n += 4;
-    }
-    g.vertexList.put(*this, std::string_view(bytes, n));
-    g.bounds.take(Vec3f{v.position[0], v.position[1], v.position[2]});
-    ++g.vertices;
-    ++welding_;
-    if (g.weld.size() >= kPartVertices) {
-      g.weld.clear();
-      g.partStart = g.vertices;
-    } else if (welding_ >= kWeldBudget) {
-      newParts();
-    }
+// A new part where the unit's corners would not fit in this one.
+void GlbWriter::startUnit(Geometry& g, std::uint64_t corners) {
+  if (g.inPart > 0 && g.inPart + corners > g.partCorners) {
+    g.weld.clear();
+    g.partStart = g.vertices;
+    g.inPart = 0;
   }
+  g.inPart += corners;
+}
+
+std::uint32_t GlbWriter::weld(Geometry& g, const WeldVertex& v, std::uint64_t hash) {
+  bool added = false;
+  const auto number = static_cast<std::uint32_t>(g.partStart + g.weld.find(v, hash, added));
+  if (!added) return number;
+  char bytes[28];
+  std::size_t n = 12;
+  std::memcpy(bytes, v.position, 12);
+  if (g.form.normals) {
+    std::memcpy(bytes + n, v.normal, 12);
+    n += 12;
+  }
+  if (g.form.palette) {
+    const std::array<std::uint16_t, 2> uv = paletteCoordinates(v.entry, std::max<std::size_t>(1, palette_.size()));
+    std::memcpy(bytes + n, uv.data(), 4);
+    n += 4;
+  }
+  g.vertexList.put(*this, std::string_view(bytes, n));
+  g.bounds.take(Vec3f{v.position[0], v.position[1], v.position[2]});
+  ++g.vertices;
   return number;
 }
 
@@ -287,26 +322,59 @@ void GlbWriter::putIndex(Geometry& g, std::uint32_t index) {
 }
 
 void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
-  Geometry& g = *geometries_[static_cast<std::size_t>(geometry)];
-  for (const WeldVertex& v : block.vertices) putIndex(g, weld(g, v));
+  Geometry& g = putTo(geometry);
+  if (block.welded && (g.inPart == 0 || g.inPart + block.count <= g.partCorners) && block.count <= g.partCorners) {
+    // The whole block in this part: its distinct vertices looked up in
+    // the order of their first corners number them as its corners would.
+    startUnit(g, block.count);
+    numbers_.resize(block.distinct.size());
+    for (std::size_t i = 0; i < block.distinct.size(); ++i) numbers_[i] = weld(g, block.distinct[i], block.hashes[i]);
+    indexBytes_.resize(block.corners.size() * 4);
+    for (std::size_t i = 0; i < block.corners.size(); ++i) {
+      const std::uint32_t number = numbers_[block.corners[i]];
+      std::memcpy(indexBytes_.data() + 4 * i, &number, 4);
+    }
+    g.indexList.put(*this, indexBytes_);
+    g.indices += block.corners.size();
+    return;
+  }
+  // Corner by corner, their indices gathered.
+  indexBytes_.clear();
+  for (const WeldVertex& corner : block.vertices) {
+    startUnit(g, 1);
+    const WeldVertex v = masked(corner, g.form);
+    const std::uint32_t number = weld(g, v, weldHash(v));
+    indexBytes_.append(reinterpret_cast<const char*>(&number), 4);
+  }
+  flushIndices(g);
+}
+
+void GlbWriter::flushIndices(Geometry& g) {
+  g.indexList.put(*this, indexBytes_);
+  g.indices += indexBytes_.size() / 4;
+  indexBytes_.clear();
 }
 
 void GlbWriter::putVertex(int geometry, const Vec3f& position, const Vec3f& normal, std::uint32_t entry) {
-  WeldVertex v{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, entry};
-  refuseNonFinite(v.position, 6);
-  Geometry& g = *geometries_[static_cast<std::size_t>(geometry)];
-  putIndex(g, weld(g, v));
+  const WeldVertex corner{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, entry};
+  refuseNonFinite(corner.position, 6);
+  Geometry& g = putTo(geometry);
+  startUnit(g, 1);
+  const WeldVertex v = masked(corner, g.form);
+  putIndex(g, weld(g, v, weldHash(v)));
 }
 
-void GlbWriter::putIndexed(int geometry, const VertexBlock& block, const std::uint32_t* indices, std::size_t count) {
-  // The block's vertices first, in its order (a shape's vertices stay in
-  // the shape's order where none of them is welded), then its corners.
-  Geometry& g = *geometries_[static_cast<std::size_t>(geometry)];
-  numbers_.resize(block.vertices.size());
-  for (std::size_t i = 0; i < block.vertices.size(); ++i) numbers_[i] = weld(g, block.vertices[i]);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (indices[i] >= block.vertices.size()) throw std::logic_error("an index past its block's vertices");
-    putIndex(g, numbers_[indices[i]]);
+void GlbWriter::putShapes(int geometry, const VertexBlock& block, std::uint32_t shapeVertices,
+                          const std::uint32_t* shapeIndices, std::uint32_t indices) {
+  Geometry& g = putTo(geometry);
+  numbers_.resize(shapeVertices);
+  for (std::size_t first = 0; first + shapeVertices <= block.vertices.size(); first += shapeVertices) {
+    startUnit(g, indices);
+    for (std::uint32_t k = 0; k < shapeVertices; ++k) {
+      const WeldVertex v = masked(block.vertices[first + k], g.form);
+      numbers_[k] = weld(g, v, weldHash(v));
+    }
+    for (std::uint32_t i = 0; i < indices; ++i) putIndex(g, numbers_[shapeIndices[i]]);
   }
 }
 

@@ -64,6 +64,18 @@ struct Bounds {
   }
 };
 
+// What a geometry's vertices hold besides their position, and how it is
+// welded.
+struct VertexForm {
+  bool normals = true;
+  bool palette = false;  // texture coordinates of a palette entry
+  // Put to only while no other geometry is (its weld table is given back
+  // when another is put to), so it takes the whole weld budget.
+  bool alone = false;
+  // The corners of a part (0: the writer's share of its budget).
+  std::uint32_t partCorners = 0;
+};
+
 // Corners gathered in memory before they go to their geometry: by a worker
 // for its piece of the input, or by a road. Each a position, a normal and
 // (for a palette geometry) the palette entry.
@@ -74,7 +86,17 @@ struct VertexBlock {
   void clear() {
     vertices.clear();
     count = 0;
+    welded = false;
   }
+  // Welds the corners among themselves as a geometry of `form` welds them,
+  // so that a worker does the most of the welding and the writer only
+  // looks up the distinct vertices; the file is the same either way.
+  void weldFor(const VertexForm& form);
+  bool welded = false;
+  std::vector<WeldVertex> distinct;     // in the order of their first corners
+  std::vector<std::uint64_t> hashes;    // of the distinct vertices
+  std::vector<std::uint32_t> corners;   // each corner's number among them
+  VertexWeld table;
 };
 
 // A float32 vertex and its normal, as a file without welding held them.
@@ -112,11 +134,7 @@ struct GlbMaterial {
   bool palette = false;
 };
 
-// What a geometry's vertices hold besides their position.
-struct VertexForm {
-  bool normals = true;
-  bool palette = false;  // texture coordinates of a palette entry
-};
+
 
 // A perspective camera at `translation`, turned by `rotation` (x, y, z, w)
 // from looking down -z with y up. Its far plane is set when the file is
@@ -169,8 +187,12 @@ class GlbWriter {
   // triangle.
   void putVertices(int geometry, const VertexBlock& block);
   void putVertex(int geometry, const Vec3f& position, const Vec3f& normal, std::uint32_t entry = 0);
-  // Corners through `count` indices into the block's vertices.
-  void putIndexed(int geometry, const VertexBlock& block, const std::uint32_t* indices, std::size_t count);
+  // The block's vertices are shapes of `shapeVertices` vertices each, whose
+  // corners are `shapeIndices` (`indices` of them) into the shape's own
+  // vertices. A shape stays in one part, its vertices in its order where
+  // none of them is welded.
+  void putShapes(int geometry, const VertexBlock& block, std::uint32_t shapeVertices,
+                 const std::uint32_t* shapeIndices, std::uint32_t indices);
   void putInstances(int instances, const InstanceBlock& block);
 
   // Writes the file. Faults when its data passes what a .glb holds; an
@@ -186,9 +208,12 @@ class GlbWriter {
   struct Mesh;
   struct Instances;
   class JsonText;
-  std::uint32_t weld(Geometry& g, const WeldVertex& v);  // the vertex's number in the geometry
+  Geometry& putTo(int geometry);
+  void startUnit(Geometry& g, std::uint64_t corners);
+  // The number in the geometry of a vertex (as the form holds it).
+  std::uint32_t weld(Geometry& g, const WeldVertex& v, std::uint64_t hash);
   void putIndex(Geometry& g, std::uint32_t index);
-  void newParts();
+  void flushIndices(Geometry& g);  // the indices gathered in indexBytes_
   void copyStream(const Stream& s, std::uint64_t at, bool narrow);
   double farPlane() const;
 
@@ -206,10 +231,11 @@ class GlbWriter {
   std::vector<GlbLight> lights_;
   bool started_ = false;
   std::uint64_t binBytes_ = 0;   // of every list so far, as the file will hold them at most
-  std::uint64_t welding_ = 0;    // vertices in all the geometries' weld tables
+  int lastAlone_ = -1;           // the geometry put to alone, whose table is kept
   Bounds instanceReach_;         // where the instances draw, roughly
   std::size_t bufferBytes_ = 1 << 16;
-  std::vector<std::uint32_t> numbers_;  // of a block's vertices, reused
+  std::vector<std::uint32_t> numbers_;  // of a block's vertices in the file, reused
+  std::string indexBytes_;              // a block's indices, reused
 };
 
 }  // namespace morwenth

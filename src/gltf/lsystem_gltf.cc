@@ -223,7 +223,6 @@ void takeLines(const Plan& plan, TextReader& source, Part& to, Drain&& drain) {
 // Where each colour's objects go in the file.
 struct Layout {
   std::array<int, kKeys> branchGeometry{}, leafGeometry{}, instances{};
-  std::vector<std::uint32_t> indices;  // room for a list of branch indices
 };
 
 void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& from) {
@@ -240,11 +239,7 @@ void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& f
   for (std::size_t k = 0; k < from.branchLists.size(); ++k) {
     VertexBlock& list = from.branchLists[k];
     if (list.count == 0) continue;
-    const std::uint64_t branches = list.count / shape.vertices;
-    layout.indices.resize(branches * shape.indices);
-    for (std::uint64_t c = 0; c < branches; ++c)
-      putShapeIndices(shape, layout.indices.data() + c * shape.indices, static_cast<std::uint32_t>(c * shape.vertices));
-    glb.putIndexed(layout.branchGeometry[k], list, layout.indices.data(), layout.indices.size());
+    glb.putShapes(layout.branchGeometry[k], list, shape.vertices, shape.triangles, shape.indices);
     list.clear();
   }
 }
@@ -385,9 +380,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   if (unitShape >= 0) {
     VertexBlock unit;
     putUnitShape(shape, unit);
-    std::vector<std::uint32_t> indices(shape.indices);
-    putShapeIndices(shape, indices.data(), 0);
-    glb.putIndexed(unitShape, unit, indices.data(), indices.size());
+    glb.putShapes(unitShape, unit, shape.vertices, shape.triangles, shape.indices);
   }
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
   glb.finish();

@@ -108,7 +108,7 @@ struct SurfacePiece {
 
 // The pass over the data file that writes its triangles to the geometry.
 SurfacePart surfacePass(Run& run, TextReader& data, TriangleSource source, const DataScan& scan,
-                        const SurfaceRules& rules, GlbWriter& glb, int geometry) {
+                        const SurfaceRules& rules, GlbWriter& glb, int geometry, const VertexForm& form) {
   SurfacePart total;
   auto drainInto = [&](SurfacePart& from) {
     glb.putVertices(geometry, from.corners);
@@ -119,6 +119,7 @@ SurfacePart surfacePass(Run& run, TextReader& data, TriangleSource source, const
   pass.convert = [&](TextReader& piece, SurfacePiece& to) {
     to.part.clear();
     surfaceLines(to.part, piece, source, rules, to.lines, [](SurfacePart&) {});
+    to.part.corners.weldFor(form);
   };
   pass.join = [&](const LinePiece&, SurfacePiece& piece) {
     drainInto(piece.part);
@@ -183,7 +184,10 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
   // One primitive whatever the colouring: with a map, each corner takes its
   // colour from the palette texture.
   const int mesh = glb.addMesh(kSurfaceName);
-  const int geometry = glb.addGeometry({run.options.smooth, map.has_value()});
+  VertexForm form;
+  form.normals = run.options.smooth;
+  form.palette = map.has_value();
+  const int geometry = glb.addGeometry(form);
   GlbMaterial material = materialFor(kPlainTextureName, kPlum, look);
   if (map) {
     glb.setPalette(paletteOf(*map));
@@ -192,7 +196,7 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
   }
   glb.addPrimitive(mesh, geometry, glb.addMaterial(material));
   glb.start();
-  SurfacePart written = surfacePass(run, data, source, scan, rules, glb, geometry);
+  SurfacePart written = surfacePass(run, data, source, scan, rules, glb, geometry, form);
   data.close();
   glb.finish();
   file.commit();

@@ -5,11 +5,9 @@
 
 namespace morwenth {
 
-namespace {
-
 static_assert(sizeof(WeldVertex) == 28, "a weld vertex is compared as its bytes");
 
-std::uint64_t hashOf(const WeldVertex& v) {
+std::uint64_t weldHash(const WeldVertex& v) {
   std::uint32_t words[7];
   std::memcpy(words, &v, sizeof words);
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -21,20 +19,19 @@ std::uint64_t hashOf(const WeldVertex& v) {
   return h;
 }
 
-}  // namespace
-
-std::uint32_t VertexWeld::find(const WeldVertex& v, bool& added) {
+std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& added) {
   if (2 * (vertices_.size() + 1) > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = hashOf(v) & mask;; s = (s + 1) & mask) {
+  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
     const std::uint32_t at = slots_[s];
     if (at == 0) {
       vertices_.push_back(v);
+      hashes_.push_back(hash);
       slots_[s] = static_cast<std::uint32_t>(vertices_.size());
       added = true;
       return static_cast<std::uint32_t>(vertices_.size() - 1);
     }
-    if (std::memcmp(&vertices_[at - 1], &v, sizeof v) == 0) {
+    if (hashes_[at - 1] == hash && std::memcmp(&vertices_[at - 1], &v, sizeof v) == 0) {
       added = false;
       return at - 1;
     }
@@ -45,7 +42,7 @@ void VertexWeld::grow() {
   std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
   const std::size_t mask = slots.size() - 1;
   for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    std::size_t s = hashOf(vertices_[i]) & mask;
+    std::size_t s = hashes_[i] & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = static_cast<std::uint32_t>(i + 1);
   }
@@ -54,7 +51,12 @@ void VertexWeld::grow() {
 
 void VertexWeld::clear() {
   vertices_.clear();
+  hashes_.clear();
   std::fill(slots_.begin(), slots_.end(), 0);
+}
+
+void VertexWeld::release() {
+  *this = VertexWeld();
 }
 
 }  // namespace morwenth

@@ -7,6 +7,7 @@
 #include "gltf/glb_writer.h"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,11 +67,12 @@ TEST(GlbWriter, InterleavedCornersAreWeldedInTheirOwnGeometries) {
       glb.putVertex(a, at(corners[0][i]), kUp);
       glb.putVertex(b, at(corners[1][i]), i == 5 ? Vec3f{1, 0, 0} : kUp);
     }
+    // A shape of two vertices whose triangle uses one of them twice.
     VertexBlock block;
     block.put(at(10), kUp);
     block.put(at(12), {0, 0, 1});
     const std::uint32_t indices[3] = {0, 1, 0};
-    glb.putIndexed(b, block, indices, 3);
+    glb.putShapes(b, block, 2, indices, 3);
     glb.finish();
   });
   const std::vector<testkit::GlbTriangle> t = f.triangles(0);
@@ -109,28 +111,75 @@ TEST(GlbWriter, AGeometryWithoutNormalsIsWeldedByPositionAlone) {
   for (const testkit::GlbTriangle& t : f.triangles(0)) EXPECT_EQ(t.normal[0][2], 1);
 }
 
-// Past 65535 vertices the indices take 32 bits; a part's table is bounded,
-// so a corner equal to a vertex of an earlier part is a vertex again, and
-// every triangle still draws what was put.
-TEST(GlbWriter, ManyVerticesTakeWideIndicesAndPartsOfBoundedTables) {
+// Past 65535 vertices the indices take 32 bits.
+TEST(GlbWriter, ManyVerticesTakeWideIndices) {
   ScratchDir dir;
-  constexpr int kDistinct = (1 << 18) + 5;
+  constexpr int kDistinct = 65535 + 3;
   const GlbFile f = written(dir, [](GlbWriter& glb) {
-    const int g = glb.addGeometry();
-    glb.addPrimitive(glb.addMesh("Many"), g, glb.addMaterial({}));
+    const int few = glb.addGeometry(), many = glb.addGeometry();
+    const int mesh = glb.addMesh("Many"), m = glb.addMaterial({});
+    glb.addPrimitive(mesh, few, m);
+    glb.addPrimitive(mesh, many, m);
     glb.start();
-    for (int i = 0; i < kDistinct; ++i) glb.putVertex(g, at(static_cast<float>(i)), kUp);
-    for (int i = 0; i < 3; ++i) glb.putVertex(g, at(static_cast<float>(i)), kUp);
+    for (int i = 0; i < 65535; ++i) glb.putVertex(few, at(static_cast<float>(i)), kUp);
+    for (int i = 0; i < kDistinct; ++i) glb.putVertex(many, at(static_cast<float>(i)), kUp);
     glb.finish();
   });
-  EXPECT_EQ(indexType(f, primitiveOf(f, 0, 0)), 5125);
-  EXPECT_EQ(vertexCount(f, primitiveOf(f, 0, 0)), static_cast<std::size_t>(kDistinct) + 3);
+  EXPECT_EQ(indexType(f, primitiveOf(f, 0, 0)), 5123);
+  EXPECT_EQ(indexType(f, primitiveOf(f, 0, 1)), 5125);
   const std::vector<testkit::GlbTriangle> t = f.triangles(0);
-  ASSERT_EQ(t.size(), static_cast<std::size_t>(kDistinct / 3 + 1));
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      const double expected = i + 1 < t.size() ? static_cast<double>(3 * i + k) : static_cast<double>(k);
-      ASSERT_EQ(t[i].position[k][0], expected) << "triangle " << i;
+  ASSERT_EQ(t.size(), static_cast<std::size_t>(65535 + kDistinct) / 3);
+  EXPECT_EQ(t.back().position[2][0], kDistinct - 1);
+}
+
+// A part's table is bounded: a corner equal to a vertex of an earlier part
+// is a vertex again, and every triangle still draws what was put. The parts
+// fall at the same corners however the corners come: one by one, in blocks
+// a worker welded, or in blocks across a part's end.
+TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
+  // Two triangles sharing an edge, eight times over, in parts of 9 corners.
+  std::vector<Vec3f> corners;
+  for (int i = 0; i < 8; ++i) {
+    for (const float x : {0.0f, 1.0f, 2.0f, 2.0f, 1.0f, 3.0f}) corners.push_back(at(x));
+  }
+  const std::vector<std::vector<std::size_t>> blockings = {{48}, {1}, {6}, {9}, {7, 2, 30, 9}};
+  std::string first;
+  for (const std::vector<std::size_t>& blocking : blockings) {
+    ScratchDir dir;
+    {
+      TextWriter file(dir.path(), "t.glb");
+      GlbWriter glb(file, "test", dir.path());
+      VertexForm form;
+      form.partCorners = 9;
+      const int g = glb.addGeometry(form);
+      glb.addPrimitive(glb.addMesh("Parts"), g, glb.addMaterial({}));
+      glb.start();
+      std::size_t at = 0;
+      for (std::size_t b = 0; at < corners.size(); ++b) {
+        const std::size_t n = std::min(blocking[b % blocking.size()], corners.size() - at);
+        VertexBlock block;
+        for (std::size_t i = 0; i < n; ++i) block.put(corners[at + i], kUp);
+        if (b % 2 == 0) block.weldFor(form);
+        glb.putVertices(g, block);
+        at += n;
+      }
+      glb.finish();
+      file.commit();
+    }
+    const std::string bytes = dir.read("t.glb");
+    if (first.empty()) {
+      first = bytes;
+      const GlbFile f = testkit::readGlb(bytes);
+      // Parts of 9 corners: 0 1 2 2 1 3 0 1 2 | 2 1 3 0 1 2 2 1 3 | ...: four
+      // vertices in each of the five full parts, and in the last 3.
+      EXPECT_EQ(vertexCount(f, primitiveOf(f, 0, 0)), 5 * 4 + 3u);
+      const std::vector<testkit::GlbTriangle> t = f.triangles(0);
+      ASSERT_EQ(t.size(), 16u);
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(t[i].position[k], (testkit::Vec3{corners[3 * i + k][0], corners[3 * i + k][1], corners[3 * i + k][2]}));
+      }
+    } else {
+      EXPECT_EQ(bytes, first) << "blocks of " << blocking.front();
     }
   }
 }
