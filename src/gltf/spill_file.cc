@@ -29,7 +29,7 @@ int openUnnamed(const std::filesystem::path& dir) {
 
 SpillFile::SpillFile(const std::filesystem::path& dir, std::string outputName) : outputName_(std::move(outputName)) {
   fd_ = openUnnamed(dir.empty() ? std::filesystem::path(".") : dir);
-  if (fd_ < 0) outputFault(outputName_, std::string("no room for its data beside it (") + std::strerror(errno) + ")");
+  if (fd_ < 0) outputFault(outputName_, std::strerror(errno));
 }
 
 SpillFile::~SpillFile() {
@@ -42,7 +42,9 @@ std::uint64_t SpillFile::append(std::string_view bytes) {
   while (done < bytes.size()) {
     const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(size_ + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) outputFault(outputName_, std::string("its data could not be written (") + std::strerror(errno) + ")");
+    // Said as a write of the output itself would say it: the spill is
+    // the output's data on its way.
+    if (n <= 0) outputFault(outputName_, n < 0 ? std::strerror(errno) : "nothing written");
     done += static_cast<std::size_t>(n);
   }
   size_ += bytes.size();
