@@ -355,13 +355,17 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     return m;
   };
   const int leafMesh = glb.addMesh("Leaves");
+  // A leaf is flat: readers draw a geometry without normals flat, facing
+  // the way its corners turn, which is the leaf's own normal.
+  VertexForm leafForm;
+  leafForm.normals = false;
   const int branchMesh = plan.instances ? -1 : glb.addMesh("Branches");
   int unitShape = -1;
   const BranchShape& shape = plan.shape;
   for (int key = 0; key < kKeys; ++key) {
     const auto k = static_cast<std::size_t>(key);
     if (counted.leaves[k] > 0) {
-      layout.leafGeometry[k] = glb.addGeometry();
+      layout.leafGeometry[k] = glb.addGeometry(leafForm);
       glb.addPrimitive(leafMesh, layout.leafGeometry[k], materialOf(key));
     }
     const std::uint64_t n = counted.branches[k];
