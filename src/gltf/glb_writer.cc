@@ -154,7 +154,8 @@ void VertexBlock::weldFor(const VertexForm& form) {
 
 void VertexBlock::put(const Vec3f& position, const Vec3f& normal, std::uint32_t entry) {
   WeldVertex v{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, entry};
-  refuseNonFinite(v.position, 6);
+  refuseNonFinite(v.position, 3);
+  refuseNonFinite(v.normal, 3);
   vertices.push_back(v);
   ++count;
 }
@@ -266,7 +267,7 @@ void GlbWriter::start() {
   bufferBytes_ = std::max<std::size_t>(4 << 10, std::min<std::size_t>(1 << 20, kBufferBudget / (lists + 1)));
   std::uint64_t sharing = 0;
   for (const auto& g : geometries_) sharing += g->form.alone ? 0 : 1;
-  for (auto& g : geometries_) {
+  for (const auto& g : geometries_) {
     g->partCorners = g->form.partCorners > 0 ? g->form.partCorners
                      : g->form.alone       ? kWeldCorners
                                            : std::max(kFewestPartCorners, kWeldCorners / std::max<std::uint64_t>(1, sharing));
@@ -357,7 +358,8 @@ void GlbWriter::flushIndices(Geometry& g) {
 
 void GlbWriter::putVertex(int geometry, const Vec3f& position, const Vec3f& normal, std::uint32_t entry) {
   const WeldVertex corner{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, entry};
-  refuseNonFinite(corner.position, 6);
+  refuseNonFinite(corner.position, 3);
+  refuseNonFinite(corner.normal, 3);
   Geometry& g = putTo(geometry);
   startUnit(g, 1);
   const WeldVertex v = masked(corner, g.form);

@@ -1,15 +1,23 @@
 #include "gltf/vertex_weld.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
 
 namespace morwenth {
 
-static_assert(sizeof(WeldVertex) == 28, "a weld vertex is compared as its bytes");
+namespace {
+
+// A vertex as the bits of its numbers, which is how vertices are told apart.
+using Bits = std::array<std::uint32_t, 7>;
+static_assert(sizeof(WeldVertex) == sizeof(Bits), "a weld vertex is its numbers' bits");
+
+Bits bitsOf(const WeldVertex& v) { return std::bit_cast<Bits>(v); }
+
+}  // namespace
 
 std::uint64_t weldHash(const WeldVertex& v) {
-  std::uint32_t words[7];
-  std::memcpy(words, &v, sizeof words);
+  const Bits words = bitsOf(v);
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
   for (const std::uint32_t w : words) {
     h ^= w;
@@ -31,7 +39,7 @@ std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& ad
       added = true;
       return static_cast<std::uint32_t>(vertices_.size() - 1);
     }
-    if (hashes_[at - 1] == hash && std::memcmp(&vertices_[at - 1], &v, sizeof v) == 0) {
+    if (hashes_[at - 1] == hash && bitsOf(vertices_[at - 1]) == bitsOf(v)) {
       added = false;
       return at - 1;
     }
