@@ -8,6 +8,7 @@
 
 #include "base/failure.h"
 #include "base/version.h"
+#include "gltf/meshopt_pack.h"
 
 namespace morwenth {
 
@@ -426,6 +427,7 @@ constexpr int kElementArrayBuffer = 34963;  // a bufferView of indices
 constexpr int kFloat = 5126;
 constexpr int kUnsignedInt = 5125;
 constexpr int kUnsignedShort = 5123;
+constexpr int kByte = 5120;
 constexpr int kTriangles = 4;               // a primitive's mode
 constexpr int kNearest = 9728;
 constexpr int kClampToEdge = 33071;
@@ -484,9 +486,14 @@ class GlbWriter::JsonText {
     geometryAccessor_.assign(w_.geometries_.size(), -1);
     vertexAt.assign(w_.geometries_.size(), 0);
     indexAt.assign(w_.geometries_.size(), 0);
+    packedAt.assign(w_.geometries_.size(), {});
     for (std::size_t i = 0; i < w_.geometries_.size(); ++i) {
       const Geometry& g = *w_.geometries_[i];
       if (!g.kept()) continue;
+      if (w_.compress_) {
+        packedData(i, g);
+        continue;
+      }
       const auto stride = static_cast<int>(g.vertexBytes());
       vertexAt[i] = binBytes;
       const int v = view(place(g.vertexList.size), g.vertexList.size, stride, kArrayBuffer);
@@ -518,6 +525,72 @@ class GlbWriter::JsonText {
     }
   }
 
+  // A packed geometry's lists: each a view of the fallback buffer (which
+  // holds nothing: the extension is required) unpacked from its bytes in
+  // the binary chunk.
+  void packedData(std::size_t i, const Geometry& g) {
+    const PackedGeometry& p = *w_.packed_[i];
+    auto packedView = [&](const PackedList& list, int target, const char* mode, const char* filter) {
+      packedAt[i].push_back(binBytes);
+      const std::uint64_t at = place(list.bytes.size());
+      const std::uint64_t length = list.count * list.stride;
+      const std::uint64_t fallback = fallbackBytes;
+      fallbackBytes += roundUp4(length);
+      Json v;
+      if (views_ > 0) v.raw(",");
+      v.raw("{\"buffer\":1,\"byteOffset\":");
+      v.whole(fallback);
+      v.raw(",\"byteLength\":");
+      v.whole(length);
+      if (target == kArrayBuffer) {
+        v.raw(",\"byteStride\":");
+        v.whole(std::uint64_t{list.stride});
+      }
+      v.raw(",\"target\":");
+      v.whole(target);
+      v.raw(",\"extensions\":{\"EXT_meshopt_compression\":{\"buffer\":0,\"byteOffset\":");
+      v.whole(at);
+      v.raw(",\"byteLength\":");
+      v.whole(static_cast<std::uint64_t>(list.bytes.size()));
+      v.raw(",\"byteStride\":");
+      v.whole(std::uint64_t{list.stride});
+      v.raw(",\"count\":");
+      v.whole(list.count);
+      v.raw(",\"mode\":\"");
+      v.raw(mode);
+      v.raw("\"");
+      if (filter != nullptr) {
+        v.raw(",\"filter\":\"");
+        v.raw(filter);
+        v.raw("\"");
+      }
+      v.raw("}}}");
+      viewText_ += v.text;
+      return views_++;
+    };
+    const bool quantized = p.positions.stride == 8;
+    Bounds bounds;
+    for (std::size_t k = 0; k < 3; ++k) {
+      bounds.min[k] = static_cast<float>(p.min[k]);
+      bounds.max[k] = static_cast<float>(p.max[k]);
+    }
+    geometryAccessor_[i] = accessor(packedView(p.positions, kArrayBuffer, "ATTRIBUTES", nullptr), 0, p.vertices,
+                                    quantized ? kUnsignedShort : kFloat, "VEC3", &bounds);
+    if (g.form.normals)
+      accessor(packedView(p.normals, kArrayBuffer, "ATTRIBUTES", "OCTAHEDRAL"), 0, p.vertices, kByte, "VEC3", nullptr,
+               true);
+    if (g.form.palette)
+      accessor(packedView(p.coordinates, kArrayBuffer, "ATTRIBUTES", nullptr), 0, p.vertices, kUnsignedShort, "VEC2",
+               nullptr, true);
+    accessor(packedView(p.indices, kElementArrayBuffer, "TRIANGLES", nullptr), 0, p.indices.count,
+             p.indices.stride == 2 ? kUnsignedShort : kUnsignedInt, "SCALAR", nullptr);
+  }
+
+ public:
+  std::vector<std::vector<std::uint64_t>> packedAt;  // where each packed list of a geometry goes
+  std::uint64_t fallbackBytes = 0;
+
+ private:
   // The next list's offset in the binary chunk, its room taken.
   std::uint64_t place(std::uint64_t bytes) {
     const std::uint64_t at = binBytes;
@@ -588,10 +661,17 @@ class GlbWriter::JsonText {
   // The extensions used and required, and the lights.
   void extensions(Json& j) const {
     const bool instanced = !w_.instances_.empty();
+    std::string required;
+    if (instanced) required += ",\"EXT_mesh_gpu_instancing\"";
+    if (w_.compress_) required += ",\"KHR_mesh_quantization\",\"EXT_meshopt_compression\"";
     j.raw(",\"extensionsUsed\":[\"KHR_lights_punctual\"");
-    if (instanced) j.raw(",\"EXT_mesh_gpu_instancing\"");
+    j.raw(required);
     j.raw("]");
-    if (instanced) j.raw(",\"extensionsRequired\":[\"EXT_mesh_gpu_instancing\"]");
+    if (!required.empty()) {
+      j.raw(",\"extensionsRequired\":[");
+      j.raw(std::string_view(required).substr(1));
+      j.raw("]");
+    }
     j.raw(",\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[");
     for (std::size_t i = 0; i < w_.lights_.size(); ++i) {
       const GlbLight& l = w_.lights_[i];
@@ -695,6 +775,14 @@ class GlbWriter::JsonText {
     n.string(w_.meshes_[m].name);
     n.raw(",\"mesh\":");
     n.whole(meshNumber);
+    const PositionSteps& steps = w_.meshSteps_.empty() ? PositionSteps{} : w_.meshSteps_[m];
+    if (steps.quantized) {
+      n.raw(",\"translation\":");
+      n.reals(steps.origin.data(), 3);
+      const double scale[3] = {steps.step, steps.step, steps.step};
+      n.raw(",\"scale\":");
+      n.reals(scale, 3);
+    }
     if (w_.meshes_[m].instances >= 0) {
       const int a = instanceAccessor_[static_cast<std::size_t>(w_.meshes_[m].instances)];
       n.raw(",\"extensions\":{\"EXT_mesh_gpu_instancing\":{\"attributes\":{\"TRANSLATION\":");
@@ -795,7 +883,13 @@ class GlbWriter::JsonText {
     j.raw(viewText_);
     j.raw("],\"buffers\":[{\"byteLength\":");
     j.whole(binBytes);
-    j.raw("}]");
+    j.raw("}");
+    if (fallbackBytes > 0) {
+      j.raw(",{\"byteLength\":");
+      j.whole(fallbackBytes);
+      j.raw(",\"extensions\":{\"EXT_meshopt_compression\":{\"fallback\":true}}}");
+    }
+    j.raw("]");
   }
 
   const GlbWriter& w_;
@@ -839,10 +933,64 @@ void GlbWriter::copyStream(const Stream& s, std::uint64_t at, bool narrow) {
   if (written % 4 != 0) file_.writeAt(at, std::string(4 - written % 4, '\0'));
 }
 
+// A list from the spill file and its buffer, whole.
+std::string GlbWriter::readStream(const Stream& s) const {
+  std::string bytes(s.size, '\0');
+  std::uint64_t at = 0;
+  for (const Stream::Piece& p : s.spilled) {
+    spill_.read(p.at, p.size, bytes.data() + at);
+    at += p.size;
+  }
+  std::memcpy(bytes.data() + at, s.buffer.data(), s.buffer.size());
+  return bytes;
+}
+
+// Each mesh drawn without instances takes 16-bit steps over the box of all
+// its geometries, one step on every axis; then each geometry is packed, one
+// after another.
+void GlbWriter::pack() {
+  meshSteps_.assign(meshes_.size(), {});
+  std::vector<Bounds> box(meshes_.size());
+  std::vector<int> meshOf(geometries_.size(), -1);
+  for (const Primitive& p : primitives_) {
+    const Geometry& g = *geometries_[static_cast<std::size_t>(p.geometry)];
+    if (!g.kept() || meshes_[static_cast<std::size_t>(p.mesh)].instances >= 0) continue;
+    box[static_cast<std::size_t>(p.mesh)].take(g.bounds);
+    meshOf[static_cast<std::size_t>(p.geometry)] = p.mesh;
+  }
+  for (std::size_t m = 0; m < meshes_.size(); ++m) {
+    const Bounds& b = box[m];
+    if (!(b.min[0] <= b.max[0])) continue;
+    PositionSteps& steps = meshSteps_[m];
+    steps.quantized = true;
+    double extent = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      steps.origin[k] = b.min[k];
+      extent = std::max(extent, static_cast<double>(b.max[k]) - b.min[k]);
+    }
+    steps.step = extent > 0 ? extent / 65535.0 : 1.0;
+  }
+  packed_.clear();
+  packed_.resize(geometries_.size());
+  for (std::size_t i = 0; i < geometries_.size(); ++i) {
+    Geometry& g = *geometries_[i];
+    if (!g.kept()) continue;
+    g.weld.release();
+    const std::string vertices = readStream(g.vertexList);
+    const std::string indexBytes = readStream(g.indexList);
+    std::vector<std::uint32_t> indices(g.indices);
+    std::memcpy(indices.data(), indexBytes.data(), indices.size() * 4);
+    const PositionSteps steps = meshOf[i] >= 0 ? meshSteps_[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
+    packed_[i] = std::make_unique<PackedGeometry>(
+        packGeometry(vertices, g.form.normals, g.form.palette, std::move(indices), g.shortIndices(), steps));
+  }
+}
+
 void GlbWriter::finish() {
   for (const auto& in : instances_) {
     if (in->translations.size != in->count * 12) fault(kChanged);
   }
+  if (compress_) pack();
   JsonText layout(*this);
   std::string text = layout.document();
   text.append(roundUp4(text.size()) - text.size(), ' ');
@@ -865,6 +1013,17 @@ void GlbWriter::finish() {
   for (std::size_t i = 0; i < geometries_.size(); ++i) {
     const Geometry& g = *geometries_[i];
     if (!g.kept()) continue;
+    if (compress_) {
+      const PackedGeometry& p = *packed_[i];
+      std::size_t list = 0;
+      for (const PackedList* l : {&p.positions, &p.normals, &p.coordinates, &p.indices}) {
+        if (l->count == 0) continue;
+        std::string bytes = l->bytes;
+        bytes.append(roundUp4(bytes.size()) - bytes.size(), '\0');
+        file_.writeAt(binStart + layout.packedAt[i][list++], bytes);
+      }
+      continue;
+    }
     copyStream(g.vertexList, binStart + layout.vertexAt[i], false);
     copyStream(g.indexList, binStart + layout.indexAt[i], g.shortIndices());
   }

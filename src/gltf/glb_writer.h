@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gltf/meshopt_pack.h"
 #include "gltf/palette_image.h"
 #include "gltf/spill_file.h"
 #include "gltf/vertex_weld.h"
@@ -179,6 +180,10 @@ class GlbWriter {
   void setCamera(const GlbCamera& camera);
   void addLight(const GlbLight& light);
 
+  // The file made small (KHR_mesh_quantization and EXT_meshopt_compression,
+  // both required), for the readers that have them; before start().
+  void compress() { compress_ = true; }
+
   // Fixes the structure; nothing more may be declared. Faults when the
   // instance lists already make the file too large for a .glb (4 GiB).
   void start();
@@ -216,6 +221,8 @@ class GlbWriter {
   void flushIndices(Geometry& g);  // the indices gathered in indexBytes_
   void copyStream(const Stream& s, std::uint64_t at, bool narrow);
   double farPlane() const;
+  std::string readStream(const Stream& s) const;
+  void pack();
 
   TextWriter& file_;
   std::string sceneName_;
@@ -230,6 +237,9 @@ class GlbWriter {
   bool hasCamera_ = false;
   std::vector<GlbLight> lights_;
   bool started_ = false;
+  bool compress_ = false;
+  std::vector<PositionSteps> meshSteps_;                  // with compress_, by mesh
+  std::vector<std::unique_ptr<PackedGeometry>> packed_;  // with compress_, by geometry
   std::uint64_t binBytes_ = 0;   // of every list so far, as the file will hold them at most
   int lastAlone_ = -1;           // the geometry put to alone, whose table is kept
   Bounds instanceReach_;         // where the instances draw, roughly

@@ -177,6 +177,7 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
   }
 
   GlbWriter glb(file, info.baseName, run.dir);
+  if (run.options.compress) glb.compress();
   glb.setCamera(camera);
   addViewerLights(glb, info);
   const bool metal = run.options.commandText.find("metal") != std::string::npos;

@@ -173,6 +173,12 @@ TEST_P(SurfaceTwin, TrianglesAndColoursAreTheMeshRoads) {
   expectSameTriangles(t, std::string(c.words).find("-smooth") != std::string::npos);
 }
 
+TEST_P(SurfaceTwin, ThePackedFileDrawsThePlainFilesTriangles) {
+  const BundledCase& c = GetParam();
+  testkit::expectPackedAsPlain([&](const ScratchDir& d) { bundled(d, c.example); }, std::string(c.words) + " gltf",
+                               "hills.glb");
+}
+
 INSTANTIATE_TEST_SUITE_P(Bundled, SurfaceTwin,
                          ::testing::Values(BundledCase{"surface-ray", ""}, BundledCase{"surface-ray", "-crc hills.map -smooth"},
                                            BundledCase{"surface-ray", "-csc hills.map metal"},
