@@ -6,8 +6,8 @@
 // the same moment of the machine's load); the medians, the ratio to the
 // copy, the output's bytes per object and the child's peak memory are
 // printed, and for the glTF roads their goals: bytes a triangle, the time
-// against the mesh road's on the same data, and (at 4,000,000 triangles)
-// the peak memory.
+// against the mesh road's on the same data (-compress: at most 1.5 times
+// it), and (at 4,000,000 triangles) the peak memory (64 MB; -compress 256).
 //
 //   gltf_bench [--triangles 1000000,4000000] [--cylinders 1000000] [--no-blobs] [--runs R] [--binary PATH] [--keep]
 
@@ -52,7 +52,8 @@ struct Road {
   const char* output;
   const char* input;
   double goalBytes = 0;      // a glTF road's most bytes an object (0: none)
-  bool againstMesh = false;  // no slower than the mesh road before it
+  bool againstMesh = false;  // against the mesh road before it: at most `slower` times its time
+  double slower = 1;
 };
 
 // The last mesh road's seconds, by workers, for the glTF roads after it.
@@ -62,6 +63,7 @@ struct Yardstick {
 
 // The peak a glTF file of 4,000,000 triangles may take, -smooth included.
 constexpr double kPeakGoalMB = 64;
+constexpr double kPackedPeakGoalMB = 256;  // -compress packs a geometry whole
 
 Options parse(int argc, char** argv) {
   Options o;
@@ -93,13 +95,15 @@ void measure(const fs::path& root, const Road& road, long objects, const Options
     const auto out = static_cast<double>(fs::file_size(dir / road.output));
     const double perObject = out / static_cast<double>(objects);
     const double peak = static_cast<double>(m.peakKiB) / 1024.0;
-    std::printf("%-34s %9ld %7d %7.1f %8.1f %8.1f %8.3f %7.3f %6.2f %8.1f", road.label, objects, w,
+    std::printf("%-34s %9ld %7d %7.1f %8.1f %8.2f %8.3f %7.3f %6.2f %8.1f", road.label, objects, w,
                 static_cast<double>(fs::file_size(dir / road.input)) / 1e6, out / 1e6, perObject, s, k, s / k, peak);
     if (road.goalBytes > 0) {
       std::printf("  bytes %s (at most %.0f)", perObject <= road.goalBytes ? "met" : "MISSED", road.goalBytes);
       if (road.againstMesh && mesh.seconds[i] > 0)
-        std::printf(", %.2f of the mesh road's time (%s)", s / mesh.seconds[i], s <= mesh.seconds[i] ? "met" : "MISSED");
-      if (objects >= 4000000) std::printf(", peak %s", peak <= kPeakGoalMB ? "met" : "MISSED");
+        std::printf(", %.2f of the mesh road's time (%s at %.1f)", s / mesh.seconds[i],
+                    s <= road.slower * mesh.seconds[i] ? "met" : "MISSED", road.slower);
+      const double peakGoal = road.slower > 1 ? kPackedPeakGoalMB : kPeakGoalMB;
+      if (objects >= 4000000) std::printf(", peak %s (at most %.0f)", peak <= peakGoal ? "met" : "MISSED", peakGoal);
     } else if (!road.againstMesh) {
       mesh.seconds[i] = s;
     }
@@ -153,12 +157,16 @@ int main(int argc, char** argv) {
     const Road roads[] = {
         {"POV-Ray mesh, polygon data", "ray", {"2", "-mesh"}, "hills.inc", "hills.ray"},
         {"glTF, polygon data", "ray", {"gltf"}, "hills.glb", "hills.ray", 20, true},
+        {"glTF -compress, polygon data", "ray", {"gltf", "-compress"}, "hills.glb", "hills.ray", 3, true, 1.5},
         {"POV-Ray mesh, triangle data", "raw", {"2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data", "raw", {"gltf"}, "hills.glb", "hills.raw", 20, true},
+        {"glTF -compress, triangle data", "raw", {"gltf", "-compress"}, "hills.glb", "hills.raw", 3, true, 1.5},
         {"POV-Ray mesh, triangle data, -smooth", "raw", {"-smooth", "2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data, -smooth", "raw", {"-smooth", "gltf"}, "hills.glb", "hills.raw", 26, true},
+        {"glTF -compress, -smooth", "raw", {"-smooth", "gltf", "-compress"}, "hills.glb", "hills.raw", 3, true, 1.5},
         {"POV-Ray mesh, triangle data, map", "raw", {"-crc", "hills.map", "2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data, map", "raw", {"-crc", "hills.map", "gltf"}, "hills.glb", "hills.raw", 26, true},
+        {"glTF -compress, map", "raw", {"-crc", "hills.map", "gltf", "-compress"}, "hills.glb", "hills.raw", 5, true, 1.5},
     };
     Yardstick mesh;
     for (const Road& road : roads) measure(root, road, triangles, options, mesh);
@@ -173,6 +181,8 @@ int main(int argc, char** argv) {
     const long triangles = glbTriangles(root / "blobs" / "tree.glb");
     Yardstick none;
     measure(root, {"glTF, blob example", "blobs", {"gltf"}, "tree.glb", "output0.inc", 26}, triangles, options, none);
+    measure(root, {"glTF -compress, blob example", "blobs", {"gltf", "-compress"}, "tree.glb", "output0.inc", 4}, triangles,
+            options, none);
     if (!options.keep) fs::remove_all(root);
   }
   if (options.cylinders > 0) {

@@ -933,19 +933,17 @@ void GlbWriter::copyStream(const Stream& s, std::uint64_t at, bool narrow) {
   if (written % 4 != 0) file_.writeAt(at, std::string(4 - written % 4, '\0'));
 }
 
-// A list from the spill file and its buffer, whole.
-std::string GlbWriter::readStream(const Stream& s) const {
-  std::string bytes(s.size, '\0');
+// A list from the spill file and its buffer, whole, to `to` (its size).
+void GlbWriter::readStream(const Stream& s, char* to) const {
   std::uint64_t at = 0;
   for (const Stream::Piece& p : s.spilled) {
-    spill_.read(p.at, p.size, bytes.data() + at);
+    spill_.read(p.at, p.size, to + at);
     at += p.size;
   }
-  std::memcpy(bytes.data() + at, s.buffer.data(), s.buffer.size());
-  return bytes;
+  if (!s.buffer.empty()) std::memcpy(to + at, s.buffer.data(), s.buffer.size());
 }
 
-// Each mesh drawn without instances takes 16-bit steps over the box of all
+// Each mesh drawn without instances takes 14-bit steps over the box of all
 // its geometries, one step on every axis; then each geometry is packed, one
 // after another.
 void GlbWriter::pack() {
@@ -968,7 +966,7 @@ void GlbWriter::pack() {
       steps.origin[k] = b.min[k];
       extent = std::max(extent, static_cast<double>(b.max[k]) - b.min[k]);
     }
-    steps.step = extent > 0 ? extent / 65535.0 : 1.0;
+    steps.step = extent > 0 ? extent / kMostStep : 1.0;
   }
   packed_.clear();
   packed_.resize(geometries_.size());
@@ -976,13 +974,13 @@ void GlbWriter::pack() {
     Geometry& g = *geometries_[i];
     if (!g.kept()) continue;
     g.weld.release();
-    const std::string vertices = readStream(g.vertexList);
-    const std::string indexBytes = readStream(g.indexList);
     std::vector<std::uint32_t> indices(g.indices);
-    std::memcpy(indices.data(), indexBytes.data(), indices.size() * 4);
+    readStream(g.indexList, reinterpret_cast<char*>(indices.data()));
+    std::string vertices(g.vertexList.size, '\0');
+    readStream(g.vertexList, vertices.data());
     const PositionSteps steps = meshOf[i] >= 0 ? meshSteps_[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
     packed_[i] = std::make_unique<PackedGeometry>(
-        packGeometry(vertices, g.form.normals, g.form.palette, std::move(indices), g.shortIndices(), steps));
+        packGeometry(std::move(vertices), g.form.normals, g.form.palette, std::move(indices), g.shortIndices(), steps));
   }
 }
 

@@ -221,7 +221,7 @@ class GlbWriter {
   void flushIndices(Geometry& g);  // the indices gathered in indexBytes_
   void copyStream(const Stream& s, std::uint64_t at, bool narrow);
   double farPlane() const;
-  std::string readStream(const Stream& s) const;
+  void readStream(const Stream& s, char* to) const;
   void pack();
 
   TextWriter& file_;

@@ -22,23 +22,26 @@ std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t
 
 }  // namespace
 
-PackedGeometry packGeometry(const std::string& vertexBytes, bool normals, bool coordinates,
-                            std::vector<std::uint32_t> indices, bool shortIndices, const PositionSteps& steps) {
+PackedGeometry packGeometry(std::string vertexBytes, bool normals, bool coordinates, std::vector<std::uint32_t> indices,
+                            bool shortIndices, const PositionSteps& steps) {
   const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
   const std::size_t vertices = vertexBytes.size() / stride;
   // Triangles in the cache's order, then vertices in the order they are
   // first fetched (which renumbers the indices).
-  std::vector<std::uint32_t> ordered(indices.size());
-  meshopt_optimizeVertexCache(ordered.data(), indices.data(), indices.size(), vertices);
   std::vector<std::uint32_t> remap(vertices);
-  const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), ordered.data(), ordered.size(), vertices);
-  meshopt_remapIndexBuffer(indices.data(), ordered.data(), ordered.size(), remap.data());
+  std::size_t used = 0;
+  {
+    std::vector<std::uint32_t> ordered(indices.size());
+    meshopt_optimizeVertexCache(ordered.data(), indices.data(), indices.size(), vertices);
+    used = meshopt_optimizeVertexFetchRemap(remap.data(), ordered.data(), ordered.size(), vertices);
+    meshopt_remapIndexBuffer(indices.data(), ordered.data(), ordered.size(), remap.data());
+  }
 
   PackedGeometry p;
   p.vertices = used;
   const std::size_t positionStride = steps.quantized ? 8 : 12;
-  std::vector<unsigned char> positions(used * positionStride, 0), octahedral(used * 4, 0), uv(used * 4, 0);
-  std::vector<float> unit(used * 4, 0);
+  std::vector<unsigned char> positions(used * positionStride, 0), uv(coordinates ? used * 4 : 0, 0);
+  std::vector<float> unit(normals ? used * 4 : 0, 0);
   p.min = {INFINITY, INFINITY, INFINITY};
   p.max = {-INFINITY, -INFINITY, -INFINITY};
   for (std::size_t v = 0; v < vertices; ++v) {
@@ -50,7 +53,7 @@ PackedGeometry packGeometry(const std::string& vertexBytes, bool normals, bool c
     for (std::size_t k = 0; k < 3; ++k) {
       double stored = xyz[k];
       if (steps.quantized) {
-        const double q = std::clamp(std::round((xyz[k] - steps.origin[k]) / steps.step), 0.0, 65535.0);
+        const double q = std::clamp(std::round((xyz[k] - steps.origin[k]) / steps.step), 0.0, kMostStep);
         const auto word = static_cast<std::uint16_t>(q);
         std::memcpy(positions.data() + to * 8 + 2 * k, &word, 2);
         stored = q;
@@ -63,9 +66,14 @@ PackedGeometry packGeometry(const std::string& vertexBytes, bool normals, bool c
     if (normals) std::memcpy(unit.data() + to * 4, from + 12, 12);
     if (coordinates) std::memcpy(uv.data() + to * 4, from + (normals ? 24 : 12), 4);
   }
+  std::string().swap(vertexBytes);
+  std::vector<std::uint32_t>().swap(remap);
   p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
+  std::vector<unsigned char>().swap(positions);
   if (normals) {
+    std::vector<unsigned char> octahedral(used * 4, 0);
     meshopt_encodeFilterOct(octahedral.data(), used, 4, 8, unit.data());
+    std::vector<float>().swap(unit);
     p.normals = {encodeVertices(octahedral, used, 4), 4, used};
   }
   if (coordinates) p.coordinates = {encodeVertices(uv, used, 4), 4, used};

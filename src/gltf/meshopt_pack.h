@@ -4,7 +4,7 @@
 // One welded geometry made small for EXT_meshopt_compression with
 // KHR_mesh_quantization: its triangles in the vertex cache's order and its
 // vertices in the order they are fetched (meshoptimizer's optimizers), the
-// positions as 16-bit steps of one size on every axis (so the node's scale
+// positions as 14-bit steps of one size on every axis (so the node's scale
 // turns no normal), the normals octahedral in 8 bits, then each list
 // through meshoptimizer's vertex or index codec. The whole geometry is in
 // memory while it is packed.
@@ -16,7 +16,11 @@
 
 namespace morwenth {
 
-// How positions become 16-bit steps: p = origin + step * q.
+// The largest step a position takes: 14 bits, which the codec packs
+// tighter than 16, still finer than a pixel of any picture of the whole.
+constexpr double kMostStep = 16383;
+
+// How positions become 14-bit steps (in 16-bit numbers): p = origin + step * q.
 struct PositionSteps {
   bool quantized = false;  // else float32, as an instanced shape keeps them
   std::array<double, 3> origin{};
@@ -39,8 +43,8 @@ struct PackedGeometry {
 // `vertexBytes`: the writer's interleaved vertices (float32 position,
 // float32 normal where `normals`, 16-bit palette coordinates where
 // `coordinates`); `indices` over them. 16-bit indices where `shortIndices`.
-PackedGeometry packGeometry(const std::string& vertexBytes, bool normals, bool coordinates,
-                            std::vector<std::uint32_t> indices, bool shortIndices, const PositionSteps& steps);
+PackedGeometry packGeometry(std::string vertexBytes, bool normals, bool coordinates, std::vector<std::uint32_t> indices,
+                            bool shortIndices, const PositionSteps& steps);
 
 }  // namespace morwenth
 
