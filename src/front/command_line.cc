@@ -115,7 +115,7 @@ constexpr WordRule kWordRules[] = {
     {"-instances", Match::equals, WordEffect::instances, HelpGroup::shapes,
      "glTF: an L-system's branches as instances of one cylinder"},
     {"-compress", Match::equals, WordEffect::compress, HelpGroup::shapes,
-     "glTF: a smaller file (meshopt), for three.js and Babylon.js, not Blender"},
+     "glTF: a small file (meshopt), for three.js, not for Blender"},
     {"-detail", Match::equals, WordEffect::detail, HelpGroup::shapes,
      "-detail N: glTF blobs found with N grid cells per radius"},
     // Texts the roads look for anywhere in the command line.
