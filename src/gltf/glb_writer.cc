@@ -976,11 +976,14 @@ void GlbWriter::pack() {
     g.weld.release();
     std::vector<std::uint32_t> indices(g.indices);
     readStream(g.indexList, reinterpret_cast<char*>(indices.data()));
-    std::string vertices(g.vertexList.size, '\0');
-    readStream(g.vertexList, vertices.data());
+    auto vertices = [&] {
+      std::string bytes(g.vertexList.size, '\0');
+      readStream(g.vertexList, bytes.data());
+      return bytes;
+    };
     const PositionSteps steps = meshOf[i] >= 0 ? meshSteps_[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
-    packed_[i] = std::make_unique<PackedGeometry>(
-        packGeometry(std::move(vertices), g.form.normals, g.form.palette, std::move(indices), g.shortIndices(), steps));
+    packed_[i] = std::make_unique<PackedGeometry>(packGeometry(vertices, g.vertices, g.form.normals, g.form.palette,
+                                                               std::move(indices), g.shortIndices(), steps));
   }
 }
 

@@ -22,10 +22,10 @@ std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t
 
 }  // namespace
 
-PackedGeometry packGeometry(std::string vertexBytes, bool normals, bool coordinates, std::vector<std::uint32_t> indices,
-                            bool shortIndices, const PositionSteps& steps) {
+PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
+                            bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
+                            const PositionSteps& steps) {
   const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
-  const std::size_t vertices = vertexBytes.size() / stride;
   // Triangles in the cache's order, then vertices in the order they are
   // first fetched (which renumbers the indices).
   std::vector<std::uint32_t> remap(vertices);
@@ -37,6 +37,9 @@ PackedGeometry packGeometry(std::string vertexBytes, bool normals, bool coordina
     meshopt_remapIndexBuffer(indices.data(), ordered.data(), ordered.size(), remap.data());
   }
 
+  // The vertices only now, past the optimizers' own tables.
+  std::string vertexBytes = readVertices();
+  if (vertexBytes.size() != vertices * stride) throw std::logic_error("packed vertices of a wrong length");
   PackedGeometry p;
   p.vertices = used;
   const std::size_t positionStride = steps.quantized ? 8 : 12;

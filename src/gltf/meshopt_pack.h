@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,14 @@ struct PackedGeometry {
   std::array<double, 3> min{}, max{};  // of the positions as stored
 };
 
-// `vertexBytes`: the writer's interleaved vertices (float32 position,
-// float32 normal where `normals`, 16-bit palette coordinates where
-// `coordinates`); `indices` over them. 16-bit indices where `shortIndices`.
-PackedGeometry packGeometry(std::string vertexBytes, bool normals, bool coordinates, std::vector<std::uint32_t> indices,
-                            bool shortIndices, const PositionSteps& steps);
+// `readVertices` gives the writer's `vertices` interleaved vertices
+// (float32 position, float32 normal where `normals`, 16-bit palette
+// coordinates where `coordinates`), read only once the triangles are
+// ordered, so the two are not in memory together with the optimizers'
+// tables; `indices` over them. 16-bit indices where `shortIndices`.
+PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
+                            bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
+                            const PositionSteps& steps);
 
 }  // namespace morwenth
 

@@ -199,6 +199,8 @@ void convertSurfaceToGltf(Run& run, TriangleSource source) {
   glb.start();
   SurfacePart written = surfacePass(run, data, source, scan, rules, glb, geometry, form);
   data.close();
+  // The corner normals are done with: their memory is the file's to pack.
+  smooth = CornerNormals();
   glb.finish();
   file.commit();
   writeSurfaceTotals(run.console, "Total triangles :", written.triangles, written.degenerate);
