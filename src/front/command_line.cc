@@ -56,6 +56,7 @@ enum class WordEffect {
   smooth,
   gltf,
   instances,
+  compress,
   detail,  // its count, the next word, is read with it
 };
 
@@ -115,6 +116,8 @@ constexpr WordRule kWordRules[] = {
      "a glTF 2.0 file (base.glb) for Blender, three.js and the like"},
     {"-instances", Match::equals, WordEffect::instances, HelpGroup::shapes,
      "glTF: an L-system's branches as instances of one cylinder"},
+    {"-compress", Match::equals, WordEffect::compress, HelpGroup::shapes,
+     "glTF: a small file (meshopt), for three.js, not for Blender"},
     {"-detail", Match::equals, WordEffect::detail, HelpGroup::shapes,
      "-detail N: glTF blobs found with N grid cells per radius"},
     // Texts the roads look for anywhere in the command line.
@@ -219,6 +222,9 @@ WordsResult testWord(RunOptions& options, std::string_view word) {
         break;
       case WordEffect::instances:
         options.instances = true;
+        break;
+      case WordEffect::compress:
+        options.compress = true;
         break;
       case WordEffect::detail:
         break;

@@ -24,9 +24,9 @@ namespace {
 // The finish of the POV-Ray road's blob blocks: ambient 0.3 diffuse 0.7 phong 1.
 constexpr Look kBlobLook{0.3f, 0.4f, 0};
 
-// What a .glb's lengths can count to, less room for its JSON: checked as
-// the triangles come, so a surface too big fails before gigabytes are
-// written in vain.
+// What a .glb's lengths can count to, less room for its JSON, against the
+// triangles' unwelded bytes: checked as the triangles come, so a surface
+// too big fails before gigabytes are written in vain.
 constexpr std::uint64_t kMostVertexBytes = 0xffffffffu - (std::uint64_t{1} << 24);
 
 // Puts a colour's triangles in its geometry as they come, turned into
@@ -96,7 +96,8 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   con.line("found multiple .inc output files");
   writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
   TextWriter file = createOutput(run, glbName);
-  GlbWriter glb(file, info.baseName);
+  GlbWriter glb(file, info.baseName, run.dir);
+  if (run.options.compress) glb.compress();
   glb.setCamera(camera);
   addViewerLights(glb, info);
   // Every colour is declared; one whose file is missing, empty or without
@@ -104,7 +105,9 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   const int mesh = glb.addMesh("Blobs");
   std::array<int, kBlobColours> geometry{};
   for (int colour = 0; colour < kBlobColours; ++colour) {
-    geometry[colour] = glb.addGeometry(kGrowing);
+    VertexForm form;
+    form.alone = true;  // one colour file after another
+    geometry[colour] = glb.addGeometry(form);
     const std::string name = "col_" + std::to_string(colour);
     glb.addPrimitive(mesh, geometry[colour], glb.addMaterial(materialFor(name, generatorColour(colour), kBlobLook)));
   }

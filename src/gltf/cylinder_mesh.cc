@@ -146,10 +146,6 @@ void putUnitShape(const BranchShape& shape, VertexBlock& to) {
   for (std::uint32_t i = 0; i < shape.vertices; ++i) to.put(asFloats(shape.positions[i]), asFloats(shape.normals[i]));
 }
 
-void putShapeIndices(const BranchShape& shape, std::uint32_t* to, std::uint32_t first) {
-  for (std::uint32_t i = 0; i < shape.indices; ++i) *to++ = first + shape.triangles[i];
-}
-
 void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace& place) {
   const Matrix3& r = place.rotation;
   const Vec3d& s = place.scale;

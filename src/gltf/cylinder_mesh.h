@@ -71,8 +71,6 @@ bool drawable(const BranchShape& shape, const Vec3d& translation, const Vec3d& s
 
 // The unit shape's vertices into `to`.
 void putUnitShape(const BranchShape& shape, VertexBlock& to);
-// Its indices, each raised by `first` (the placed shape's first vertex).
-void putShapeIndices(const BranchShape& shape, std::uint32_t* to, std::uint32_t first);
 // The placed shape's vertices into `to`, in the unit shape's order.
 void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace& place);
 // The instance that draws the unit shape at the place.

@@ -5,29 +5,28 @@
 // however many triangles it holds.
 //
 // How it is used: first the whole structure is declared (materials,
-// geometries, meshes and their primitives, instance lists, the camera, the
-// lights); start() then fixes the layout; then the data is put, in any order
-// among the geometries of known size and in turn among the growing ones;
-// finish() writes the JSON and the headers. The file is a TextWriter of the
-// run, so it is committed and put in place with the run's other outputs.
+// geometries, meshes and their primitives, instance lists, the palette, the
+// camera, the lights); start() then fixes it; then the corners are put, in
+// any order among the geometries; finish() writes the file. The file is a
+// TextWriter of the run, so it is committed and put in place with the run's
+// other outputs.
+//
+// A geometry is what one mesh primitive draws: triangles through an index
+// list over welded vertices (a corner equal to a vertex already in the
+// geometry's part takes that vertex), each vertex a position, a normal
+// where the geometry has them (without, readers draw the triangles flat)
+// and palette texture coordinates where its material is drawn through the
+// palette. The vertices are welded in parts whose tables are bounded, so
+// memory stays flat; the same corners in the same order make the same file,
+// however the work was shared out. Indices are 16 bits where the
+// geometry's vertices allow it, else 32.
 //
 // Layout: the JSON chunk comes first in a .glb, but what it says (counts,
-// bounds) is known only at the end. Its room is reserved at the front, as
-// long as the JSON would be with every number at its widest; the binary
-// chunk follows it, each geometry's vertex list, index list and instance
-// lists in a range of their own, written through small buffers straight to
-// their place. At the end the JSON is written into its room, blanks filling
-// what it leaves (a JSON chunk may end in blanks).
-//
-// A geometry is what one mesh primitive of one material draws: triangles,
-// each vertex a position and a normal (float32, glTF's axes, interleaved in
-// 24 bytes), listed three a triangle (no index list) or through a uint32
-// index list. Its size is either known before start() (a range of its own,
-// filled in any order of puts), or kGrowing: such geometries are laid out
-// after all the others, one after another, in the order they are first put
-// to (a growing geometry is done once another one is put to; it may not
-// take more then). Position bounds (the accessor's min and max, as float32)
-// are tracked as vertices are put. A growing geometry that stays empty, and
+// bounds) is known only at the end. So each list of the binary chunk (a
+// geometry's vertices, its indices, an instance list) is gathered through a
+// small buffer into a spill file beside the output, and finish() writes the
+// JSON, exact and without padding past the 4-byte alignment, and then the
+// lists after it, one after another. A geometry that stays empty, and
 // whatever draws only it, is left out of the file.
 
 #include <array>
@@ -38,6 +37,10 @@
 #include <string_view>
 #include <vector>
 
+#include "gltf/meshopt_pack.h"
+#include "gltf/palette_image.h"
+#include "gltf/spill_file.h"
+#include "gltf/vertex_weld.h"
 #include "text/text_file.h"
 
 namespace morwenth {
@@ -62,20 +65,42 @@ struct Bounds {
   }
 };
 
-// Vertices gathered in memory in the file's own form: by a worker for its
-// piece of the input, or by a road before they go to their geometry.
-struct VertexBlock {
-  std::string bytes;
-  Bounds bounds;
-  std::uint64_t count = 0;
-  void put(const Vec3f& position, const Vec3f& normal);
-  void clear() {
-    bytes.clear();
-    bounds = Bounds{};
-    count = 0;
-  }
+// What a geometry's vertices hold besides their position, and how it is
+// welded.
+struct VertexForm {
+  bool normals = true;
+  bool palette = false;  // texture coordinates of a palette entry
+  // Put to only while no other geometry is (its weld table is given back
+  // when another is put to), so it takes the whole weld budget.
+  bool alone = false;
+  // The corners of a part (0: the writer's share of its budget).
+  std::uint32_t partCorners = 0;
 };
 
+// Corners gathered in memory before they go to their geometry: by a worker
+// for its piece of the input, or by a road. Each a position, a normal and
+// (for a palette geometry) the palette entry.
+struct VertexBlock {
+  std::vector<WeldVertex> vertices;
+  std::uint64_t count = 0;
+  void put(const Vec3f& position, const Vec3f& normal, std::uint32_t entry = 0);
+  void clear() {
+    vertices.clear();
+    count = 0;
+    welded = false;
+  }
+  // Welds the corners among themselves as a geometry of `form` welds them,
+  // so that a worker does the most of the welding and the writer only
+  // looks up the distinct vertices; the file is the same either way.
+  void weldFor(const VertexForm& form);
+  bool welded = false;
+  std::vector<WeldVertex> distinct;     // in the order of their first corners
+  std::vector<std::uint64_t> hashes;    // of the distinct vertices
+  std::vector<std::uint32_t> corners;   // each corner's number among them
+  VertexWeld table;
+};
+
+// A float32 vertex and its normal, as a file without welding held them.
 constexpr std::size_t kVertexBytes = 24;
 
 // One instance of a mesh drawn with EXT_mesh_gpu_instancing.
@@ -106,10 +131,15 @@ struct GlbMaterial {
   float roughness = 0.5f;
   Vec3f emissive{0, 0, 0};
   bool doubleSided = true;
+  // Base colour and emissive share both multiplied by the palette texture.
+  bool palette = false;
 };
 
+
+
 // A perspective camera at `translation`, turned by `rotation` (x, y, z, w)
-// from looking down -z with y up.
+// from looking down -z with y up. Its far plane is set when the file is
+// finished: well past the farthest point of what the file draws.
 struct GlbCamera {
   std::string name;
   std::array<double, 3> translation{};
@@ -127,50 +157,55 @@ struct GlbLight {
   double intensity = 1;
 };
 
-constexpr std::uint64_t kGrowing = std::numeric_limits<std::uint64_t>::max();
-
 class GlbWriter {
  public:
-  // `file` is a fresh output of the run; the writer only ever writes it in place.
-  GlbWriter(TextWriter& file, std::string sceneName);
+  // `file` is a fresh output of the run in `dir`; the writer only ever
+  // writes it in place.
+  GlbWriter(TextWriter& file, std::string sceneName, const std::filesystem::path& dir);
   ~GlbWriter();
   GlbWriter(const GlbWriter&) = delete;
   GlbWriter& operator=(const GlbWriter&) = delete;
 
   // The structure, before start(). Each returns the new item's number.
   int addMaterial(const GlbMaterial& material);
-  // `vertices` vertices (kGrowing: not known yet), and `indices` uint32
-  // indices (0: none, the vertices taken three a triangle; a growing
-  // geometry has none).
-  int addGeometry(std::uint64_t vertices, std::uint64_t indices = 0);
+  int addGeometry(const VertexForm& form = {});
   // A mesh and the node, named `name`, that shows it.
   int addMesh(std::string name);
   void addPrimitive(int mesh, int geometry, int material);
   // The mesh's node draws the mesh once for each of `count` instances
   // (EXT_mesh_gpu_instancing, listed as required).
   int addInstances(int mesh, std::uint64_t count);
+  // The colours of the palette texture (at most 256).
+  void setPalette(const std::vector<PaletteColour>& colours);
   void setCamera(const GlbCamera& camera);
   void addLight(const GlbLight& light);
 
-  // Fixes the layout; nothing more may be declared. Faults when the lists
-  // of known size already make the file too large for a .glb (4 GiB).
+  // The file made small (KHR_mesh_quantization and EXT_meshopt_compression,
+  // both required), for the readers that have them; before start().
+  void compress() { compress_ = true; }
+
+  // Fixes the structure; nothing more may be declared. Faults when the
+  // instance lists already make the file too large for a .glb (4 GiB).
   void start();
 
-  // The data, after start().
+  // The data, after start(). Each vertex of the block is a corner, three a
+  // triangle.
   void putVertices(int geometry, const VertexBlock& block);
-  void putVertex(int geometry, const Vec3f& position, const Vec3f& normal);
-  void putIndices(int geometry, const std::uint32_t* indices, std::size_t count);
+  void putVertex(int geometry, const Vec3f& position, const Vec3f& normal, std::uint32_t entry = 0);
+  // The block's vertices are shapes of `shapeVertices` vertices each, whose
+  // corners are `shapeIndices` (`indices` of them) into the shape's own
+  // vertices. A shape stays in one part, its vertices in its order where
+  // none of them is welded.
+  void putShapes(int geometry, const VertexBlock& block, std::uint32_t shapeVertices,
+                 const std::uint32_t* shapeIndices, std::uint32_t indices);
   void putInstances(int instances, const InstanceBlock& block);
-  // Vertices put to the geometry so far.
-  std::uint64_t vertexCount(int geometry) const;
 
-  // Writes the JSON and the headers. Faults when a position is not finite
-  // (glTF has no number for it); a range of known size left short is a
-  // fault of the program.
+  // Writes the file. Faults when its data passes what a .glb holds; an
+  // instance list left short is a changed input.
   void finish();
 
  private:
-  struct Range;
+  struct Stream;
   struct Geometry;
   struct Primitive {
     int mesh, geometry, material;
@@ -178,26 +213,39 @@ class GlbWriter {
   struct Mesh;
   struct Instances;
   class JsonText;
-  Range& openGrowing(int geometry);
-  std::uint64_t binStart() const;  // where the binary chunk's data starts in the file
-  std::string json(bool widest) const;
-  void lay(Range& range, std::uint64_t bytes);
+  Geometry& putTo(int geometry);
+  void startUnit(Geometry& g, std::uint64_t corners);
+  // The number in the geometry of a vertex (as the form holds it).
+  std::uint32_t weld(Geometry& g, const WeldVertex& v, std::uint64_t hash);
+  void putIndex(Geometry& g, std::uint32_t index);
+  void flushIndices(Geometry& g);  // the indices gathered in indexBytes_
+  void copyStream(const Stream& s, std::uint64_t at, bool narrow);
+  double farPlane() const;
+  void readStream(const Stream& s, char* to) const;
+  void pack();
 
   TextWriter& file_;
   std::string sceneName_;
+  SpillFile spill_;
   std::vector<GlbMaterial> materials_;
   std::vector<std::unique_ptr<Geometry>> geometries_;
   std::vector<Mesh> meshes_;
   std::vector<Primitive> primitives_;
   std::vector<std::unique_ptr<Instances>> instances_;
+  std::vector<PaletteColour> palette_;
   GlbCamera camera_;
   bool hasCamera_ = false;
   std::vector<GlbLight> lights_;
   bool started_ = false;
-  std::uint64_t jsonRoom_ = 0;   // bytes reserved for the JSON chunk's text
-  std::uint64_t binEnd_ = 0;     // end of the ranges laid out so far
-  int growing_ = -1;             // the growing geometry being put to
+  bool compress_ = false;
+  std::vector<PositionSteps> meshSteps_;                  // with compress_, by mesh
+  std::vector<std::unique_ptr<PackedGeometry>> packed_;  // with compress_, by geometry
+  std::uint64_t binBytes_ = 0;   // of every list so far, as the file will hold them at most
+  int lastAlone_ = -1;           // the geometry put to alone, whose table is kept
+  Bounds instanceReach_;         // where the instances draw, roughly
   std::size_t bufferBytes_ = 1 << 16;
+  std::vector<std::uint32_t> numbers_;  // of a block's vertices in the file, reused
+  std::string indexBytes_;              // a block's indices, reused
 };
 
 }  // namespace morwenth

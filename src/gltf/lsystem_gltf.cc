@@ -223,7 +223,6 @@ void takeLines(const Plan& plan, TextReader& source, Part& to, Drain&& drain) {
 // Where each colour's objects go in the file.
 struct Layout {
   std::array<int, kKeys> branchGeometry{}, leafGeometry{}, instances{};
-  std::vector<std::uint32_t> indices;  // room for a list of branch indices
 };
 
 void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& from) {
@@ -240,15 +239,7 @@ void drainPart(GlbWriter& glb, const BranchShape& shape, Layout& layout, Part& f
   for (std::size_t k = 0; k < from.branchLists.size(); ++k) {
     VertexBlock& list = from.branchLists[k];
     if (list.count == 0) continue;
-    const int g = layout.branchGeometry[k];
-    auto first = static_cast<std::uint32_t>(glb.vertexCount(g));
-    const std::uint64_t branches = list.count / shape.vertices;
-    layout.indices.resize(branches * shape.indices);
-    for (std::uint64_t c = 0; c < branches; ++c)
-      putShapeIndices(shape, layout.indices.data() + c * shape.indices,
-                      first + static_cast<std::uint32_t>(c * shape.vertices));
-    glb.putVertices(g, list);
-    glb.putIndices(g, layout.indices.data(), layout.indices.size());
+    glb.putShapes(layout.branchGeometry[k], list, shape.vertices, shape.triangles, shape.indices);
     list.clear();
   }
 }
@@ -353,7 +344,8 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   Layout layout;
   const Totals counted = linesPass(run, fileName, plan, nullptr, layout);
   if (counted.tally.objects == 0) settleObjectLines(run, fileName, counted.tally, {});
-  GlbWriter glb(file, info.baseName);
+  GlbWriter glb(file, info.baseName, run.dir);
+  if (run.options.compress) glb.compress();
   glb.setCamera(camera);
   addViewerLights(glb, info);
   std::array<int, kKeys> material{};
@@ -364,23 +356,27 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     return m;
   };
   const int leafMesh = glb.addMesh("Leaves");
+  // A leaf is flat: readers draw a geometry without normals flat, facing
+  // the way its corners turn, which is the leaf's own normal.
+  VertexForm leafForm;
+  leafForm.normals = false;
   const int branchMesh = plan.instances ? -1 : glb.addMesh("Branches");
   int unitShape = -1;
   const BranchShape& shape = plan.shape;
   for (int key = 0; key < kKeys; ++key) {
     const auto k = static_cast<std::size_t>(key);
     if (counted.leaves[k] > 0) {
-      layout.leafGeometry[k] = glb.addGeometry(3 * counted.leaves[k]);
+      layout.leafGeometry[k] = glb.addGeometry(leafForm);
       glb.addPrimitive(leafMesh, layout.leafGeometry[k], materialOf(key));
     }
     const std::uint64_t n = counted.branches[k];
     if (n == 0) continue;
     if (!plan.instances) {
-      layout.branchGeometry[k] = glb.addGeometry(n * shape.vertices, n * shape.indices);
+      layout.branchGeometry[k] = glb.addGeometry();
       glb.addPrimitive(branchMesh, layout.branchGeometry[k], materialOf(key));
       continue;
     }
-    if (unitShape < 0) unitShape = glb.addGeometry(shape.vertices, shape.indices);
+    if (unitShape < 0) unitShape = glb.addGeometry();
     const int mesh = glb.addMesh("Branches " + keyName(key) + " (instances)");
     glb.addPrimitive(mesh, unitShape, materialOf(key));
     layout.instances[k] = glb.addInstances(mesh, n);
@@ -389,10 +385,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   if (unitShape >= 0) {
     VertexBlock unit;
     putUnitShape(shape, unit);
-    std::vector<std::uint32_t> indices(shape.indices);
-    putShapeIndices(shape, indices.data(), 0);
-    glb.putVertices(unitShape, unit);
-    glb.putIndices(unitShape, indices.data(), indices.size());
+    glb.putShapes(unitShape, unit, shape.vertices, shape.triangles, shape.indices);
   }
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
   glb.finish();

@@ -18,6 +18,8 @@ using DisplayColour = std::array<float, 3>;
 
 inline constexpr char kSurfaceName[] = "Surface";
 inline constexpr char kPlainTextureName[] = "Surface_texture";
+// The material that draws a surface in the colours of its map.
+inline constexpr char kMapTextureName[] = "Colour_map";
 // POV-Ray's colors.inc Plum.
 inline constexpr DisplayColour kPlum{0.917647f, 0.678431f, 0.917647f};
 

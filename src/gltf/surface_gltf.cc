@@ -1,6 +1,7 @@
 #include "gltf/surface_gltf.h"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,66 +21,62 @@ namespace morwenth {
 
 namespace {
 
-constexpr int kColours = ColourMap::kEntries;
 // The POV-Ray mesh scene's finishes.
 constexpr Look kPlainLook{0.15f, 0.6f, 0};
 constexpr Look kMetalLook{0.15f, 0.3f, 0.6f};
 
 Vec3f asFloats(const Vertex& v) { return {v.x, v.z, -v.y}; }
 
-// The triangles of a pass, in vertex lists by colour.
-struct SurfaceLists {
-  std::vector<VertexBlock> lists = std::vector<VertexBlock>(kColours);
-  std::array<std::uint64_t, kColours> counts{};
+// The triangles of a pass, their corners in order.
+struct SurfaceCorners {
+  VertexBlock corners;
+  std::uint64_t triangles = 0;
   std::uint64_t degenerate = 0;
 };
 
-// Where the lists of a writing pass go: each colour's geometry.
-struct SurfaceGeometries {
+// Where the corners of the writing pass go: the surface's one geometry.
+struct SurfaceGeometry {
   GlbWriter& glb;
-  std::array<int, kColours> of{};
+  int geometry;
+  VertexForm form;
 };
 
-void drainInto(const SurfaceGeometries& to, SurfaceLists& from) {
-  for (std::size_t i = 0; i < from.lists.size(); ++i) {
-    if (from.lists[i].count == 0) continue;
-    to.glb.putVertices(to.of[i], from.lists[i]);
-    from.lists[i].clear();
-  }
+void drainInto(const SurfaceGeometry& to, SurfaceCorners& from) {
+  to.glb.putVertices(to.geometry, from.corners);
+  from.corners.clear();
 }
 
-// The triangles of a piece of the data file, or of the whole of it when
-// `drain` is given: its lists are then written out whenever they have grown
-// large. A counting part only counts.
+// The triangles of a piece of the data file, welded once the piece is
+// done, or of the whole of it when `drain` is given: its corners are then
+// written out whenever they have grown large.
 class SurfacePart final : public TrianglePart {
  public:
-  SurfacePart(const CornerNormals* smooth, bool byColour, const SurfaceGeometries* geometries,
-              const SurfaceGeometries* drain)
-      : smooth_(smooth), byColour_(byColour), counting_(geometries == nullptr), drain_(drain) {}
-  void clear() override {
-    for (VertexBlock& b : lists.lists) b.clear();
-    lists.counts.fill(0);
-    lists.degenerate = 0;
-  }
+  SurfacePart(const CornerNormals* smooth, bool byColour, const SurfaceGeometry& to, bool drain)
+      : smooth_(smooth), byColour_(byColour), to_(to), drain_(drain) {}
+  void clear() override { lists = SurfaceCorners{}; }
   void take(const Triangle& t, int colour) override {
     putTriangle(t, colour);
     // Every triangle read counts towards a drain, degenerate or not, so the
-    // whole file's lists are written in the same ranges however they come.
+    // whole file's corners are written in the same parts however they come.
     pending_ += 3 * kVertexBytes;
-    if (drain_ != nullptr && pending_ >= kDrainBytes) drainAll();
+    if (drain_ && pending_ >= kDrainBytes) drainAll();
   }
-  // What is left in the lists of the whole file's part written out.
+  void done() override {
+    if (!drain_) lists.corners.weldFor(to_.form);
+  }
+  // What is left of the whole file's corners written out.
   void drainAll() {
-    if (drain_ != nullptr) drainInto(*drain_, lists);
+    if (drain_) drainInto(to_, lists);
     pending_ = 0;
   }
-  SurfaceLists lists;
+  SurfaceCorners lists;
 
  private:
   static constexpr std::size_t kDrainBytes = 1 << 20;
 
   // Corners in glTF's order: the mirror turns the corner order over, and the
   // patch normal (turned round from the corners' order) then faces the front.
+  // With a map each corner names its colour's palette entry.
   void putTriangle(const Triangle& t, int colour) {
     const Triangle cut = cutCorners(t);
     const std::optional<Vertex> normal = patchNormal(cut);
@@ -87,41 +84,38 @@ class SurfacePart final : public TrianglePart {
       ++lists.degenerate;
       return;
     }
-    const auto i = static_cast<std::size_t>(byColour_ ? colour : 0);
-    ++lists.counts[i];
-    if (counting_) return;
-    VertexBlock& block = lists.lists[i];
+    ++lists.triangles;
+    const auto entry = static_cast<std::uint32_t>(byColour_ ? colour : 0);
     for (const std::size_t k : {0, 2, 1}) {
       const Vertex n = smooth_ != nullptr ? cornerNormal(*smooth_, cut.v[k], *normal) : *normal;
-      block.put(asFloats(cut.v[k]), asFloats(n));
+      lists.corners.put(asFloats(cut.v[k]), asFloats(n), entry);
     }
   }
 
   const CornerNormals* smooth_;
   bool byColour_;
-  bool counting_;
-  const SurfaceGeometries* drain_;
+  const SurfaceGeometry& to_;
+  bool drain_;
   std::size_t pending_ = 0;
 };
 
-// One pass over the data file: counting (each colour's triangles) or
-// writing them to their geometries, the pieces' counts summed.
+// The pass that writes the triangles to the geometry, the pieces' counts
+// summed as they are joined.
 class SurfacePass final : public TrianglePass {
  public:
-  SurfacePass(const CornerNormals* smooth, bool byColour, const SurfaceGeometries* geometries)
-      : smooth_(smooth), byColour_(byColour), geometries_(geometries),
-        whole_(smooth, byColour, geometries, geometries) {}
+  SurfacePass(const CornerNormals* smooth, bool byColour, const SurfaceGeometry& to)
+      : smooth_(smooth), byColour_(byColour), to_(to), whole_(smooth, byColour, to, true) {}
   std::unique_ptr<TrianglePart> makePart() override {
-    return std::make_unique<SurfacePart>(smooth_, byColour_, geometries_, nullptr);
+    return std::make_unique<SurfacePart>(smooth_, byColour_, to_, false);
   }
   TrianglePart& whole() override { return whole_; }
   void join(TrianglePart& part) override {
     auto& piece = static_cast<SurfacePart&>(part);
-    if (geometries_ != nullptr) drainInto(*geometries_, piece.lists);
+    drainInto(to_, piece.lists);
     count(piece.lists);
   }
   // The counts of the pass, once it has run.
-  const SurfaceLists& finish() {
+  const SurfaceCorners& finish() {
     whole_.drainAll();
     count(whole_.lists);
     return total_;
@@ -130,15 +124,27 @@ class SurfacePass final : public TrianglePass {
  private:
   const CornerNormals* smooth_;
   bool byColour_;
-  const SurfaceGeometries* geometries_;
+  const SurfaceGeometry& to_;
   SurfacePart whole_;
-  SurfaceLists total_;
+  SurfaceCorners total_;
 
-  void count(const SurfaceLists& part) {
-    for (std::size_t i = 0; i < total_.counts.size(); ++i) total_.counts[i] += part.counts[i];
+  void count(const SurfaceCorners& part) {
+    total_.triangles += part.triangles;
     total_.degenerate += part.degenerate;
   }
 };
+
+// The map's colours as the palette texture holds them.
+std::vector<PaletteColour> paletteOf(const ColourMap& map) {
+  std::vector<PaletteColour> colours;
+  for (const DisplayColour& c : map.rgb) {
+    PaletteColour p{};
+    for (std::size_t k = 0; k < 3; ++k)
+      p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(static_cast<double>(c[k]), 0.0, 1.0) * 255.0));
+    colours.push_back(p);
+  }
+  return colours;
+}
 
 class GltfSurfaceRoad final : public SurfaceRoad {
  public:
@@ -157,37 +163,31 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     return patchColourRules(run, info_, heights, source);
   }
   void writeTriangles(SurfaceData& data) override {
-    glb_.emplace(*file_, info_.baseName);
+    glb_.emplace(*file_, info_.baseName, data.run.dir);
     GlbWriter& glb = *glb_;
+    if (data.run.options.compress) glb.compress();
     glb.setCamera(camera_);
     addViewerLights(glb, info_);
     const Look look = data.run.options.metal ? kMetalLook : kPlainLook;
+    // One primitive whatever the colouring: with a map, each corner takes its
+    // colour from the palette texture.
     const int mesh = glb.addMesh(kSurfaceName);
-    SurfaceGeometries geometries{glb};
+    VertexForm form;
+    form.normals = data.run.options.smooth;
+    form.palette = map_.has_value();
+    const SurfaceGeometry to{glb, glb.addGeometry(form), form};
+    GlbMaterial material = materialFor(kPlainTextureName, kPlum, look);
     if (map_) {
-      // Each colour's triangles in one list of known length, so the lists are
-      // written in place as the file is read.
-      SurfacePass counting(data.smooth, true, nullptr);
-      runTrianglePass(data, counting);
-      const SurfaceLists& counted = counting.finish();
-      for (int i = 0; i < kColours; ++i) {
-        const std::uint64_t n = counted.counts[static_cast<std::size_t>(i)];
-        if (n == 0) continue;
-        const int material =
-            glb.addMaterial(materialFor(mapColourName(i), map_->rgb[static_cast<std::size_t>(i)], look));
-        geometries.of[static_cast<std::size_t>(i)] = glb.addGeometry(3 * n);
-        glb.addPrimitive(mesh, geometries.of[static_cast<std::size_t>(i)], material);
-      }
-    } else {
-      const int material = glb.addMaterial(materialFor(kPlainTextureName, kPlum, look));
-      geometries.of[0] = glb.addGeometry(kGrowing);
-      glb.addPrimitive(mesh, geometries.of[0], material);
+      glb.setPalette(paletteOf(*map_));
+      material = materialFor(kMapTextureName, {1, 1, 1}, look);
+      material.palette = true;
     }
+    glb.addPrimitive(mesh, to.geometry, glb.addMaterial(material));
     glb.start();
-    SurfacePass writing(data.smooth, map_.has_value(), &geometries);
+    SurfacePass writing(data.smooth, map_.has_value(), to);
     runTrianglePass(data, writing);
-    const SurfaceLists& written = writing.finish();
-    for (std::uint64_t n : written.counts) triangles_ += n;
+    const SurfaceCorners& written = writing.finish();
+    triangles_ = written.triangles;
     degenerate_ = written.degenerate;
   }
   SurfaceTotals close(Run&) override {

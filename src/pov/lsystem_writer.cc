@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "lsystem/generator_colours.h"
-#include "pov/lsystem_lines.h"
 #include "lsystem/generator_file.h"
 #include "pov/camera_lights.h"
 #include "pov/language_version.h"
+#include "pov/lsystem_lines.h"
 #include "scene/scene_banner.h"
 #include "text/number_text.h"
 

@@ -41,6 +41,7 @@ struct RunOptions {
   bool smooth = false;      // surface roads: shared corners take the mean of their normals
   bool gltf = false;        // the glTF target
   bool instances = false;   // glTF: each colour's branches as one cylinder drawn at every branch
+  bool compress = false;    // glTF: quantized and meshopt-compressed, both extensions required
   int blobDetail = 0;       // glTF blobs: cells per smallest component radius (0: the default)
 };
 

@@ -108,6 +108,10 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   }
   road.writeTriangles(data);
   data.reader.close();
+  // The corner normals are done with: a road's closing (a glTF file packed)
+  // may want their memory.
+  data.smooth = nullptr;
+  smooth.reset();
   const SurfaceTotals totals = road.close(run);
   writeSurfaceTotals(run.console, totals.label, totals.written, totals.degenerate);
 }

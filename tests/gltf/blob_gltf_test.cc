@@ -149,5 +149,12 @@ TEST(BlobGltf, ADetailWithoutACountEndsBeforeAnythingIsRead) {
   }
 }
 
+// -compress: each colour's surface the same, packed (a coarse grid keeps
+// the surfaces small).
+TEST(BlobGltf, ThePackedFileDrawsThePlainFilesSurfaces) {
+  testkit::expectPackedAsPlain([](const ScratchDir& d) { testkit::copyExample(d, "lsystem-pov-blobs"); },
+                               "gltf -detail 3", "tree.glb");
+}
+
 }  // namespace
 }  // namespace morwenth

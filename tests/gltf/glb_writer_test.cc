@@ -1,10 +1,13 @@
-// The .glb writer on its own: ranges filled in any order land in their
-// places, growing geometries follow one another and an empty one is left
-// out with what draws it, the JSON room ends in blanks, bounds are the
-// float32 values themselves.
+// The .glb writer on its own: corners put to geometries in any order land
+// in their own lists, welded, with indices as narrow as the vertices allow;
+// an empty geometry is left out with what draws it; the JSON is exact, its
+// padding only to the 4-byte alignment; bounds are the float32 values
+// themselves; the palette's pixels are the colours given.
 
 #include "gltf/glb_writer.h"
 
+#include <cmath>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,49 +30,167 @@ const Vec3f kUp{0, 1, 0};
 GlbFile written(const ScratchDir& dir, void (*fill)(GlbWriter&)) {
   {
     TextWriter file(dir.path(), "t.glb");
-    GlbWriter glb(file, "test");
+    GlbWriter glb(file, "test", dir.path());
     fill(glb);
     file.commit();
   }
   return testkit::readGlb(dir.read("t.glb"));
 }
 
-TEST(GlbWriter, RangesOfKnownSizeFillInAnyOrder) {
+const testkit::Json& primitiveOf(const GlbFile& f, std::size_t mesh, std::size_t primitive) {
+  return f.json["meshes"][mesh]["primitives"][primitive];
+}
+
+int indexType(const GlbFile& f, const testkit::Json& primitive) {
+  return f.json["accessors"][static_cast<std::size_t>(primitive["indices"].asInt())]["componentType"].asInt();
+}
+
+std::size_t vertexCount(const GlbFile& f, const testkit::Json& primitive) {
+  return static_cast<std::size_t>(
+      f.json["accessors"][static_cast<std::size_t>(primitive["attributes"]["POSITION"].asInt())]["count"].number);
+}
+
+TEST(GlbWriter, InterleavedCornersAreWeldedInTheirOwnGeometries) {
   ScratchDir dir;
   const GlbFile f = written(dir, [](GlbWriter& glb) {
     const int m = glb.addMaterial({});
     const int mesh = glb.addMesh("Two");
-    const int a = glb.addGeometry(3), b = glb.addGeometry(6, 3);
+    const int a = glb.addGeometry(), b = glb.addGeometry();
     glb.addPrimitive(mesh, a, m);
     glb.addPrimitive(mesh, b, m);
     glb.start();
-    // Interleaved puts, as a pass over mixed colours makes them.
+    // Two triangles each sharing an edge, the puts interleaved as a pass
+    // over mixed colours makes them; b's second triangle has a corner of a
+    // different normal, which stays apart.
+    const float corners[2][6] = {{0, 1, 2, 2, 1, 3}, {10, 11, 12, 12, 11, 13}};
     for (int i = 0; i < 6; ++i) {
-      if (i < 3) glb.putVertex(a, at(static_cast<float>(i)), kUp);
-      glb.putVertex(b, at(10.0f + static_cast<float>(i)), kUp);
+      glb.putVertex(a, at(corners[0][i]), kUp);
+      glb.putVertex(b, at(corners[1][i]), i == 5 ? Vec3f{1, 0, 0} : kUp);
     }
-    const std::uint32_t indices[3] = {5, 0, 2};
-    glb.putIndices(b, indices, 3);
+    // A shape of two vertices whose triangle uses one of them twice.
+    VertexBlock block;
+    block.put(at(10), kUp);
+    block.put(at(12), {0, 0, 1});
+    const std::uint32_t indices[3] = {0, 1, 0};
+    glb.putShapes(b, block, 2, indices, 3);
     glb.finish();
   });
   const std::vector<testkit::GlbTriangle> t = f.triangles(0);
-  ASSERT_EQ(t.size(), 2u);
-  EXPECT_EQ(t[0].position[2][0], 2);
-  EXPECT_EQ(t[1].position[0][0], 15);
-  EXPECT_EQ(t[1].position[1][0], 10);
-  EXPECT_EQ(t[1].position[2][0], 12);
-  const testkit::Json& bounds = f.json["accessors"][2];  // b's positions
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[1].position[2][0], 3);
+  EXPECT_EQ(t[2].position[0][0], 10);
+  EXPECT_EQ(t[3].position[2][0], 13);
+  EXPECT_EQ(t[4].position[1][0], 12);
+  EXPECT_EQ(t[4].normal[1][2], 1);
+  EXPECT_EQ(vertexCount(f, primitiveOf(f, 0, 0)), 4u);
+  EXPECT_EQ(vertexCount(f, primitiveOf(f, 0, 1)), 5u);  // 10, 11, 12, 13, and 12 again with another normal
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(testkit::repeatedVertices(f, primitiveOf(f, 0, p)), 0u);
+    EXPECT_EQ(indexType(f, primitiveOf(f, 0, p)), 5123) << "16-bit indices";
+  }
+  const testkit::Json& bounds = f.json["accessors"][static_cast<std::size_t>(primitiveOf(f, 0, 1)["attributes"]["POSITION"].asInt())];
   EXPECT_EQ(bounds["min"][0].number, 10);
-  EXPECT_EQ(bounds["max"][1].number, 30);
-  EXPECT_EQ(bounds["min"][2].number, -15);
+  EXPECT_EQ(bounds["max"][1].number, 26);
+  EXPECT_EQ(bounds["min"][2].number, -13);
 }
 
-TEST(GlbWriter, GrowingGeometriesFollowEachOtherAndAnEmptyOneIsLeftOut) {
+// Without normals in the file, a corner's normal keeps no vertices apart:
+// readers draw the triangles flat, facing the way the corners turn.
+TEST(GlbWriter, AGeometryWithoutNormalsIsWeldedByPositionAlone) {
   ScratchDir dir;
   const GlbFile f = written(dir, [](GlbWriter& glb) {
+    const int g = glb.addGeometry({false, false});
+    glb.addPrimitive(glb.addMesh("Flat"), g, glb.addMaterial({}));
+    glb.start();
+    for (const Vec3f& p : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, 1, 0}}) glb.putVertex(g, p, {0, 0, 1});
+    for (const Vec3f& p : {Vec3f{1, 0, 0}, Vec3f{1, 1, 0}, Vec3f{0, 1, 0}}) glb.putVertex(g, p, {0, 0, -1});
+    glb.finish();
+  });
+  EXPECT_FALSE(primitiveOf(f, 0, 0)["attributes"].has("NORMAL"));
+  EXPECT_EQ(vertexCount(f, primitiveOf(f, 0, 0)), 4u);
+  for (const testkit::GlbTriangle& t : f.triangles(0)) EXPECT_EQ(t.normal[0][2], 1);
+}
+
+// Past 65535 vertices the indices take 32 bits.
+TEST(GlbWriter, ManyVerticesTakeWideIndices) {
+  ScratchDir dir;
+  constexpr int kDistinct = 65535 + 3;
+  const GlbFile f = written(dir, [](GlbWriter& glb) {
+    const int few = glb.addGeometry(), many = glb.addGeometry();
+    const int mesh = glb.addMesh("Many"), m = glb.addMaterial({});
+    glb.addPrimitive(mesh, few, m);
+    glb.addPrimitive(mesh, many, m);
+    glb.start();
+    for (int i = 0; i < 65535; ++i) glb.putVertex(few, at(static_cast<float>(i)), kUp);
+    for (int i = 0; i < kDistinct; ++i) glb.putVertex(many, at(static_cast<float>(i)), kUp);
+    glb.finish();
+  });
+  EXPECT_EQ(indexType(f, primitiveOf(f, 0, 0)), 5123);
+  EXPECT_EQ(indexType(f, primitiveOf(f, 0, 1)), 5125);
+  const std::vector<testkit::GlbTriangle> t = f.triangles(0);
+  ASSERT_EQ(t.size(), static_cast<std::size_t>(65535 + kDistinct) / 3);
+  EXPECT_EQ(t.back().position[2][0], kDistinct - 1);
+}
+
+// A part's table is bounded: a corner equal to a vertex of an earlier part
+// is a vertex again, and every triangle still draws what was put. The parts
+// fall at the same corners however the corners come: one by one, in blocks
+// a worker welded, or in blocks across a part's end.
+TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
+  // Two triangles sharing an edge, eight times over, in parts of 9 corners.
+  std::vector<Vec3f> corners;
+  for (int i = 0; i < 8; ++i) {
+    for (const float x : {0.0f, 1.0f, 2.0f, 2.0f, 1.0f, 3.0f}) corners.push_back(at(x));
+  }
+  const std::vector<std::vector<std::size_t>> blockings = {{48}, {1}, {6}, {9}, {7, 2, 30, 9}};
+  std::string first;
+  for (const std::vector<std::size_t>& blocking : blockings) {
+    ScratchDir dir;
+    {
+      TextWriter file(dir.path(), "t.glb");
+      GlbWriter glb(file, "test", dir.path());
+      VertexForm form;
+      form.partCorners = 9;
+      const int g = glb.addGeometry(form);
+      glb.addPrimitive(glb.addMesh("Parts"), g, glb.addMaterial({}));
+      glb.start();
+      std::size_t at = 0;
+      for (std::size_t b = 0; at < corners.size(); ++b) {
+        const std::size_t n = std::min(blocking[b % blocking.size()], corners.size() - at);
+        VertexBlock block;
+        for (std::size_t i = 0; i < n; ++i) block.put(corners[at + i], kUp);
+        if (b % 2 == 0) block.weldFor(form);
+        glb.putVertices(g, block);
+        at += n;
+      }
+      glb.finish();
+      file.commit();
+    }
+    const std::string bytes = dir.read("t.glb");
+    if (first.empty()) {
+      first = bytes;
+      const GlbFile f = testkit::readGlb(bytes);
+      // Parts of 9 corners: 0 1 2 2 1 3 0 1 2 | 2 1 3 0 1 2 2 1 3 | ...: four
+      // vertices in each of the five full parts, and in the last 3.
+      EXPECT_EQ(vertexCount(f, primitiveOf(f, 0, 0)), 5 * 4 + 3u);
+      const std::vector<testkit::GlbTriangle> t = f.triangles(0);
+      ASSERT_EQ(t.size(), 16u);
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(t[i].position[k], (testkit::Vec3{corners[3 * i + k][0], corners[3 * i + k][1], corners[3 * i + k][2]}));
+      }
+    } else {
+      EXPECT_EQ(bytes, first) << "blocks of " << blocking.front();
+    }
+  }
+}
+
+TEST(GlbWriter, AnEmptyGeometryIsLeftOutWithWhatDrawsIt) {
+  ScratchDir dir;
+  const GlbFile f = written(dir, [](GlbWriter& glb) {
+    glb.setCamera({});
     const int m = glb.addMaterial({});
     const int first = glb.addMesh("First"), empty = glb.addMesh("Empty"), last = glb.addMesh("Last");
-    const int a = glb.addGeometry(kGrowing), b = glb.addGeometry(kGrowing), c = glb.addGeometry(kGrowing);
+    const int a = glb.addGeometry(), b = glb.addGeometry(), c = glb.addGeometry();
     glb.addPrimitive(first, a, m);
     glb.addPrimitive(empty, b, m);
     glb.addPrimitive(last, c, m);
@@ -77,8 +198,8 @@ TEST(GlbWriter, GrowingGeometriesFollowEachOtherAndAnEmptyOneIsLeftOut) {
     VertexBlock block;
     for (int i = 0; i < 3; ++i) block.put(at(0.1f * static_cast<float>(i)), kUp);
     glb.putVertices(a, block);
-    glb.putVertices(a, block);
     glb.putVertices(c, block);
+    glb.putVertices(a, block);
     glb.finish();
   });
   ASSERT_EQ(f.json["meshes"].size(), 2u);
@@ -89,11 +210,42 @@ TEST(GlbWriter, GrowingGeometriesFollowEachOtherAndAnEmptyOneIsLeftOut) {
   // The bounds are the floats as stored: 0.1f * 2 is not 0.2.
   EXPECT_EQ(f.json["accessors"][0]["max"][0].number, static_cast<double>(0.1f * 2.0f));
   EXPECT_THROW(f.node("Empty"), testkit::GlbError);
-  // What the JSON left of its room is blanks.
-  EXPECT_EQ(f.jsonText.find_last_not_of(' '), f.jsonText.rfind('}'));
-  // At most the widest forms of a geometry's late numbers, and the empty
-  // geometry with what drew it.
-  EXPECT_LT(f.jsonText.size() - f.jsonText.rfind('}'), 3 * 400u);
+  // Blanks only to the next multiple of 4.
+  EXPECT_LT(f.jsonText.size() - 1 - f.jsonText.rfind('}'), 4u);
+  // The far plane is finite and past the farthest corner (0.2, 0.4, 0) from
+  // the camera at the origin.
+  const double zfar = f.json["cameras"][0]["perspective"]["zfar"].number;
+  EXPECT_GT(zfar, std::sqrt(0.2 * 0.2 + 0.4 * 0.4));
+  EXPECT_GT(zfar, f.json["cameras"][0]["perspective"]["znear"].number);
+}
+
+TEST(GlbWriter, PaletteCornersDrawTheirColoursPixels) {
+  ScratchDir dir;
+  const GlbFile f = written(dir, [](GlbWriter& glb) {
+    std::vector<PaletteColour> colours(256, PaletteColour{0, 0, 0});
+    colours[0] = {255, 0, 0};
+    colours[17] = {1, 2, 3};
+    colours[255] = {0, 0, 255};
+    glb.setPalette(colours);
+    GlbMaterial m;
+    m.palette = true;
+    const int g = glb.addGeometry({false, true});
+    glb.addPrimitive(glb.addMesh("Palette"), g, glb.addMaterial(m));
+    glb.start();
+    // The same place in two colours is two vertices.
+    const std::uint32_t entries[6] = {0, 17, 255, 17, 17, 0};
+    for (int i = 0; i < 6; ++i) glb.putVertex(g, at(static_cast<float>(i % 3)), kUp, entries[i]);
+    glb.finish();
+  });
+  EXPECT_EQ(vertexCount(f, primitiveOf(f, 0, 0)), 5u);
+  const std::vector<testkit::GlbTriangle> t = f.triangles(0);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_TRUE(t[0].textured);
+  EXPECT_EQ(t[0].texel[0], (testkit::Vec3{1, 0, 0}));
+  EXPECT_EQ(t[0].texel[1], (testkit::Vec3{1 / 255.0, 2 / 255.0, 3 / 255.0}));
+  EXPECT_EQ(t[0].texel[2], (testkit::Vec3{0, 0, 1}));
+  EXPECT_EQ(t[1].texel[2], (testkit::Vec3{1, 0, 0}));
+  EXPECT_TRUE(f.json["materials"][0].has("emissiveTexture"));
 }
 
 TEST(GlbWriter, AFileWithoutGeometryHasNoBinaryChunk) {
@@ -111,26 +263,29 @@ TEST(GlbWriter, AFileWithoutGeometryHasNoBinaryChunk) {
   EXPECT_EQ(f.json["nodes"].size(), 2u);
 }
 
-TEST(GlbWriter, ARangeLeftShortOrOverfilledIsAChangedInput) {
+TEST(GlbWriter, AnInstanceListLeftShortOrOverfilledIsAChangedInput) {
   ScratchDir dir;
   TextWriter file(dir.path(), "t.glb");
-  GlbWriter glb(file, "test");
-  const int g = glb.addGeometry(3);
-  glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
+  GlbWriter glb(file, "test", dir.path());
+  const int mesh = glb.addMesh("M");
+  glb.addPrimitive(mesh, glb.addGeometry(), glb.addMaterial({}));
+  const int in = glb.addInstances(mesh, 2);
   glb.start();
-  glb.putVertex(g, at(1), kUp);
+  InstanceBlock one;
+  one.put({{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}});
+  glb.putInstances(in, one);
   EXPECT_THROW(glb.finish(), Fault);
-  glb.putVertex(g, at(1), kUp);
-  glb.putVertex(g, at(1), kUp);
-  EXPECT_THROW(glb.putVertex(g, at(1), kUp), Fault);
+  glb.putInstances(in, one);
+  EXPECT_THROW(glb.putInstances(in, one), Fault);
 }
 
 TEST(GlbWriter, AFilePastFourGibibytesIsRefusedBeforeItsDataIsWritten) {
   ScratchDir dir;
   TextWriter file(dir.path(), "t.glb");
-  GlbWriter glb(file, "test");
-  const int g = glb.addGeometry(180'000'000);  // 4.3 GB of vertices
-  glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
+  GlbWriter glb(file, "test", dir.path());
+  const int mesh = glb.addMesh("M");
+  glb.addPrimitive(mesh, glb.addGeometry(), glb.addMaterial({}));
+  glb.addInstances(mesh, 110'000'000);  // 4.4 GB of instances
   // A fault of the file written, headed by its name, not by a missing input.
   try {
     glb.start();
@@ -172,8 +327,8 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
       SCOPED_TRACE(std::string(w.what) + " " + std::to_string(bad));
       ScratchDir dir;
       TextWriter file(dir.path(), "t.glb");
-      GlbWriter glb(file, "test");
-      const int g = glb.addGeometry(kGrowing);
+      GlbWriter glb(file, "test", dir.path());
+      const int g = glb.addGeometry();
       glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
       glb.start();
       try {

@@ -4,7 +4,9 @@
 // holding one instance for each branch cylinder, and look like the file with
 // the cylinders as plain geometry. It also culls the back faces of a
 // material that is not double-sided, which Blender's renderer never does: the
-// surfaces must still show the outline POV-Ray draws.
+// surfaces must still show the outline POV-Ray draws. And it reads the
+// -compress files (given its meshopt decoder), which Blender cannot: each
+// bundled gltf line packed must draw POV-Ray's outline.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,24 @@ TEST(InstancesInThree, OneInstanceACylinderDrawnAsThePlainFile) {
   }
 }
 
+// Converts with `words` and its POV-Ray twin, opens the file in three.js and
+// expects POV-Ray's outline, lit about as brightly.
+void expectThreeDrawsPovrays(const ScratchDir& dir, const std::string& words) {
+  const testkit::TwinRender twin = testkit::convertWithTwin(dir, words);
+  if (twin.glb.empty() || twin.povray.empty()) return;
+  const testkit::ThreeRun three = testkit::openInThree({twin.glb}, testkit::kClientWidth, testkit::kClientHeight);
+  ASSERT_EQ(three.status, 0) << three.output;
+  ASSERT_EQ(three.views.size(), 1u) << three.output;
+  testkit::expectInView(three.views[0].outline);
+  testkit::expectLitAsPovray(three.views[0].outline, twin.povray);
+  const testkit::OutlineMatch match = testkit::matchOutlines(three.views[0].outline, twin.povray);
+  std::cout << "[ outline  ] morwenth " << words << ": three.js against POV-Ray (" << twin.twin
+            << "): " << testkit::describe(match) << "; brightness "
+            << testkit::shadingWhereBoth(three.views[0].outline, twin.povray).meanLuma << " against "
+            << testkit::shadingWhereBoth(twin.povray, three.views[0].outline).meanLuma << "\n";
+  testkit::expectPovraysOutline(match, false);
+}
+
 TEST(SurfacesInThree, OutlineIsPovRays) {
   MORWENTH_REQUIRE_THREE();
   MORWENTH_REQUIRE_POVRAY();
@@ -106,19 +126,19 @@ TEST(SurfacesInThree, OutlineIsPovRays) {
     SCOPED_TRACE(c.example + ": morwenth " + c.words);
     ScratchDir dir;
     testkit::copyExample(dir, c.example);
-    const testkit::TwinRender twin = testkit::convertWithTwin(dir, c.words);
-    if (twin.glb.empty() || twin.povray.empty()) continue;
-    const testkit::ThreeRun three = testkit::openInThree({twin.glb}, testkit::kClientWidth, testkit::kClientHeight);
-    ASSERT_EQ(three.status, 0) << three.output;
-    ASSERT_EQ(three.views.size(), 1u) << three.output;
-    testkit::expectInView(three.views[0].outline);
-    testkit::expectLitAsPovray(three.views[0].outline, twin.povray);
-    const testkit::OutlineMatch match = testkit::matchOutlines(three.views[0].outline, twin.povray);
-    std::cout << "[ outline  ] morwenth " << c.words << ": three.js against POV-Ray (" << twin.twin
-              << "): " << testkit::describe(match) << "; brightness "
-              << testkit::shadingWhereBoth(three.views[0].outline, twin.povray).meanLuma << " against "
-              << testkit::shadingWhereBoth(twin.povray, three.views[0].outline).meanLuma << "\n";
-    testkit::expectPovraysOutline(match, false);
+    expectThreeDrawsPovrays(dir, c.words);
+  }
+}
+
+TEST(PackedInThree, OutlineIsPovRays) {
+  MORWENTH_REQUIRE_THREE();
+  MORWENTH_REQUIRE_POVRAY();
+  for (const testkit::RunLine& c : testkit::bundledLinesWith("gltf")) {
+    const std::string words = c.words + " -compress";
+    SCOPED_TRACE(c.example + ": morwenth " + words);
+    ScratchDir dir;
+    testkit::copyExample(dir, c.example);
+    expectThreeDrawsPovrays(dir, words);
   }
 }
 

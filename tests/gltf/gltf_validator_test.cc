@@ -54,25 +54,31 @@ TEST(GltfValidator, EveryFileOfTheRoadValidatesWithoutErrorOrWarning) {
   if (node.empty() || modules.empty())
     GTEST_SKIP() << "node or the npm package gltf-validator not found (scripts/test installs them)";
 
+  // Every line as it is, and again with -compress (its extensions known to
+  // the validator, which checks the structure but not the packed data: the
+  // road's tests unpack it).
   ScratchDir files;
   int made = 0;
   std::size_t index = 0;
-  for (const testkit::RunLine& line : testkit::bundledLinesWith("gltf")) {
-    ScratchDir dir;
-    testkit::copyExample(dir, line.example);
-    const testkit::RunResult r = testkit::runIn(dir, line.words);
-    ASSERT_EQ(r.status, 0) << line.example << ": " << line.words << "\n" << r.err;
-    collect(dir, files.path(), testkit::caseName(line, index++), made);
-  }
-  ASSERT_GT(made, 0) << "no bundled example has a gltf command line";
-  for (const testkit::GltfCase& c : testkit::generatedGltfCases()) {
-    ScratchDir dir;
-    c.make(dir);
-    const testkit::RunResult r = testkit::runIn(dir, c.words);
-    ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
-    const int before = made;
-    collect(dir, files.path(), c.name, made);
-    EXPECT_EQ(made, before + 1) << c.name << " wrote no .glb";
+  for (const char* extra : {"", " -compress"}) {
+    const std::string tag = *extra != '\0' ? "compress-" : "";
+    for (const testkit::RunLine& line : testkit::bundledLinesWith("gltf")) {
+      ScratchDir dir;
+      testkit::copyExample(dir, line.example);
+      const testkit::RunResult r = testkit::runIn(dir, line.words + extra);
+      ASSERT_EQ(r.status, 0) << line.example << ": " << line.words << extra << "\n" << r.err;
+      collect(dir, files.path(), tag + testkit::caseName(line, index++), made);
+    }
+    ASSERT_GT(made, 0) << "no bundled example has a gltf command line";
+    for (const testkit::GltfCase& c : testkit::generatedGltfCases()) {
+      ScratchDir dir;
+      c.make(dir);
+      const testkit::RunResult r = testkit::runIn(dir, c.words + extra);
+      ASSERT_EQ(r.status, 0) << c.name << extra << "\n" << r.err;
+      const int before = made;
+      collect(dir, files.path(), tag + c.name, made);
+      EXPECT_EQ(made, before + 1) << c.name << extra << " wrote no .glb";
+    }
   }
 
   std::vector<std::string> argv = {node, fs::path(MORWENTH_SOURCE_DIR) / "tests/gltf/validate.js"};

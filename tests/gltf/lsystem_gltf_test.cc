@@ -385,5 +385,17 @@ TEST(LsystemGltf, NothingThatIsNotFiniteReachesTheFile) {
   }
 }
 
+// -compress: the same branches, leaves and instances, packed.
+TEST(LsystemGltf, ThePackedFileDrawsThePlainFilesObjects) {
+  const struct {
+    const char* example;
+    const char* words;
+  } cases[] = {{"lsystem-pov-inc", "gltf"}, {"lsystem-pov-inc", "gltf -instances"}, {"lsystem-pov-object", "gltf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + ": " + c.words);
+    testkit::expectPackedAsPlain([&](const ScratchDir& d) { testkit::copyExample(d, c.example); }, c.words, "tree.glb");
+  }
+}
+
 }  // namespace
 }  // namespace morwenth

@@ -116,41 +116,44 @@ Twin runTwin(Make make, const std::string& words, const std::string& base) {
   return twin;
 }
 
-// Every triangle of the mesh, colour by colour in the mesh's order, is the
-// glb's, and each colour is its texture's turned linear.
+// Every triangle of the mesh, in the mesh's order, is the glb's, drawn by
+// one primitive; each colour is its texture's: the plain colour turned
+// linear, or the map's colour as the palette pixel (8 bits) under a base
+// colour of white. The vertices are welded.
 void expectSameTriangles(const Twin& t, bool smooth) {
-  std::map<std::string, std::vector<const MeshTriangle*>> byTexture;
-  for (const MeshTriangle& m : t.mesh) byTexture[m.texture].push_back(&m);
-  std::map<std::string, std::vector<testkit::GlbTriangle>> glbByMaterial;
-  std::size_t glbTriangles = 0;
+  std::vector<testkit::GlbTriangle> g;
   if (t.glb.json.has("meshes")) {
-    for (const testkit::GlbTriangle& g : t.glb.triangles(t.glb.node("Surface")["mesh"].asInt())) {
-      glbByMaterial[t.glb.json["materials"][static_cast<std::size_t>(g.material)]["name"].text].push_back(g);
-      ++glbTriangles;
-    }
+    const testkit::Json& mesh = t.glb.json["meshes"][static_cast<std::size_t>(t.glb.node("Surface")["mesh"].asInt())];
+    ASSERT_EQ(mesh["primitives"].size(), 1u) << "one draw call";
+    EXPECT_EQ(testkit::repeatedVertices(t.glb, mesh["primitives"][0]), 0u);
+    EXPECT_EQ(mesh["primitives"][0]["attributes"].has("NORMAL"), smooth) << "normals only where they are smooth";
+    g = t.glb.triangles(t.glb.node("Surface")["mesh"].asInt());
   }
-  ASSERT_EQ(glbTriangles, t.mesh.size());
-  for (const auto& [texture, triangles] : byTexture) {
-    SCOPED_TRACE(texture);
-    const std::vector<testkit::GlbTriangle>& g = glbByMaterial[texture];
-    ASSERT_EQ(g.size(), triangles.size());
-    int material = g.front().material;
-    const std::array<double, 4> base = t.glb.baseColour(material);
-    ASSERT_EQ(t.colours.count(texture), 1u);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(base[k], linear(t.colours.at(texture)[k]), 1e-6);
-    for (std::size_t i = 0; i < g.size(); ++i) {
-      const MeshTriangle& m = *triangles[i];
-      // glTF corners 0, 1, 2 are the mesh's 0, 2, 1.
-      const std::size_t order[3] = {0, 2, 1};
-      for (std::size_t k = 0; k < 3; ++k) {
-        expectNear(povFromGltf(g[i].position[k]), m.corner[order[k]], 1e-5, "corner");
-        if (smooth) expectNear(povFromGltf(g[i].normal[k]), m.normal[order[k]], 1e-5, "normal");
+  ASSERT_EQ(g.size(), t.mesh.size());
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    SCOPED_TRACE("triangle " + std::to_string(i));
+    const MeshTriangle& m = t.mesh[i];
+    ASSERT_EQ(t.colours.count(m.texture), 1u) << m.texture;
+    const Vec3& display = t.colours.at(m.texture);
+    const std::array<double, 4> base = t.glb.baseColour(g[i].material);
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (g[i].textured) {
+        EXPECT_EQ(base[k], 1.0);
+        for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(g[i].texel[c][k], display[k], 0.5 / 255 + 1e-9);
+      } else {
+        EXPECT_NEAR(base[k], linear(display[k]), 1e-6);
       }
-      // The front face faces the way the normals do.
-      const Vec3 face = crossOf(minus(g[i].position[1], g[i].position[0]), minus(g[i].position[2], g[i].position[0]));
-      EXPECT_GT(dotOf(face, g[i].normal[0]), 0) << "triangle " << i;
-      EXPECT_NEAR(dotOf(g[i].normal[0], g[i].normal[0]), 1.0, 1e-4);
     }
+    // glTF corners 0, 1, 2 are the mesh's 0, 2, 1.
+    const std::size_t order[3] = {0, 2, 1};
+    for (std::size_t k = 0; k < 3; ++k) {
+      expectNear(povFromGltf(g[i].position[k]), m.corner[order[k]], 1e-5, "corner");
+      if (smooth) expectNear(povFromGltf(g[i].normal[k]), m.normal[order[k]], 1e-5, "normal");
+    }
+    // The front face faces the way the normals do.
+    const Vec3 face = crossOf(minus(g[i].position[1], g[i].position[0]), minus(g[i].position[2], g[i].position[0]));
+    EXPECT_GT(dotOf(face, g[i].normal[0]), 0);
+    EXPECT_NEAR(dotOf(g[i].normal[0], g[i].normal[0]), 1.0, 1e-4);
   }
 }
 
@@ -168,6 +171,12 @@ TEST_P(SurfaceTwin, TrianglesAndColoursAreTheMeshRoads) {
   const Twin t = runTwin([&](const ScratchDir& d) { bundled(d, c.example); }, c.words, "hills");
   ASSERT_FALSE(t.mesh.empty());
   expectSameTriangles(t, std::string(c.words).find("-smooth") != std::string::npos);
+}
+
+TEST_P(SurfaceTwin, ThePackedFileDrawsThePlainFilesTriangles) {
+  const BundledCase& c = GetParam();
+  testkit::expectPackedAsPlain([&](const ScratchDir& d) { bundled(d, c.example); }, std::string(c.words) + " gltf",
+                               "hills.glb");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, SurfaceTwin,

@@ -37,9 +37,10 @@ const page = `<!doctype html>
 <script type="module">
 import * as THREE from "three";
 import { GLTFLoader } from "three/addons/loaders/GLTFLoader.js";
+import { MeshoptDecoder } from "three/addons/libs/meshopt_decoder.module.js";
 
 window.renderFile = async (url, width, height) => {
-  const gltf = await new GLTFLoader().loadAsync(url);
+  const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   const counts = { meshes: 0, instancedMeshes: 0, instances: 0, lights: 0, cameras: gltf.cameras.length };
   gltf.scene.traverse((o) => {
     if (o.isInstancedMesh) { counts.instancedMeshes += 1; counts.instances += o.count; }

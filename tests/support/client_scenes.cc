@@ -85,7 +85,7 @@ std::string povrayTwin(const std::string& gltfLine, bool data) {
   std::string twin;
   const std::vector<std::string> words = wordsOf(gltfLine);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "gltf" || words[i] == "-instances") continue;
+    if (words[i] == "gltf" || words[i] == "-instances" || words[i] == "-compress") continue;
     if (words[i] == "-detail") {
       ++i;  // and its number
       continue;

@@ -1,7 +1,11 @@
 #include "support/glb_reader.h"
 
+#include <meshoptimizer.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace morwenth::testkit {
 
@@ -182,25 +186,49 @@ GlbFile readGlb(std::string_view bytes) {
   return file;
 }
 
+std::string GlbFile::viewBytes(int index) const {
+  const Json& view = json["bufferViews"][static_cast<std::size_t>(index)];
+  const bool packed = view.has("extensions") && view["extensions"].has("EXT_meshopt_compression");
+  const Json& where = packed ? view["extensions"]["EXT_meshopt_compression"] : view;
+  if (where["buffer"].asInt() != 0) throw GlbError("a view of a buffer other than the binary chunk");
+  const auto offset = static_cast<std::size_t>(where.has("byteOffset") ? where["byteOffset"].number : 0);
+  const auto length = static_cast<std::size_t>(where["byteLength"].number);
+  if (offset + length > bin.size()) throw GlbError("a view past the binary chunk");
+  if (!packed) return bin.substr(offset, length);
+  // Unpacked with meshoptimizer's decoders, as a reader with the extension does.
+  const auto count = static_cast<std::size_t>(where["count"].number);
+  const auto stride = static_cast<std::size_t>(where["byteStride"].number);
+  const std::string& mode = where["mode"].text;
+  std::string out(count * stride, '\0');
+  const auto* from = reinterpret_cast<const unsigned char*>(bin.data() + offset);
+  int failed = 0;
+  if (mode == "ATTRIBUTES") failed = meshopt_decodeVertexBuffer(out.data(), count, stride, from, length);
+  else if (mode == "TRIANGLES") failed = meshopt_decodeIndexBuffer(out.data(), count, stride, from, length);
+  else throw GlbError("a meshopt mode " + mode);
+  if (failed != 0) throw GlbError("a meshopt view that does not decode");
+  if (where.has("filter") && where["filter"].text == "OCTAHEDRAL") meshopt_decodeFilterOct(out.data(), count, stride);
+  else if (where.has("filter") && where["filter"].text != "NONE") throw GlbError("a meshopt filter " + where["filter"].text);
+  if (static_cast<double>(out.size()) != view["byteLength"].number) throw GlbError("a meshopt view of a wrong length");
+  return out;
+}
+
 std::vector<double> GlbFile::accessor(int index) const {
   const Json& a = json["accessors"][static_cast<std::size_t>(index)];
   const Json& view = json["bufferViews"][static_cast<std::size_t>(a["bufferView"].asInt())];
+  const std::string data = viewBytes(a["bufferView"].asInt());
   const std::size_t components = componentCount(a["type"].text);
   const int type = a["componentType"].asInt();
   const std::size_t size = componentBytes(type);
   const std::size_t stride = view.has("byteStride") ? static_cast<std::size_t>(view["byteStride"].number) : components * size;
-  const std::size_t start = static_cast<std::size_t>((view.has("byteOffset") ? view["byteOffset"].number : 0) +
-                                                     (a.has("byteOffset") ? a["byteOffset"].number : 0));
+  const auto start = static_cast<std::size_t>(a.has("byteOffset") ? a["byteOffset"].number : 0);
   const auto count = static_cast<std::size_t>(a["count"].number);
-  const auto viewEnd = static_cast<std::size_t>((view.has("byteOffset") ? view["byteOffset"].number : 0) +
-                                                view["byteLength"].number);
-  if (count > 0 && start + (count - 1) * stride + components * size > viewEnd) throw GlbError("an accessor past its view");
-  if (viewEnd > bin.size()) throw GlbError("a view past the binary chunk");
+  if (count > 0 && start + (count - 1) * stride + components * size > data.size()) throw GlbError("an accessor past its view");
+  const bool normalized = a.has("normalized") && a["normalized"].boolean;
   std::vector<double> out;
   out.reserve(count * components);
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t c = 0; c < components; ++c) {
-      const char* p = bin.data() + start + i * stride + c * size;
+      const char* p = data.data() + start + i * stride + c * size;
       if (type == 5126) {
         float f;
         std::memcpy(&f, p, 4);
@@ -212,21 +240,114 @@ std::vector<double> GlbFile::accessor(int index) const {
       } else if (type == 5123) {
         std::uint16_t u;
         std::memcpy(&u, p, 2);
-        out.push_back(u);
+        out.push_back(normalized ? u / 65535.0 : u);
+      } else if (type == 5120) {
+        const auto b = static_cast<signed char>(*p);
+        out.push_back(normalized ? std::max(b / 127.0, -1.0) : b);
       } else {
-        out.push_back(static_cast<unsigned char>(*p));
+        const auto u = static_cast<unsigned char>(*p);
+        out.push_back(normalized ? u / 255.0 : u);
       }
     }
   }
   return out;
 }
 
+namespace {
+
+Vec3 flatNormal(const std::array<Vec3, 3>& p) {
+  const Vec3 a{p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+  const Vec3 b{p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+  const Vec3 n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  return {n[0] / l, n[1] / l, n[2] / l};
+}
+
+std::uint32_t bigWord(std::string_view bytes, std::size_t at) {
+  if (at + 4 > bytes.size()) throw GlbError("an image that ends inside a chunk");
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return (std::uint32_t{u[0]} << 24) | (std::uint32_t{u[1]} << 16) | (std::uint32_t{u[2]} << 8) | u[3];
+}
+
+}  // namespace
+
+std::vector<Vec3> GlbFile::paletteOf(int image) const {
+  const Json& view = json["bufferViews"][static_cast<std::size_t>(json["images"][static_cast<std::size_t>(image)]["bufferView"].asInt())];
+  const auto offset = static_cast<std::size_t>(view.has("byteOffset") ? view["byteOffset"].number : 0);
+  const auto length = static_cast<std::size_t>(view["byteLength"].number);
+  if (offset + length > bin.size()) throw GlbError("an image past the binary chunk");
+  const std::string_view png = std::string_view(bin).substr(offset, length);
+  if (png.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) throw GlbError("an image that is not a PNG");
+  std::size_t width = 0;
+  std::string data;
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const std::uint32_t size = bigWord(png, at);
+    const std::string_view type = png.substr(at + 4, 4);
+    const std::string_view body = png.substr(at + 8, size);
+    if (type == "IHDR") {
+      width = bigWord(body, 0);
+      if (bigWord(body, 4) != 1 || body.substr(8, 5) != std::string_view("\x08\x02\x00\x00\x00", 5))
+        throw GlbError("a palette image that is not one row of 8-bit RGB");
+    } else if (type == "IDAT") {
+      data.append(body);
+    }
+    at += 12 + size;
+  }
+  // zlib header, then stored blocks only.
+  std::string row;
+  for (std::size_t at = 2; at + 5 <= data.size();) {
+    const unsigned char head = static_cast<unsigned char>(data[at]);
+    if ((head & 6) != 0) throw GlbError("a palette image that is compressed");
+    const std::size_t n = static_cast<unsigned char>(data[at + 1]) | (std::size_t{static_cast<unsigned char>(data[at + 2])} << 8);
+    row.append(data, at + 5, n);
+    at += 5 + n;
+    if ((head & 1) != 0) break;
+  }
+  if (row.size() != 1 + 3 * width || row[0] != 0) throw GlbError("a palette image row of a wrong length or filter");
+  std::vector<Vec3> out(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    for (std::size_t k = 0; k < 3; ++k) out[i][k] = static_cast<unsigned char>(row[1 + 3 * i + k]) / 255.0;
+  }
+  return out;
+}
+
 std::vector<GlbTriangle> GlbFile::triangles(int mesh) const {
   std::vector<GlbTriangle> out;
+  // The node that shows the mesh may scale and move it (a quantized file's
+  // positions are steps): the positions as that node places them.
+  Vec3 move{0, 0, 0}, scale{1, 1, 1};
+  for (const Json& n : json["nodes"].items) {
+    if (!n.has("mesh") || n["mesh"].asInt() != mesh) continue;
+    if (n.has("rotation")) throw GlbError("a mesh node that turns its mesh");
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (n.has("translation")) move[k] = n["translation"][k].number;
+      if (n.has("scale")) scale[k] = n["scale"][k].number;
+    }
+    break;
+  }
   for (const Json& p : json["meshes"][static_cast<std::size_t>(mesh)]["primitives"].items) {
     if (p.has("mode") && p["mode"].asInt() != 4) throw GlbError("a primitive that is not triangles");
     const std::vector<double> pos = accessor(p["attributes"]["POSITION"].asInt());
-    const std::vector<double> nor = accessor(p["attributes"]["NORMAL"].asInt());
+    const bool hasNormals = p["attributes"].has("NORMAL");
+    const std::vector<double> nor = hasNormals ? accessor(p["attributes"]["NORMAL"].asInt()) : std::vector<double>();
+    // Quantized normals are unit only within their steps: made unit, as a
+    // reader's shading does.
+    const bool quantizedNormals =
+        hasNormals && json["accessors"][static_cast<std::size_t>(p["attributes"]["NORMAL"].asInt())]["componentType"].asInt() != 5126;
+    // A texture drawn nearest, through a sampler that says so: the pixel a
+    // corner's coordinates fall in.
+    std::vector<Vec3> palette;
+    std::vector<double> uv;
+    if (p.has("material") && json["materials"][static_cast<std::size_t>(p["material"].asInt())]["pbrMetallicRoughness"].has("baseColorTexture")) {
+      const Json& texture = json["textures"][static_cast<std::size_t>(
+          json["materials"][static_cast<std::size_t>(p["material"].asInt())]["pbrMetallicRoughness"]["baseColorTexture"]["index"].asInt())];
+      const Json& sampler = json["samplers"][static_cast<std::size_t>(texture["sampler"].asInt())];
+      if (sampler["magFilter"].asInt() != 9728 || sampler["minFilter"].asInt() != 9728) throw GlbError("a palette not sampled nearest");
+      palette = paletteOf(texture["source"].asInt());
+      const Json& a = json["accessors"][static_cast<std::size_t>(p["attributes"]["TEXCOORD_0"].asInt())];
+      if (!a.has("normalized") || !a["normalized"].boolean) throw GlbError("palette coordinates that are not normalized");
+      uv = accessor(p["attributes"]["TEXCOORD_0"].asInt());
+    }
     std::vector<std::size_t> order;
     if (p.has("indices")) {
       for (double i : accessor(p["indices"].asInt())) order.push_back(static_cast<std::size_t>(i));
@@ -240,9 +361,24 @@ std::vector<GlbTriangle> GlbFile::triangles(int mesh) const {
       for (std::size_t k = 0; k < 3; ++k) {
         const std::size_t v = order[t + k];
         if (3 * v + 2 >= pos.size()) throw GlbError("an index past the vertices");
-        tri.position[k] = {pos[3 * v], pos[3 * v + 1], pos[3 * v + 2]};
-        tri.normal[k] = {nor[3 * v], nor[3 * v + 1], nor[3 * v + 2]};
+        for (std::size_t c = 0; c < 3; ++c) tri.position[k][c] = move[c] + scale[c] * pos[3 * v + c];
+        if (hasNormals) {
+          tri.normal[k] = {nor[3 * v], nor[3 * v + 1], nor[3 * v + 2]};
+          const double l = std::sqrt(tri.normal[k][0] * tri.normal[k][0] + tri.normal[k][1] * tri.normal[k][1] +
+                                     tri.normal[k][2] * tri.normal[k][2]);
+          if (quantizedNormals) {
+            for (double& c : tri.normal[k]) c /= l;
+          }
+        }
+        if (!palette.empty()) {
+          const double pixel = std::floor(uv[2 * v] * static_cast<double>(palette.size()));
+          if (!(pixel >= 0 && pixel < static_cast<double>(palette.size())) || !(uv[2 * v + 1] > 0 && uv[2 * v + 1] < 1))
+            throw GlbError("texture coordinates off the palette");
+          tri.textured = true;
+          tri.texel[k] = palette[static_cast<std::size_t>(pixel)];
+        }
       }
+      if (!hasNormals) tri.normal.fill(flatNormal(tri.position));
       out.push_back(tri);
     }
   }
@@ -274,6 +410,71 @@ std::vector<GlbInstance> GlbFile::instances(const Json& node) const {
 std::array<double, 4> GlbFile::baseColour(int material) const {
   const Json& f = json["materials"][static_cast<std::size_t>(material)]["pbrMetallicRoughness"]["baseColorFactor"];
   return {f[0].number, f[1].number, f[2].number, f[3].number};
+}
+
+std::size_t repeatedVertices(const GlbFile& file, const Json& primitive) {
+  std::vector<std::vector<double>> lists;
+  for (const auto& [name, accessor] : primitive["attributes"].members) lists.push_back(file.accessor(accessor.asInt()));
+  const auto count = static_cast<std::size_t>(file.json["accessors"][static_cast<std::size_t>(primitive["attributes"]["POSITION"].asInt())]["count"].number);
+  std::set<std::vector<double>> seen;
+  std::size_t repeated = 0;
+  for (std::size_t v = 0; v < count; ++v) {
+    std::vector<double> key;
+    for (const std::vector<double>& l : lists) {
+      const std::size_t width = l.size() / count;
+      key.insert(key.end(), l.begin() + static_cast<std::ptrdiff_t>(v * width), l.begin() + static_cast<std::ptrdiff_t>((v + 1) * width));
+    }
+    if (!seen.insert(key).second) ++repeated;
+  }
+  return repeated;
+}
+
+namespace {
+
+double centreX(const GlbTriangle& t) { return (t.position[0][0] + t.position[1][0] + t.position[2][0]) / 3; }
+
+bool within(const Vec3& p, const Vec3& q, double tolerance) {
+  return std::fabs(p[0] - q[0]) <= tolerance && std::fabs(p[1] - q[1]) <= tolerance && std::fabs(p[2] - q[2]) <= tolerance;
+}
+
+bool sameTriangle(const GlbTriangle& a, const GlbTriangle& b, double corner, double normal) {
+  if (a.material != b.material || a.textured != b.textured) return false;
+  for (std::size_t turn = 0; turn < 3; ++turn) {
+    bool same = true;
+    for (std::size_t k = 0; k < 3 && same; ++k) {
+      const std::size_t j = (k + turn) % 3;
+      same = within(a.position[k], b.position[j], corner) && within(a.normal[k], b.normal[j], normal) &&
+             a.texel[k] == b.texel[j];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::size_t unmatchedTriangles(const std::vector<GlbTriangle>& a, const std::vector<GlbTriangle>& b, double corner,
+                               double normal) {
+  if (a.size() != b.size()) return a.size();
+  // b by the x of its centre, so each of a's looks only where it can be.
+  std::vector<std::pair<double, std::size_t>> order;
+  for (std::size_t i = 0; i < b.size(); ++i) order.emplace_back(centreX(b[i]), i);
+  std::sort(order.begin(), order.end());
+  std::vector<bool> taken(b.size(), false);
+  std::size_t unmatched = 0;
+  for (const GlbTriangle& t : a) {
+    const double x = centreX(t);
+    auto it = std::lower_bound(order.begin(), order.end(), std::make_pair(x - corner, std::size_t{0}));
+    bool found = false;
+    for (; it != order.end() && it->first <= x + corner; ++it) {
+      if (taken[it->second] || !sameTriangle(t, b[it->second], corner, normal)) continue;
+      taken[it->second] = true;
+      found = true;
+      break;
+    }
+    if (!found) ++unmatched;
+  }
+  return unmatched;
 }
 
 Vec3 rotate(const std::array<double, 4>& q, const Vec3& v) {

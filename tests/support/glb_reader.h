@@ -47,8 +47,12 @@ using Vec3 = std::array<double, 3>;
 
 struct GlbTriangle {
   std::array<Vec3, 3> position;  // in the file's corner order
+  // The file's, or (a primitive without NORMAL) the flat normal readers
+  // must draw: the corners' cross product, made unit.
   std::array<Vec3, 3> normal;
   int material = -1;
+  bool textured = false;         // the primitive's material draws a texture through TEXCOORD_0
+  std::array<Vec3, 3> texel{};   // then each corner's pixel, sRGB-encoded, 0 to 1
 };
 
 struct GlbInstance {
@@ -62,8 +66,12 @@ struct GlbFile {
   std::string jsonText;  // the JSON chunk as it stands (its blanks included)
   std::string bin;       // the binary chunk; empty when there is none
 
-  // An accessor's elements as numbers (floats, or whole numbers as doubles),
-  // components one after another.
+  // A buffer view's bytes, unpacked where EXT_meshopt_compression packed
+  // them.
+  std::string viewBytes(int index) const;
+  // An accessor's elements as numbers (floats, whole numbers as doubles,
+  // normalized ones as the fractions they stand for), components one after
+  // another.
   std::vector<double> accessor(int index) const;
   // Every triangle of every primitive of mesh `mesh`, in order.
   std::vector<GlbTriangle> triangles(int mesh) const;
@@ -73,7 +81,22 @@ struct GlbFile {
   std::vector<GlbInstance> instances(const Json& node) const;
   // The material's base colour factor (linear red, green, blue, alpha).
   std::array<double, 4> baseColour(int material) const;
+  // The pixels of an image held in a buffer view: 8-bit RGB PNG, one row,
+  // stored without compression (what the writer makes of a palette).
+  std::vector<Vec3> paletteOf(int image) const;
 };
+
+// How many of a primitive's vertices equal an earlier one of it in every
+// attribute (a welded primitive has none).
+std::size_t repeatedVertices(const GlbFile& file, const Json& primitive);
+
+// How many triangles of `a` have no triangle of `b` (each taken once) of
+// the same material and texels, its corners within `corner` of a's in the
+// same turn (from any corner: a packed index list may start a triangle at
+// another corner) and its normals within `normal`. Lists of unequal
+// lengths are all unmatched.
+std::size_t unmatchedTriangles(const std::vector<GlbTriangle>& a, const std::vector<GlbTriangle>& b, double corner,
+                               double normal);
 
 // Reads a whole .glb: the header, the JSON chunk, the binary chunk. Throws
 // GlbError on a wrong magic, version, length or chunk.

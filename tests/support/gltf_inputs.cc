@@ -1,5 +1,7 @@
 #include "support/gltf_inputs.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -229,6 +231,47 @@ void expectCameraOfScene(const GlbFile& glb, const std::string& povScene) {
   const Json& camera = glb.json["cameras"][0]["perspective"];
   EXPECT_NEAR(camera["yfov"].number, 2 * std::atan(0.5 / d), 1e-6);
   EXPECT_NEAR(camera["aspectRatio"].number, 4.0 / 3.0, 1e-6);
+}
+
+void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, const std::string& words, const std::string& glbName) {
+  ScratchDir plainDir, packedDir;
+  make(plainDir);
+  make(packedDir);
+  const RunResult plainRun = runIn(plainDir, words);
+  const RunResult packedRun = runIn(packedDir, words + " -compress");
+  ASSERT_EQ(plainRun.status, 0) << plainRun.err;
+  ASSERT_EQ(packedRun.status, 0) << packedRun.err;
+  EXPECT_EQ(packedRun.out, plainRun.out);
+  EXPECT_EQ(packedRun.err, plainRun.err);
+  const GlbFile plain = readGlb(plainDir.read(glbName)), packed = readGlb(packedDir.read(glbName));
+  std::vector<std::string> required;
+  for (const Json& e : packed.json["extensionsRequired"].items) required.push_back(e.text);
+  EXPECT_NE(std::find(required.begin(), required.end(), "KHR_mesh_quantization"), required.end());
+  EXPECT_NE(std::find(required.begin(), required.end(), "EXT_meshopt_compression"), required.end());
+  if (!plain.json.has("meshes")) {
+    EXPECT_FALSE(packed.json.has("meshes"));
+    return;
+  }
+  ASSERT_EQ(packed.json["meshes"].size(), plain.json["meshes"].size());
+  for (std::size_t m = 0; m < plain.json["meshes"].size(); ++m) {
+    double step = 0;
+    for (const Json& n : packed.json["nodes"].items) {
+      if (n.has("mesh") && n["mesh"].asInt() == static_cast<int>(m) && n.has("scale")) step = n["scale"][0].number;
+    }
+    const std::vector<GlbTriangle> a = plain.triangles(static_cast<int>(m)), b = packed.triangles(static_cast<int>(m));
+    EXPECT_EQ(unmatchedTriangles(a, b, step / 2 + 1e-6, 0.02), 0u)
+        << "mesh " << plain.json["meshes"][m]["name"].text << ", " << a.size() << " triangles, step " << step;
+  }
+  for (const Json& n : plain.json["nodes"].items) {
+    if (!n.has("extensions") || !n["extensions"].has("EXT_mesh_gpu_instancing")) continue;
+    const std::vector<GlbInstance> a = plain.instances(n), b = packed.instances(packed.node(n["name"].text));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].translation, b[i].translation);
+      EXPECT_EQ(a[i].rotation, b[i].rotation);
+      EXPECT_EQ(a[i].scale, b[i].scale);
+    }
+  }
 }
 
 }  // namespace morwenth::testkit

@@ -7,6 +7,7 @@
 // without area, lines output.pov cannot hold, branches and blobs whose
 // numbers would pass the range of a single).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ const std::vector<GltfCase>& generatedGltfCases();
 // the look-at point, up towards the sky, vertical field of view
 // 2 atan(0.5 / direction), aspect 4:3.
 void expectCameraOfScene(const GlbFile& glb, const std::string& povScene);
+
+// Runs `words` with gltf and again with -compress, each on a fresh copy
+// made by `make`, and expects the packed file to draw the plain file's
+// triangles (mesh by mesh: materials and palette pixels the same, corners
+// within half the position step its node scales by, normals within the
+// 8-bit octahedral steps) and the same instances, with both extensions
+// required. The plain file is checked against the tracer's roads elsewhere.
+void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, const std::string& words, const std::string& glbName);
 
 }  // namespace morwenth::testkit
 

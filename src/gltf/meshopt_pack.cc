@@ -1,0 +1,92 @@
+#include "gltf/meshopt_pack.h"
+
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace morwenth {
+
+namespace {
+
+std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t count, std::size_t stride) {
+  std::string out(meshopt_encodeVertexBufferBound(count, stride), '\0');
+  const std::size_t n = meshopt_encodeVertexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(), data.data(),
+                                                   count, stride);
+  if (n == 0) throw std::logic_error("meshopt vertex codec without room");
+  out.resize(n);
+  return out;
+}
+
+}  // namespace
+
+PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
+                            bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
+                            const PositionSteps& steps) {
+  const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
+  // Triangles in the cache's order, then vertices in the order they are
+  // first fetched (which renumbers the indices).
+  std::vector<std::uint32_t> remap(vertices);
+  std::size_t used = 0;
+  {
+    std::vector<std::uint32_t> ordered(indices.size());
+    meshopt_optimizeVertexCache(ordered.data(), indices.data(), indices.size(), vertices);
+    used = meshopt_optimizeVertexFetchRemap(remap.data(), ordered.data(), ordered.size(), vertices);
+    meshopt_remapIndexBuffer(indices.data(), ordered.data(), ordered.size(), remap.data());
+  }
+
+  // The vertices only now, past the optimizers' own tables.
+  std::string vertexBytes = readVertices();
+  if (vertexBytes.size() != vertices * stride) throw std::logic_error("packed vertices of a wrong length");
+  PackedGeometry p;
+  p.vertices = used;
+  const std::size_t positionStride = steps.quantized ? 8 : 12;
+  std::vector<unsigned char> positions(used * positionStride, 0), uv(coordinates ? used * 4 : 0, 0);
+  std::vector<float> unit(normals ? used * 4 : 0, 0);
+  p.min = {INFINITY, INFINITY, INFINITY};
+  p.max = {-INFINITY, -INFINITY, -INFINITY};
+  for (std::size_t v = 0; v < vertices; ++v) {
+    const std::uint32_t to = remap[v];
+    if (to == ~0u) continue;
+    const char* from = vertexBytes.data() + v * stride;
+    float xyz[3];
+    std::memcpy(xyz, from, 12);
+    for (std::size_t k = 0; k < 3; ++k) {
+      double stored = xyz[k];
+      if (steps.quantized) {
+        const double q = std::clamp(std::round((xyz[k] - steps.origin[k]) / steps.step), 0.0, kMostStep);
+        const auto word = static_cast<std::uint16_t>(q);
+        std::memcpy(positions.data() + to * 8 + 2 * k, &word, 2);
+        stored = q;
+      } else {
+        std::memcpy(positions.data() + to * 12 + 4 * k, &xyz[k], 4);
+      }
+      p.min[k] = std::min(p.min[k], stored);
+      p.max[k] = std::max(p.max[k], stored);
+    }
+    if (normals) std::memcpy(unit.data() + to * 4, from + 12, 12);
+    if (coordinates) std::memcpy(uv.data() + to * 4, from + (normals ? 24 : 12), 4);
+  }
+  std::string().swap(vertexBytes);
+  std::vector<std::uint32_t>().swap(remap);
+  p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
+  std::vector<unsigned char>().swap(positions);
+  if (normals) {
+    std::vector<unsigned char> octahedral(used * 4, 0);
+    meshopt_encodeFilterOct(octahedral.data(), used, 4, 8, unit.data());
+    std::vector<float>().swap(unit);
+    p.normals = {encodeVertices(octahedral, used, 4), 4, used};
+  }
+  if (coordinates) p.coordinates = {encodeVertices(uv, used, 4), 4, used};
+  std::string out(meshopt_encodeIndexBufferBound(indices.size(), used), '\0');
+  const std::size_t n =
+      meshopt_encodeIndexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(), indices.data(), indices.size());
+  if (n == 0) throw std::logic_error("meshopt index codec without room");
+  out.resize(n);
+  p.indices = {out, shortIndices ? 2u : 4u, indices.size()};
+  return p;
+}
+
+}  // namespace morwenth

@@ -1,0 +1,45 @@
+#ifndef MORWENTH_GLTF_VERTEX_WELD_H_
+#define MORWENTH_GLTF_VERTEX_WELD_H_
+
+// The vertices of one part of a geometry, each kept once: a corner whose
+// vertex is already in the part takes that vertex's number. Vertices are
+// equal when their numbers' bits are (so -0 and 0 stay apart, and the file
+// is the same on every machine).
+
+#include <cstdint>
+#include <vector>
+
+namespace morwenth {
+
+// A corner's vertex: position, normal (zero when the file holds none) and
+// the palette entry (zero without a palette). No padding: compared and
+// hashed as bytes.
+struct WeldVertex {
+  float position[3];
+  float normal[3];
+  std::uint32_t entry;
+};
+
+// The same hash wherever a vertex is welded, so a worker's can be reused.
+std::uint64_t weldHash(const WeldVertex& v);
+
+class VertexWeld {
+ public:
+  // The vertex's number in the part; `added` tells whether it is new there.
+  std::uint32_t find(const WeldVertex& v, std::uint64_t hash, bool& added);
+  std::size_t size() const { return vertices_.size(); }
+  // Starts a new part, its memory kept for it.
+  void clear();
+  // Starts a new part and gives the memory back.
+  void release();
+
+ private:
+  void grow();
+  std::vector<WeldVertex> vertices_;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> slots_;  // a vertex number + 1; 0 is a free slot
+};
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_GLTF_VERTEX_WELD_H_
