@@ -7,7 +7,7 @@
 // baseName + ".glb". Missing colour files are left out and named as on the
 // POV-Ray road, which ends the same way.
 
-#include "gltf/glb_writer.h"
+#include "glb/glb_writer.h"
 #include "run/run.h"
 #include "text/text_file.h"
 #include "viewer/viewer_info.h"

@@ -23,7 +23,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gltf/glb_writer.h"
+#include "glb/glb_writer.h"
 #include "gltf/gltf_axes.h"
 #include "lsystem/cylinder_line.h"
 

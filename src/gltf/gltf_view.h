@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gltf/glb_writer.h"
+#include "glb/glb_writer.h"
 #include "viewer/viewer_info.h"
 
 namespace morwenth {

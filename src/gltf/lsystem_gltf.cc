@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "glb/glb_writer.h"
 #include "gltf/blob_gltf.h"
 #include "gltf/cylinder_mesh.h"
-#include "gltf/glb_writer.h"
 #include "gltf/gltf_axes.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"

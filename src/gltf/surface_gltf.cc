@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gltf/glb_writer.h"
+#include "glb/glb_writer.h"
 #include "gltf/gltf_axes.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"

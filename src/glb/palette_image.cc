@@ -1,4 +1,4 @@
-#include "gltf/palette_image.h"
+#include "glb/palette_image.h"
 
 #include <cmath>
 #include <string_view>

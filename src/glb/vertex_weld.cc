@@ -1,4 +1,4 @@
-#include "gltf/vertex_weld.h"
+#include "glb/vertex_weld.h"
 
 #include <algorithm>
 #include <array>

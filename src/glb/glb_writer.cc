@@ -1,4 +1,4 @@
-#include "gltf/glb_writer.h"
+#include "glb/glb_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "base/failure.h"
 #include "base/version.h"
-#include "gltf/meshopt_pack.h"
+#include "glb/meshopt_pack.h"
 
 namespace morwenth {
 

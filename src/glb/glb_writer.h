@@ -1,5 +1,5 @@
-#ifndef MORWENTH_GLTF_GLB_WRITER_H_
-#define MORWENTH_GLTF_GLB_WRITER_H_
+#ifndef MORWENTH_GLB_GLB_WRITER_H_
+#define MORWENTH_GLB_GLB_WRITER_H_
 
 // One binary glTF 2.0 file (.glb) written as its data comes, memory flat
 // however many triangles it holds.
@@ -37,10 +37,10 @@
 #include <string_view>
 #include <vector>
 
-#include "gltf/meshopt_pack.h"
-#include "gltf/palette_image.h"
-#include "gltf/spill_file.h"
-#include "gltf/vertex_weld.h"
+#include "glb/meshopt_pack.h"
+#include "glb/palette_image.h"
+#include "glb/spill_file.h"
+#include "glb/vertex_weld.h"
 #include "text/text_file.h"
 
 namespace morwenth {
@@ -250,4 +250,4 @@ class GlbWriter {
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_GLTF_GLB_WRITER_H_
+#endif  // MORWENTH_GLB_GLB_WRITER_H_

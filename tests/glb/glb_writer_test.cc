@@ -4,7 +4,7 @@
 // padding only to the 4-byte alignment; bounds are the float32 values
 // themselves; the palette's pixels are the colours given.
 
-#include "gltf/glb_writer.h"
+#include "glb/glb_writer.h"
 
 #include <cmath>
 #include <algorithm>

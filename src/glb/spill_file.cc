@@ -1,4 +1,4 @@
-#include "gltf/spill_file.h"
+#include "glb/spill_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#ifndef MORWENTH_GLTF_PALETTE_IMAGE_H_
-#define MORWENTH_GLTF_PALETTE_IMAGE_H_
+#ifndef MORWENTH_GLB_PALETTE_IMAGE_H_
+#define MORWENTH_GLB_PALETTE_IMAGE_H_
 
 // A row of colours as a PNG image, one pixel each: the texture through
 // which one primitive draws triangles of many colours. A texture, unlike a
@@ -25,4 +25,4 @@ std::array<std::uint16_t, 2> paletteCoordinates(std::uint32_t index, std::size_t
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_GLTF_PALETTE_IMAGE_H_
+#endif  // MORWENTH_GLB_PALETTE_IMAGE_H_

@@ -1,5 +1,5 @@
-#ifndef MORWENTH_GLTF_MESHOPT_PACK_H_
-#define MORWENTH_GLTF_MESHOPT_PACK_H_
+#ifndef MORWENTH_GLB_MESHOPT_PACK_H_
+#define MORWENTH_GLB_MESHOPT_PACK_H_
 
 // One welded geometry made small for EXT_meshopt_compression with
 // KHR_mesh_quantization: its triangles in the vertex cache's order and its
@@ -52,4 +52,4 @@ PackedGeometry packGeometry(const std::function<std::string()>& readVertices, st
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_GLTF_MESHOPT_PACK_H_
+#endif  // MORWENTH_GLB_MESHOPT_PACK_H_

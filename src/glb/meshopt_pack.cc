@@ -1,4 +1,4 @@
-#include "gltf/meshopt_pack.h"
+#include "glb/meshopt_pack.h"
 
 #include <meshoptimizer.h>
 

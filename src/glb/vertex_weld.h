@@ -1,5 +1,5 @@
-#ifndef MORWENTH_GLTF_VERTEX_WELD_H_
-#define MORWENTH_GLTF_VERTEX_WELD_H_
+#ifndef MORWENTH_GLB_VERTEX_WELD_H_
+#define MORWENTH_GLB_VERTEX_WELD_H_
 
 // The vertices of one part of a geometry, each kept once: a corner whose
 // vertex is already in the part takes that vertex's number. Vertices are
@@ -42,4 +42,4 @@ class VertexWeld {
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_GLTF_VERTEX_WELD_H_
+#endif  // MORWENTH_GLB_VERTEX_WELD_H_
