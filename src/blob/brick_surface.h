@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "blob/blob_component.h"
+#include "base/point3.h"
 #include "blob/blob_grid.h"
 #include "blob/blob_sink.h"
 
 namespace morwenth {
 
 struct BlobVertex {
-  float position[3];
-  float normal[3];
+  Point3 position;
+  Point3 normal;
 };
 
 // Room one worker reuses from brick to brick.

@@ -153,7 +153,7 @@ void VertexBlock::weldFor(const VertexForm& form) {
   welded = true;
 }
 
-void VertexBlock::put(const Vec3f& position, const Vec3f& normal, std::uint32_t entry) {
+void VertexBlock::put(const Point3& position, const Point3& normal, std::uint32_t entry) {
   WeldVertex v{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, entry};
   refuseNonFinite(v.position, 3);
   refuseNonFinite(v.normal, 3);
@@ -162,9 +162,11 @@ void VertexBlock::put(const Vec3f& position, const Vec3f& normal, std::uint32_t 
 }
 
 void InstanceBlock::put(const InstanceRecord& r) {
-  putFloats(translations, r.translation.data(), 3);
+  const float translation[3] = {r.translation.x, r.translation.y, r.translation.z};
+  const float scale[3] = {r.scale.x, r.scale.y, r.scale.z};
+  putFloats(translations, translation, 3);
   putFloats(rotations, r.rotation.data(), 4);
-  putFloats(scales, r.scale.data(), 3);
+  putFloats(scales, scale, 3);
   ++count;
 }
 
@@ -313,7 +315,7 @@ std::uint32_t GlbWriter::weld(Geometry& g, const WeldVertex& v, std::uint64_t ha
     n += 4;
   }
   g.vertexList.put(*this, std::string_view(bytes, n));
-  g.bounds.take(Vec3f{v.position[0], v.position[1], v.position[2]});
+  g.bounds.take(Point3{v.position[0], v.position[1], v.position[2]});
   ++g.vertices;
   return number;
 }
@@ -357,7 +359,7 @@ void GlbWriter::flushIndices(Geometry& g) {
   indexBytes_.clear();
 }
 
-void GlbWriter::putVertex(int geometry, const Vec3f& position, const Vec3f& normal, std::uint32_t entry) {
+void GlbWriter::putVertex(int geometry, const Point3& position, const Point3& normal, std::uint32_t entry) {
   const WeldVertex corner{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, entry};
   refuseNonFinite(corner.position, 3);
   refuseNonFinite(corner.normal, 3);
@@ -394,8 +396,8 @@ void GlbWriter::putInstances(int instances, const InstanceBlock& block) {
   std::memcpy(s.data(), block.scales.data(), block.scales.size());
   for (std::size_t i = 0; i + 2 < n; i += 3) {
     const float reach = 2 * std::max({std::fabs(s[i]), std::fabs(s[i + 1]), std::fabs(s[i + 2])});
-    instanceReach_.take(Vec3f{t[i] - reach, t[i + 1] - reach, t[i + 2] - reach});
-    instanceReach_.take(Vec3f{t[i] + reach, t[i + 1] + reach, t[i + 2] + reach});
+    instanceReach_.take(Point3{t[i] - reach, t[i + 1] - reach, t[i + 2] - reach});
+    instanceReach_.take(Point3{t[i] + reach, t[i + 1] + reach, t[i + 2] + reach});
   }
 }
 
@@ -639,7 +641,7 @@ class GlbWriter::JsonText {
     if (bounds != nullptr) {
       for (int side = 0; side < 2; ++side) {
         a.raw(side == 0 ? ",\"min\":[" : ",\"max\":[");
-        const Vec3f& v = side == 0 ? bounds->min : bounds->max;
+        const Point3& v = side == 0 ? bounds->min : bounds->max;
         for (int k = 0; k < 3; ++k) {
           if (k > 0) a.raw(",");
           a.exact(v[static_cast<std::size_t>(k)]);

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/point3.h"
 #include "glb/meshopt_pack.h"
 #include "glb/palette_image.h"
 #include "glb/spill_file.h"
@@ -45,15 +46,14 @@
 
 namespace morwenth {
 
-using Vec3f = std::array<float, 3>;
 
 // The smallest box holding the positions put so far.
 struct Bounds {
-  Vec3f min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+  Point3 min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
             std::numeric_limits<float>::infinity()};
-  Vec3f max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+  Point3 max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
             -std::numeric_limits<float>::infinity()};
-  void take(const Vec3f& p) {
+  void take(const Point3& p) {
     for (int k = 0; k < 3; ++k) {
       if (p[k] < min[k]) min[k] = p[k];
       if (p[k] > max[k]) max[k] = p[k];
@@ -83,7 +83,7 @@ struct VertexForm {
 struct VertexBlock {
   std::vector<WeldVertex> vertices;
   std::uint64_t count = 0;
-  void put(const Vec3f& position, const Vec3f& normal, std::uint32_t entry = 0);
+  void put(const Point3& position, const Point3& normal, std::uint32_t entry = 0);
   void clear() {
     vertices.clear();
     count = 0;
@@ -105,9 +105,9 @@ constexpr std::size_t kVertexBytes = 24;
 
 // One instance of a mesh drawn with EXT_mesh_gpu_instancing.
 struct InstanceRecord {
-  Vec3f translation;
+  Point3 translation;
   std::array<float, 4> rotation;  // unit quaternion x, y, z, w
-  Vec3f scale;
+  Point3 scale;
 };
 
 // Instances gathered in memory, one list per attribute as the file holds them.
@@ -126,10 +126,10 @@ struct InstanceBlock {
 // A pbrMetallicRoughness material; colours linear.
 struct GlbMaterial {
   std::string name;
-  Vec3f baseColour{1, 1, 1};
+  std::array<float, 3> baseColour{1, 1, 1};
   float metallic = 0;
   float roughness = 0.5f;
-  Vec3f emissive{0, 0, 0};
+  std::array<float, 3> emissive{0, 0, 0};
   bool doubleSided = true;
   // Base colour and emissive share both multiplied by the palette texture.
   bool palette = false;
@@ -153,7 +153,7 @@ struct GlbCamera {
 struct GlbLight {
   std::string name;
   std::array<double, 3> position{};
-  Vec3f colour{1, 1, 1};
+  std::array<float, 3> colour{1, 1, 1};
   double intensity = 1;
 };
 
@@ -191,7 +191,7 @@ class GlbWriter {
   // The data, after start(). Each vertex of the block is a corner, three a
   // triangle.
   void putVertices(int geometry, const VertexBlock& block);
-  void putVertex(int geometry, const Vec3f& position, const Vec3f& normal, std::uint32_t entry = 0);
+  void putVertex(int geometry, const Point3& position, const Point3& normal, std::uint32_t entry = 0);
   // The block's vertices are shapes of `shapeVertices` vertices each, whose
   // corners are `shapeIndices` (`indices` of them) into the shape's own
   // vertices. A shape stays in one part, its vertices in its order where

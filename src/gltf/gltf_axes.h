@@ -29,7 +29,6 @@ double length(const Vec3d& a);
 
 inline Vec3d gltfFromPov(const Point3& p) { return {p.x, p.y, -static_cast<double>(p.z)}; }
 inline Vec3d gltfFromViewer(const Point3& p) { return {p.x, p.z, -static_cast<double>(p.y)}; }
-inline Vec3d gltfFromViewer(const Vertex& v) { return {v.x, v.z, -static_cast<double>(v.y)}; }
 
 // A 3x3 matrix by rows.
 using Matrix3 = std::array<std::array<double, 3>, 3>;

@@ -52,7 +52,7 @@ void addViewerLights(GlbWriter& glb, const ViewerInfo& info) {
   const float raised = secondLightHeight(from.z);
   const Vec3d places[2] = {gltfFromPov({0, from.z, from.y}), gltfFromPov({from.x, raised, from.y})};
   const float grey = linearFromDisplay(kGray60);
-  const Vec3f colours[2] = {{1, 1, 1}, {grey, grey, grey}};
+  const std::array<float, 3> colours[2] = {{1, 1, 1}, {grey, grey, grey}};
   const char* names[2] = {"Light (white)", "Light (60% grey, above the camera)"};
   for (int i = 0; i < 2; ++i) {
     GlbLight light;

@@ -115,7 +115,7 @@ int keyOf(const Plan& plan, std::string_view colourName, int mapIndex) {
   return *n;
 }
 
-Vec3f asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
+Point3 asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
   const int key = keyOf(plan, leaf.colourName, leaf.mapIndex);
@@ -123,7 +123,7 @@ void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
   const Vec3d a = gltfFromPov(leaf.corner[0]), b = gltfFromPov(leaf.corner[2]), c = gltfFromPov(leaf.corner[1]);
   const Vec3d n = cross(b - a, c - a);
   const double size = length(n);
-  const Vec3f normal = asFloats((1.0 / size) * n);
+  const Point3 normal = asFloats((1.0 / size) * n);
   if (!(size > 0) || !std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2])) {
     ++to.flatLeaves;
     return;

@@ -25,7 +25,7 @@ namespace {
 constexpr Look kPlainLook{0.15f, 0.6f, 0};
 constexpr Look kMetalLook{0.15f, 0.3f, 0.6f};
 
-Vec3f asFloats(const Vertex& v) { return {v.x, v.z, -v.y}; }
+Point3 asFloats(const Point3& v) { return {v.x, v.z, -v.y}; }
 
 // The triangles of a pass, their corners in order.
 struct SurfaceCorners {
@@ -79,7 +79,7 @@ class SurfacePart final : public TrianglePart {
   // With a map each corner names its colour's palette entry.
   void putTriangle(const Triangle& t, int colour) {
     const Triangle cut = cutCorners(t);
-    const std::optional<Vertex> normal = patchNormal(cut);
+    const std::optional<Point3> normal = patchNormal(cut);
     if (!normal) {
       ++lists.degenerate;
       return;
@@ -87,7 +87,7 @@ class SurfacePart final : public TrianglePart {
     ++lists.triangles;
     const auto entry = static_cast<std::uint32_t>(byColour_ ? colour : 0);
     for (const std::size_t k : {0, 2, 1}) {
-      const Vertex n = smooth_ != nullptr ? cornerNormal(*smooth_, cut.v[k], *normal) : *normal;
+      const Point3 n = smooth_ != nullptr ? cornerNormal(*smooth_, cut.v[k], *normal) : *normal;
       lists.corners.put(asFloats(cut.v[k]), asFloats(n), entry);
     }
   }

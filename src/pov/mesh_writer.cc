@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kLineRoom = 128 + 18 * (kFormRoom + 2);
 
 // "<x ,z ,y >": a point of the viewer in POV-Ray's axes.
-char* putPoint(CornerForms& forms, char* out, const Vertex& v) {
+char* putPoint(CornerForms& forms, char* out, const Point3& v) {
   *out++ = '<';
   out = putCornerForm(forms, out, v.x);
   *out++ = ',';
@@ -41,7 +41,7 @@ std::string colourTextureName(int colourIndex) { return "Colour_" + std::to_stri
 
 void writeMeshTriangle(MeshOutput& to, const Triangle& t, int colourIndex) {
   const Triangle cut = cutCorners(t);
-  const std::optional<Vertex> normal = patchNormal(cut);
+  const std::optional<Point3> normal = patchNormal(cut);
   if (!normal) {
     ++to.degenerateCount;
     return;

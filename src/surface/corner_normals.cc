@@ -25,7 +25,7 @@ struct Key {
   std::uint32_t x, y, z;
 };
 
-Key keyOf(const Vertex& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
+Key keyOf(const Point3& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
 
 std::uint64_t hashOf(const Key& k) {
   std::uint64_t h = k.x * 0x9e3779b97f4a7c15ull ^ k.y * 0xc2b2ae3d27d4eb4full ^ k.z * 0x165667b19e3779f9ull;
@@ -104,9 +104,9 @@ void addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&
 
 CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)) {}
 
-void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Vertex& unit) {
+void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Point3& unit) {
   const std::int64_t sx = steps(unit.x), sy = steps(unit.y), sz = steps(unit.z);
-  for (const Vertex& corner : cut.v) {
+  for (const Point3& corner : cut.v) {
     const Key k = keyOf(corner);
     batch.corners.push_back({hashOf(k), k.x, k.y, k.z, {sx, sy, sz}});
   }
@@ -135,13 +135,13 @@ void flushCorners(CornerBatch& batch) {
   }
 }
 
-void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit) {
+void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Point3& unit) {
   CornerBatch batch(normals);
   addTriangleNormal(batch, cut, unit);
   flushCorners(batch);
 }
 
-Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Vertex& ownNormal) {
+Point3 cornerNormal(const CornerNormals& normals, const Point3& corner, const Point3& ownNormal) {
   const Key k = keyOf(corner);
   const std::uint64_t hash = hashOf(k);
   const Shard& n = normals.shards[shardOf(hash)];
@@ -178,7 +178,7 @@ std::size_t cornerNormalsBytes(const CornerNormals& normals) {
 
 void gatherTriangle(CornerBatch& batch, const Triangle& t) {
   const Triangle cut = cutCorners(t);
-  if (const std::optional<Vertex> unit = unitNormal(cut)) addTriangleNormal(batch, cut, *unit);
+  if (const std::optional<Point3> unit = unitNormal(cut)) addTriangleNormal(batch, cut, *unit);
 }
 
 CornerNormals gatherCornerNormals(TextReader& data, TriangleSource source) {

@@ -62,8 +62,8 @@ struct CornerBatch {
 // Adds the unit normal of a triangle to each of its cut corners: into the
 // batch (taken into its table when it has grown), or straight into the
 // table. Either is safe on several threads at once.
-void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Vertex& unit);
-void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Vertex& unit);
+void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Point3& unit);
+void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Point3& unit);
 
 // Takes what the batch holds into its table.
 void flushCorners(CornerBatch& batch);
@@ -75,7 +75,7 @@ std::size_t cornerCount(const CornerNormals& normals);
 // `ownNormal`: the corner's sum divided by its length (a single) and cut to
 // five decimals, as a patch's normal is; the triangle's own normal where
 // the corner is its alone or the normals there cancel.
-Vertex cornerNormal(const CornerNormals& normals, const Vertex& corner, const Vertex& ownNormal);
+Point3 cornerNormal(const CornerNormals& normals, const Point3& corner, const Point3& ownNormal);
 
 // The bytes the table holds, for the benchmark and the tests.
 std::size_t cornerNormalsBytes(const CornerNormals& normals);

@@ -53,7 +53,7 @@ bool gatherPlainLine(CornerBatch& smooth, const std::string& line) {
   for (std::size_t k = 0; k < 9; ++k) {
     if (!(std::fabs(n[k]) < 0x1.ffffffp127)) return false;
     const auto f = static_cast<float>(n[k]);
-    Vertex& v = t.v[k / 3];
+    Point3& v = t.v[k / 3];
     (k % 3 == 0 ? v.x : k % 3 == 1 ? v.y : v.z) = f;
   }
   try {

@@ -9,7 +9,7 @@ namespace morwenth {
 
 namespace {
 
-Vertex polygonVertex(const std::string& line) {
+Point3 polygonVertex(const std::string& line) {
   const VertexNumbers n = parseVertexText(line);
   return {single(n.a), single(-n.b), single(n.c + 1)};
 }
@@ -23,7 +23,7 @@ const std::string& readGroupLine(TextReader& data, std::string& line) {
   return line;
 }
 
-Vertex asRead(const VertexNumbers& n) { return {single(n.a), single(n.b), single(n.c)}; }
+Point3 asRead(const VertexNumbers& n) { return {single(n.a), single(n.b), single(n.c)}; }
 
 }  // namespace
 

@@ -37,19 +37,19 @@ Triangle cutCorners(const Triangle& t) {
   return cut;
 }
 
-std::optional<Vertex> patchNormal(const Triangle& cut) {
+std::optional<Point3> patchNormal(const Triangle& cut) {
   const CrossProduct n = crossProduct(cut);
   if (n.length == 0) return std::nullopt;
   const double against = -static_cast<double>(n.length);
-  return Vertex{cutNormalComponent(n.x / against), cutNormalComponent(n.y / against),
+  return Point3{cutNormalComponent(n.x / against), cutNormalComponent(n.y / against),
                 cutNormalComponent(n.z / against)};
 }
 
-std::optional<Vertex> unitNormal(const Triangle& cut) {
+std::optional<Point3> unitNormal(const Triangle& cut) {
   const CrossProduct n = crossProduct(cut);
   if (n.length == 0) return std::nullopt;
   const double against = -static_cast<double>(n.length);
-  return Vertex{single(n.x / against), single(n.y / against), single(n.z / against)};
+  return Point3{single(n.x / against), single(n.y / against), single(n.z / against)};
 }
 
 }  // namespace morwenth

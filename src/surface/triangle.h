@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+#include "base/point3.h"
+
 namespace morwenth {
 
 // The two kinds of data file whose triangles the surface roads read.
@@ -17,13 +19,9 @@ enum class TriangleSource {
   triangleData,  // one triangle a line
 };
 
-struct Vertex {
-  float x = 0, y = 0, z = 0;
-};
-
 // The three corners in the order of their lines.
 struct Triangle {
-  std::array<Vertex, 3> v;
+  std::array<Point3, 3> v;
 };
 
 // Every corner coordinate cut to four decimals, toward minus infinity.
@@ -32,11 +30,11 @@ Triangle cutCorners(const Triangle& t);
 // The normal a patch carries, worked out from the cut corners: the cross
 // product (V2 - V1) x (V3 - V1) turned round, divided by its length and cut
 // to five decimals. Nothing for a triangle whose normal has length 0.
-std::optional<Vertex> patchNormal(const Triangle& cut);
+std::optional<Point3> patchNormal(const Triangle& cut);
 
 // The same unit normal, not cut: each component the single nearest to it.
 // Smoothing sums these, so the cut is made once, on the mean.
-std::optional<Vertex> unitNormal(const Triangle& cut);
+std::optional<Point3> unitNormal(const Triangle& cut);
 
 // A normal component as the patches write it: cut to five decimals toward
 // minus infinity, worked out in double and only then stored, so the value it

@@ -37,9 +37,9 @@ ColourRules patchColourRules(const Run& run, const ViewerInfo& info, const Heigh
 }
 
 int colourIndexOf(const Triangle& t, const ColourRules& rules) {
-  const Vertex& a = t.v[0];
-  const Vertex& b = t.v[1];
-  const Vertex& c = t.v[2];
+  const Point3& a = t.v[0];
+  const Point3& b = t.v[1];
+  const Point3& c = t.v[2];
   const float ax = single(std::fabs((static_cast<double>(a.x) + b.x + c.x) / 3.0));
   const float ay = single(std::fabs((static_cast<double>(a.y) + b.y + c.y) / 3.0));
   const float mz = single((static_cast<double>(a.z) + b.z + c.z) / 3.0);

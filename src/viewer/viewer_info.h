@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/point3.h"
 #include "run/run.h"
 
 namespace morwenth {
@@ -17,10 +18,6 @@ namespace morwenth {
 constexpr long kInfoLines = 31;
 
 // A point in the viewer's own axis order.
-struct Point3 {
-  float x = 0, y = 0, z = 0;
-};
-
 // Every component cut to three decimals, as the ViVid roads and the colour
 // rules of the surface roads read the viewer's points.
 Point3 cutPointTo3(const Point3& p);

@@ -17,7 +17,7 @@ constexpr std::size_t kLineRoom = 64 + 6 * kFormRoom;
 
 void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
   const Triangle cut = cutCorners(t);
-  const std::optional<Vertex> normal = patchNormal(cut);
+  const std::optional<Point3> normal = patchNormal(cut);
   if (!normal) {
     ++to.degenerateCount;
     return;
@@ -29,7 +29,7 @@ void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
   std::string_view normalPiece[3];
   const std::size_t distinctNormals = to.smooth != nullptr ? 3 : 1;
   for (std::size_t i = 0; i < distinctNormals; ++i) {
-    const Vertex n = to.smooth != nullptr ? cornerNormal(*to.smooth, cut.v[i], *normal) : *normal;
+    const Point3 n = to.smooth != nullptr ? cornerNormal(*to.smooth, cut.v[i], *normal) : *normal;
     char* normalEnd = putText(normalText[i], " normal ");
     normalEnd = writePrintForm(normalEnd, n.x);
     normalEnd = writePrintForm(normalEnd, n.y);

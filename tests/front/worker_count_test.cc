@@ -153,7 +153,7 @@ std::string generatorLines(int count) {
   return text;
 }
 
-// Vertex lines of a hilly grid, three a triangle; some groups are preceded
+// Point3 lines of a hilly grid, three a triangle; some groups are preceded
 // by passed-over lines, some triangles are degenerate (a corner repeated).
 std::string polygonData(int triangles) {
   std::string text = "surface {\r\n";

@@ -24,8 +24,8 @@ namespace {
 using testkit::GlbFile;
 using testkit::ScratchDir;
 
-Vec3f at(float x) { return {x, 2 * x, -x}; }
-const Vec3f kUp{0, 1, 0};
+Point3 at(float x) { return {x, 2 * x, -x}; }
+const Point3 kUp{0, 1, 0};
 
 GlbFile written(const ScratchDir& dir, void (*fill)(GlbWriter&)) {
   {
@@ -65,7 +65,7 @@ TEST(GlbWriter, InterleavedCornersAreWeldedInTheirOwnGeometries) {
     const float corners[2][6] = {{0, 1, 2, 2, 1, 3}, {10, 11, 12, 12, 11, 13}};
     for (int i = 0; i < 6; ++i) {
       glb.putVertex(a, at(corners[0][i]), kUp);
-      glb.putVertex(b, at(corners[1][i]), i == 5 ? Vec3f{1, 0, 0} : kUp);
+      glb.putVertex(b, at(corners[1][i]), i == 5 ? Point3{1, 0, 0} : kUp);
     }
     // A shape of two vertices whose triangle uses one of them twice.
     VertexBlock block;
@@ -102,8 +102,8 @@ TEST(GlbWriter, AGeometryWithoutNormalsIsWeldedByPositionAlone) {
     const int g = glb.addGeometry({false, false});
     glb.addPrimitive(glb.addMesh("Flat"), g, glb.addMaterial({}));
     glb.start();
-    for (const Vec3f& p : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, 1, 0}}) glb.putVertex(g, p, {0, 0, 1});
-    for (const Vec3f& p : {Vec3f{1, 0, 0}, Vec3f{1, 1, 0}, Vec3f{0, 1, 0}}) glb.putVertex(g, p, {0, 0, -1});
+    for (const Point3& p : {Point3{0, 0, 0}, Point3{1, 0, 0}, Point3{0, 1, 0}}) glb.putVertex(g, p, {0, 0, 1});
+    for (const Point3& p : {Point3{1, 0, 0}, Point3{1, 1, 0}, Point3{0, 1, 0}}) glb.putVertex(g, p, {0, 0, -1});
     glb.finish();
   });
   EXPECT_FALSE(primitiveOf(f, 0, 0)["attributes"].has("NORMAL"));
@@ -138,7 +138,7 @@ TEST(GlbWriter, ManyVerticesTakeWideIndices) {
 // a worker welded, or in blocks across a part's end.
 TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
   // Two triangles sharing an edge, eight times over, in parts of 9 corners.
-  std::vector<Vec3f> corners;
+  std::vector<Point3> corners;
   for (int i = 0; i < 8; ++i) {
     for (const float x : {0.0f, 1.0f, 2.0f, 2.0f, 1.0f, 3.0f}) corners.push_back(at(x));
   }

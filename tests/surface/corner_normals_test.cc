@@ -20,13 +20,13 @@ CornerNormals gathered(const std::string& lines) {
   return gatherCornerNormals(data, TriangleSource::triangleData);
 }
 
-void expectNormal(const Vertex& n, float x, float y, float z) {
+void expectNormal(const Point3& n, float x, float y, float z) {
   EXPECT_EQ(n.x, x);
   EXPECT_EQ(n.y, y);
   EXPECT_EQ(n.z, z);
 }
 
-const Vertex kOwn{9, 9, 9};  // stands for the triangle's own normal
+const Point3 kOwn{9, 9, 9};  // stands for the triangle's own normal
 
 // Two triangles folded along the edge (0, 0, 0)-(0, 1, 0): one in the plane
 // z = 0 (normal, turned round, (0, 0, -1)), one in x = 0 ((-1, 0, 0)).
@@ -65,9 +65,9 @@ TEST(CornerNormals, TheOrderOfTheTrianglesChangesNothing) {
     backward += fan[fan.size() - 1 - i];
   }
   const CornerNormals a = gathered(forward), b = gathered(backward);
-  for (const Vertex& corner : {Vertex{0, 0, 0}, Vertex{1, 0, 0.3f}, Vertex{-0.6f, 0.8f, 0.9f}}) {
-    const Vertex na = cornerNormal(a, cutCorners({{corner, corner, corner}}).v[0], kOwn);
-    const Vertex nb = cornerNormal(b, cutCorners({{corner, corner, corner}}).v[0], kOwn);
+  for (const Point3& corner : {Point3{0, 0, 0}, Point3{1, 0, 0.3f}, Point3{-0.6f, 0.8f, 0.9f}}) {
+    const Point3 na = cornerNormal(a, cutCorners({{corner, corner, corner}}).v[0], kOwn);
+    const Point3 nb = cornerNormal(b, cutCorners({{corner, corner, corner}}).v[0], kOwn);
     EXPECT_NE(na.x, 9);
     EXPECT_EQ(na.x, nb.x);
     EXPECT_EQ(na.y, nb.y);
@@ -105,9 +105,9 @@ TEST(CornerNormals, ThreadsAddingAtOnceGiveTheSumsOfOne) {
     for (int i = 0; i < cells; ++i) {
       const auto x = static_cast<float>(i), y = static_cast<float>(j);
       const auto h = [](float u, float v) { return 0.01f * u * u - 0.02f * v; };
-      cuts.push_back(cutCorners({{Vertex{x, y, h(x, y)}, Vertex{x + 1, y, h(x + 1, y)}, Vertex{x, y + 1, h(x, y + 1)}}}));
-      cuts.push_back(cutCorners({{Vertex{x + 1, y, h(x + 1, y)}, Vertex{x + 1, y + 1, h(x + 1, y + 1)},
-                                  Vertex{x, y + 1, h(x, y + 1)}}}));
+      cuts.push_back(cutCorners({{Point3{x, y, h(x, y)}, Point3{x + 1, y, h(x + 1, y)}, Point3{x, y + 1, h(x, y + 1)}}}));
+      cuts.push_back(cutCorners({{Point3{x + 1, y, h(x + 1, y)}, Point3{x + 1, y + 1, h(x + 1, y + 1)},
+                                  Point3{x, y + 1, h(x, y + 1)}}}));
     }
   }
   CornerNormals one, four;
@@ -126,8 +126,8 @@ TEST(CornerNormals, ThreadsAddingAtOnceGiveTheSumsOfOne) {
   for (std::thread& t : threads) t.join();
   ASSERT_EQ(cornerCount(four), cornerCount(one));
   for (const Triangle& t : cuts) {
-    for (const Vertex& corner : t.v) {
-      const Vertex a = cornerNormal(one, corner, kOwn), b = cornerNormal(four, corner, kOwn);
+    for (const Point3& corner : t.v) {
+      const Point3 a = cornerNormal(one, corner, kOwn), b = cornerNormal(four, corner, kOwn);
       ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z);
     }
   }

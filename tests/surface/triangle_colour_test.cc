@@ -8,7 +8,7 @@ namespace morwenth {
 namespace {
 
 // A triangle whose corner means are exactly (x, y, z).
-Triangle around(float x, float y, float z) { return Triangle{{Vertex{x, y, z}, Vertex{x, y, z}, Vertex{x, y, z}}}; }
+Triangle around(float x, float y, float z) { return Triangle{{Point3{x, y, z}, Point3{x, y, z}, Point3{x, y, z}}}; }
 
 // Extent maximum (10, 20), minimum height 0; heights from the first pass
 // 0 to 64, step .25 (a step the rules meet exactly).
@@ -82,7 +82,7 @@ TEST(PatchColour, RulesInTheirOrder) {
 }
 
 TEST(PatchColour, TheMeansAreWorkedOutFromAllThreeCorners) {
-  const Triangle t{{Vertex{1, -2, 3}, Vertex{-4, 5, 6.5f}, Vertex{6, 0.5f, 0}}};
+  const Triangle t{{Point3{1, -2, 3}, Point3{-4, 5, 6.5f}, Point3{6, 0.5f, 0}}};
   // x mean 1, y mean 1.1666666 (the larger), height mean 3.1666667.
   EXPECT_EQ(colourIndexOf(t, rules(kPolygon, "square")), 14);  // 1.1666666 / 20 × 255 = 14.87
   EXPECT_EQ(colourIndexOf(t, rules(kPolygon, "")), 13);        // 12.67 rounds to 13

@@ -5,7 +5,7 @@
 namespace morwenth {
 namespace {
 
-Triangle triangle(Vertex a, Vertex b, Vertex c) { return Triangle{{a, b, c}}; }
+Triangle triangle(Point3 a, Point3 b, Point3 c) { return Triangle{{a, b, c}}; }
 
 TEST(Triangle, CornersAreCutTowardMinusInfinity) {
   const Triangle cut = cutCorners(triangle({-0.00005f, 0.00009f, 1.23456f}, {-1.23451f, 2.99999f, -0.0f}, {7, 8, 9}));

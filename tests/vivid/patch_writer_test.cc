@@ -14,7 +14,7 @@ namespace {
 using testkit::crlf;
 using testkit::ScratchDir;
 
-Triangle triangle(Vertex a, Vertex b, Vertex c) { return Triangle{{a, b, c}}; }
+Triangle triangle(Point3 a, Point3 b, Point3 c) { return Triangle{{a, b, c}}; }
 
 // The object text writePatch gives for the triangles, with the counts.
 struct Written {
@@ -51,7 +51,7 @@ TEST(PatchWriter, ATriangleBecomesThreePatchLinesWithItsTurnedUnitNormal) {
 TEST(PatchWriter, NormalComponentsAreCutToFiveDecimalsAndZeroHasNoMinus) {
   struct Case {
     Triangle t;
-    Vertex normal;
+    Point3 normal;
   } cases[] = {
       // Lying flat, the normal points down once turned: x and y come out as
       // zeros of either sign.
@@ -63,7 +63,7 @@ TEST(PatchWriter, NormalComponentsAreCutToFiveDecimalsAndZeroHasNoMinus) {
       {triangle({1, 0, 0}, {0, 0, 1}, {0, 1, 0}), {0.57735f, 0.57735f, 0.57735f}},
   };
   for (const Case& c : cases) {
-    const std::optional<Vertex> n = patchNormal(c.t);
+    const std::optional<Point3> n = patchNormal(c.t);
     ASSERT_TRUE(n.has_value());
     EXPECT_EQ(n->x, c.normal.x);
     EXPECT_EQ(n->y, c.normal.y);
@@ -110,7 +110,7 @@ TEST(PatchWriter, EveryNumberReadsAsItsPrintFormAcrossManyTriangles) {
   std::vector<Triangle> triangles;
   for (int i = 0; i < 20000; ++i) {
     Triangle t;
-    for (Vertex& v : t.v) v = {coordinate(), coordinate(), coordinate()};
+    for (Point3& v : t.v) v = {coordinate(), coordinate(), coordinate()};
     triangles.push_back(t);
   }
   ScratchDir dir;
@@ -124,7 +124,7 @@ TEST(PatchWriter, EveryNumberReadsAsItsPrintFormAcrossManyTriangles) {
   std::size_t line = 0;
   for (const Triangle& t : triangles) {
     const Triangle cut = cutCorners(t);
-    const std::optional<Vertex> n = patchNormal(cut);
+    const std::optional<Point3> n = patchNormal(cut);
     if (!n) continue;
     const std::string normal = " normal " + printForm(n->x) + printForm(n->y) + printForm(n->z);
     for (int i = 0; i < 3; ++i, ++line) {
