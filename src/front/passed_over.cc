@@ -16,6 +16,8 @@ void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind) {
   }
   if (options.instances && (!options.gltf || !lsystem))
     addPassedOverWord(run.warnings, "-instances", "only an L-system's branches in a glTF file are drawn as instances");
+  if (options.compress && !options.gltf)
+    addPassedOverWord(run.warnings, "-compress", "only a glTF file is packed; the tracers' files are text");
   if (options.pov37 && options.gltf) addPassedOverWord(run.warnings, "-pov37", "a glTF file is not a POV-Ray scene");
   else if (options.pov37 && !pov) addPassedOverWord(run.warnings, "-pov37", "ViVid files are written as always");
   if (options.blobDetail > 0 && (!options.gltf || !lsystem))

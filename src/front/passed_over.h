@@ -11,7 +11,7 @@
 
 namespace morwenth {
 
-// Warns of -mesh, -smooth, -instances, -pov37 and -detail where the road chosen by the target (POV-Ray
+// Warns of -mesh, -smooth, -instances, -pov37, -detail and -compress where the road chosen by the target (POV-Ray
 // when `pov`) and the data kind makes no use of them.
 void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind);
 

@@ -37,6 +37,12 @@ TEST(PassedOver, MeshAndSmoothWhereTheRoadHasNoUseForThem) {
       {"surface-ray", "-detail 4 vivid", "vivid",
        "warning: the word \"-detail\" has no effect here: only the generator's blobs in a glTF file are found on a "
        "grid; passed over\n"},
+      {"surface-raw", "2 -mesh -compress", "2 -mesh",
+       "warning: the word \"-compress\" has no effect here: only a glTF file is packed; the tracers' files are text; "
+       "passed over\n"},
+      {"lsystem-vivid", "-compress vivid", "vivid",
+       "warning: the word \"-compress\" has no effect here: only a glTF file is packed; the tracers' files are text; "
+       "passed over\n"},
       {"surface-ray", "2 -mesh -smooth", nullptr, ""},
       {"surface-raw", "-smooth vivid", nullptr, ""},
   };
