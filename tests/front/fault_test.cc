@@ -16,6 +16,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -225,11 +226,24 @@ bool feed(int fd, std::string_view text) {
   return true;
 }
 
+// A file of /proc about the process, empty once it is gone. Read with
+// read(2): a process that ends while its file is read makes the read fail
+// (ESRCH), which a stream's buffer would throw.
+std::string procText(int pid, const char* what) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + what;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return text;
+}
+
 // The state letter of a process as /proc shows it ('S' asleep, 'Z' ended
 // but not yet reaped); 'Z' too when it is gone.
 char stateOf(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string stat = procText(pid, "stat");
   std::size_t end = stat.rfind(')');  // the state follows the command's name
   return end == std::string::npos || end + 2 >= stat.size() ? 'Z' : stat[end + 2];
 }
@@ -716,9 +730,9 @@ TEST(Faults, ASignalWhilePlacingIsHeldTillTheRunHasFinished) {
 // Whether the process sleeps in a timed pause: a run does that only
 // between two tries for the directory's lock.
 bool pausing(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  const std::string text = procText(pid, "syscall");
   long number = -1;
-  in >> number;
+  std::from_chars(text.data(), text.data() + text.size(), number);
   return number == SYS_clock_nanosleep
 #ifdef SYS_nanosleep
          || number == SYS_nanosleep
