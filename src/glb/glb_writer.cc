@@ -332,7 +332,11 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
     // the order of their first corners number them as its corners would.
     startUnit(g, block.count);
     numbers_.resize(block.distinct.size());
-    for (std::size_t i = 0; i < block.distinct.size(); ++i) numbers_[i] = weld(g, block.distinct[i], block.hashes[i]);
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < block.distinct.size(); ++i) {
+      if (i + kAhead < block.hashes.size()) g.weld.prefetch(block.hashes[i + kAhead]);
+      numbers_[i] = weld(g, block.distinct[i], block.hashes[i]);
+    }
     indexBytes_.resize(block.corners.size() * 4);
     for (std::size_t i = 0; i < block.corners.size(); ++i) {
       const std::uint32_t number = numbers_[block.corners[i]];
@@ -985,7 +989,8 @@ void GlbWriter::pack() {
     };
     const PositionSteps steps = meshOf[i] >= 0 ? meshSteps_[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
     packed_[i] = std::make_unique<PackedGeometry>(packGeometry(vertices, g.vertices, g.form.normals, g.form.palette,
-                                                               std::move(indices), g.shortIndices(), steps));
+                                                               std::move(indices), g.shortIndices(), steps,
+                                                               packWorkers_));
   }
 }
 

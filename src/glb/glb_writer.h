@@ -182,7 +182,11 @@ class GlbWriter {
 
   // The file made small (KHR_mesh_quantization and EXT_meshopt_compression,
   // both required), for the readers that have them; before start().
-  void compress() { compress_ = true; }
+  // `workers` pack the lists when the file is finished.
+  void compress(const Workers& workers) {
+    compress_ = true;
+    packWorkers_ = workers;
+  }
 
   // Fixes the structure; nothing more may be declared. Faults when the
   // instance lists already make the file too large for a .glb (4 GiB).
@@ -238,6 +242,7 @@ class GlbWriter {
   std::vector<GlbLight> lights_;
   bool started_ = false;
   bool compress_ = false;
+  Workers packWorkers_;
   std::vector<PositionSteps> meshSteps_;                  // with compress_, by mesh
   std::vector<std::unique_ptr<PackedGeometry>> packed_;  // with compress_, by geometry
   std::uint64_t binBytes_ = 0;   // of every list so far, as the file will hold them at most

@@ -7,9 +7,34 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "text/worker_pool.h"
+
 namespace morwenth {
 
 namespace {
+
+// Triangles are ordered for the vertex cache in runs of this many, each run
+// on its own, so the runs can go to the workers, every count of them
+// ordering alike. Runs this long order as well as the whole geometry (the
+// packed lists come out no larger), and their tables are a few MiB each.
+constexpr std::size_t kOrderTriangles = std::size_t{1} << 18;
+// Runs ordered at once, at most: their tables together stay below what
+// ordering a large geometry whole would take.
+constexpr int kMostOrderings = 6;
+
+// One run's triangles in the cache's order, in place. Its vertices are
+// numbered from the lowest it uses, which keeps meshoptimizer's tables near
+// the size of the run: the writer welds in parts, so a run's vertices lie
+// close together.
+void orderRun(std::uint32_t* indices, std::size_t count) {
+  const auto [low, high] = std::minmax_element(indices, indices + count);
+  const std::uint32_t first = *low;
+  const std::size_t span = static_cast<std::size_t>(*high - first) + 1;
+  for (std::size_t i = 0; i < count; ++i) indices[i] -= first;
+  std::vector<std::uint32_t> ordered(count);
+  meshopt_optimizeVertexCache(ordered.data(), indices, count, span);
+  for (std::size_t i = 0; i < count; ++i) indices[i] = ordered[i] + first;
+}
 
 std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t count, std::size_t stride) {
   std::string out(meshopt_encodeVertexBufferBound(count, stride), '\0');
@@ -24,18 +49,18 @@ std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t
 
 PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
                             bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
-                            const PositionSteps& steps) {
+                            const PositionSteps& steps, const Workers& workers) {
   const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
   // Triangles in the cache's order, then vertices in the order they are
   // first fetched (which renumbers the indices).
+  const std::size_t runs = (indices.size() / 3 + kOrderTriangles - 1) / kOrderTriangles;
+  forEachTask({std::min(workers.count, kMostOrderings), workers.pieceBytes}, runs, [&](std::size_t r) {
+    const std::size_t from = r * kOrderTriangles * 3;
+    orderRun(indices.data() + from, std::min(indices.size() - from, kOrderTriangles * 3));
+  });
   std::vector<std::uint32_t> remap(vertices);
-  std::size_t used = 0;
-  {
-    std::vector<std::uint32_t> ordered(indices.size());
-    meshopt_optimizeVertexCache(ordered.data(), indices.data(), indices.size(), vertices);
-    used = meshopt_optimizeVertexFetchRemap(remap.data(), ordered.data(), ordered.size(), vertices);
-    meshopt_remapIndexBuffer(indices.data(), ordered.data(), ordered.size(), remap.data());
-  }
+  const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertices);
+  meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
 
   // The vertices only now, past the optimizers' own tables.
   std::string vertexBytes = readVertices();
@@ -71,21 +96,28 @@ PackedGeometry packGeometry(const std::function<std::string()>& readVertices, st
   }
   std::string().swap(vertexBytes);
   std::vector<std::uint32_t>().swap(remap);
-  p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
-  std::vector<unsigned char>().swap(positions);
+  std::vector<unsigned char> octahedral(normals ? used * 4 : 0, 0);
   if (normals) {
-    std::vector<unsigned char> octahedral(used * 4, 0);
     meshopt_encodeFilterOct(octahedral.data(), used, 4, 8, unit.data());
     std::vector<float>().swap(unit);
-    p.normals = {encodeVertices(octahedral, used, 4), 4, used};
   }
-  if (coordinates) p.coordinates = {encodeVertices(uv, used, 4), 4, used};
-  std::string out(meshopt_encodeIndexBufferBound(indices.size(), used), '\0');
-  const std::size_t n =
-      meshopt_encodeIndexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(), indices.data(), indices.size());
-  if (n == 0) throw std::logic_error("meshopt index codec without room");
-  out.resize(n);
-  p.indices = {out, shortIndices ? 2u : 4u, indices.size()};
+  // The lists are packed side by side, each by a task of its own.
+  forEachTask(workers, 4, [&](std::size_t list) {
+    if (list == 0) {
+      p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
+    } else if (list == 1 && normals) {
+      p.normals = {encodeVertices(octahedral, used, 4), 4, used};
+    } else if (list == 2 && coordinates) {
+      p.coordinates = {encodeVertices(uv, used, 4), 4, used};
+    } else if (list == 3) {
+      std::string out(meshopt_encodeIndexBufferBound(indices.size(), used), '\0');
+      const std::size_t n = meshopt_encodeIndexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                                                      indices.data(), indices.size());
+      if (n == 0) throw std::logic_error("meshopt index codec without room");
+      out.resize(n);
+      p.indices = {std::move(out), shortIndices ? 2u : 4u, indices.size()};
+    }
+  });
   return p;
 }
 

@@ -7,13 +7,17 @@
 // positions as 14-bit steps of one size on every axis (so the node's scale
 // turns no normal), the normals octahedral in 8 bits, then each list
 // through meshoptimizer's vertex or index codec. The whole geometry is in
-// memory while it is packed.
+// memory while it is packed; the cache order (in runs of triangles) and the
+// lists' codecs go to the run's workers, with the same bytes for any count
+// of them.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "text/worker_pool.h"
 
 namespace morwenth {
 
@@ -46,9 +50,10 @@ struct PackedGeometry {
 // coordinates where `coordinates`), read only once the triangles are
 // ordered, so the two are not in memory together with the optimizers'
 // tables; `indices` over them. 16-bit indices where `shortIndices`.
+// `workers` share the work out.
 PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
                             bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
-                            const PositionSteps& steps);
+                            const PositionSteps& steps, const Workers& workers);
 
 }  // namespace morwenth
 

@@ -27,39 +27,55 @@ std::uint64_t weldHash(const WeldVertex& v) {
   return h;
 }
 
+// A slot holds a vertex number + 1 in its low half and the low half of the
+// vertex's hash in its high half, so a search mostly reads slots alone: a
+// vertex is compared only where its hash's half matches.
+namespace {
+
+std::uint64_t slotFor(std::size_t number, std::uint64_t hash) {
+  return (hash << 32) | static_cast<std::uint64_t>(number + 1);
+}
+
+}  // namespace
+
 std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& added) {
   if (2 * (vertices_.size() + 1) > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash);
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint32_t at = slots_[s];
-    if (at == 0) {
+    const std::uint64_t held = slots_[s];
+    if (held == 0) {
+      slots_[s] = slotFor(vertices_.size(), hash);
       vertices_.push_back(v);
-      hashes_.push_back(hash);
-      slots_[s] = static_cast<std::uint32_t>(vertices_.size());
       added = true;
       return static_cast<std::uint32_t>(vertices_.size() - 1);
     }
-    if (hashes_[at - 1] == hash && bitsOf(vertices_[at - 1]) == bitsOf(v)) {
+    const auto number = static_cast<std::uint32_t>(held) - 1;
+    if (static_cast<std::uint32_t>(held >> 32) == tag && bitsOf(vertices_[number]) == bitsOf(v)) {
       added = false;
-      return at - 1;
+      return number;
     }
   }
 }
 
+void VertexWeld::prefetch(std::uint64_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
 void VertexWeld::grow() {
-  std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+  std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    std::size_t s = hashes_[i] & mask;
+  for (const std::uint64_t held : slots_) {
+    if (held == 0) continue;
+    std::size_t s = (held >> 32) & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
-    slots[s] = static_cast<std::uint32_t>(i + 1);
+    slots[s] = held;
   }
   slots_.swap(slots);
 }
 
 void VertexWeld::clear() {
   vertices_.clear();
-  hashes_.clear();
   std::fill(slots_.begin(), slots_.end(), 0);
 }
 

@@ -28,6 +28,9 @@ class VertexWeld {
   // The vertex's number in the part; `added` tells whether it is new there.
   std::uint32_t find(const WeldVertex& v, std::uint64_t hash, bool& added);
   std::size_t size() const { return vertices_.size(); }
+  // Brings the slot a search for `hash` starts at towards the cache, for a
+  // caller that knows its next vertices' hashes ahead.
+  void prefetch(std::uint64_t hash) const;
   // Starts a new part, its memory kept for it.
   void clear();
   // Starts a new part and gives the memory back.
@@ -36,8 +39,7 @@ class VertexWeld {
  private:
   void grow();
   std::vector<WeldVertex> vertices_;
-  std::vector<std::uint64_t> hashes_;
-  std::vector<std::uint32_t> slots_;  // a vertex number + 1; 0 is a free slot
+  std::vector<std::uint64_t> slots_;  // 0 is a free slot
 };
 
 }  // namespace morwenth

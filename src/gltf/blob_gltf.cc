@@ -97,7 +97,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
   TextWriter file = createOutput(run, glbName);
   GlbWriter glb(file, info.baseName, run.dir);
-  if (run.options.compress) glb.compress();
+  if (run.options.compress) glb.compress(run.workers);
   glb.setCamera(camera);
   addViewerLights(glb, info);
   // Every colour is declared; one whose file is missing, empty or without

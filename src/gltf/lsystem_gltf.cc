@@ -345,7 +345,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const Totals counted = linesPass(run, fileName, plan, nullptr, layout);
   if (counted.tally.objects == 0) settleObjectLines(run, fileName, counted.tally, {});
   GlbWriter glb(file, info.baseName, run.dir);
-  if (run.options.compress) glb.compress();
+  if (run.options.compress) glb.compress(run.workers);
   glb.setCamera(camera);
   addViewerLights(glb, info);
   std::array<int, kKeys> material{};

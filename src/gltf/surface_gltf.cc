@@ -165,7 +165,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
   void writeTriangles(SurfaceData& data) override {
     glb_.emplace(*file_, info_.baseName, data.run.dir);
     GlbWriter& glb = *glb_;
-    if (data.run.options.compress) glb.compress();
+    if (data.run.options.compress) glb.compress(data.run.workers);
     glb.setCamera(camera_);
     addViewerLights(glb, info_);
     const Look look = data.run.options.metal ? kMetalLook : kPlainLook;

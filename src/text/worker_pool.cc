@@ -189,4 +189,24 @@ void WorkerPool::handOut(const std::function<bool(std::size_t)>& fill) {
   }
 }
 
+void forEachTask(const Workers& workers, std::size_t count, const std::function<void(std::size_t)>& task) {
+  if (workers.count <= 1 || count <= 1) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  const std::size_t slots = slotsFor(workers.count);
+  std::vector<std::size_t> taskOf(slots);
+  std::size_t next = 0;
+  WorkerPool pool(workers.count, slots, [&](std::size_t slot) { task(taskOf[slot]); });
+  pool.run(
+      [&](std::size_t slot) {
+        if (next == count) return false;
+        taskOf[slot] = next++;
+        return true;
+      },
+      [](std::size_t, const std::exception_ptr& fault) {
+        if (fault) std::rethrow_exception(fault);
+      });
+}
+
 }  // namespace morwenth

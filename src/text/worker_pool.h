@@ -64,6 +64,12 @@ class WorkerPool {
   std::unique_ptr<Shared> shared_;
 };
 
+// Runs `task(i)` for every i below `count` on the workers (on the calling
+// thread alone for one worker), for work whose tasks touch nothing in
+// common: the result is the same whatever the order. The first fault in
+// the order of i is thrown once every task before it has run.
+void forEachTask(const Workers& workers, std::size_t count, const std::function<void(std::size_t)>& task);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_TEXT_WORKER_POOL_H_

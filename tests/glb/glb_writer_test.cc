@@ -342,5 +342,55 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
   }
 }
 
+// A packed geometry large enough to be ordered in several runs comes out
+// the same whatever the number of workers that packed it, and draws the
+// very triangles put, within half a position step (its normals within the
+// octahedral code's error).
+TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
+  // A wavy grid of 2 x 420 x 320 triangles, past one run of the cache order.
+  constexpr int kColumns = 420, kRows = 320;
+  auto corner = [](int i, int j) {
+    return Point3{static_cast<float>(i) * 0.01f + static_cast<float>(j) * 0.0137f, std::sin(static_cast<float>(i + j) * 0.05f),
+                  static_cast<float>(j) * 0.01f};
+  };
+  auto fill = [&](GlbWriter& glb, bool compress, int workers) {
+    if (compress) glb.compress({workers, 1 << 17});
+    VertexForm form;
+    const int g = glb.addGeometry(form);
+    glb.addPrimitive(glb.addMesh("Grid"), g, glb.addMaterial({}));
+    glb.start();
+    VertexBlock block;
+    for (int j = 0; j < kRows; ++j) {
+      for (int i = 0; i < kColumns; ++i) {
+        const Point3 a = corner(i, j), b = corner(i + 1, j), c = corner(i, j + 1), d = corner(i + 1, j + 1);
+        const Point3 n{0, 1, 0}, m{0.6f, 0.8f, 0};
+        for (const Point3& p : {a, c, b}) block.put(p, n);
+        for (const Point3& p : {b, c, d}) block.put(p, m);
+      }
+      block.weldFor(form);
+      glb.putVertices(g, block);
+      block.clear();
+    }
+    glb.finish();
+  };
+  auto run = [&](bool compress, int workers) {
+    ScratchDir dir;
+    {
+      TextWriter file(dir.path(), "t.glb");
+      GlbWriter glb(file, "test", dir.path());
+      fill(glb, compress, workers);
+      file.commit();
+    }
+    return dir.read("t.glb");
+  };
+  const std::string one = run(true, 1);
+  for (const int workers : {3, 8}) EXPECT_TRUE(run(true, workers) == one) << workers << " workers";
+  const GlbFile plain = testkit::readGlb(run(false, 1)), packed = testkit::readGlb(one);
+  const std::vector<testkit::GlbTriangle> a = plain.triangles(0), b = packed.triangles(0);
+  ASSERT_EQ(a.size(), std::size_t{2} * kColumns * kRows);
+  const double step = packed.json["nodes"][0]["scale"][0].number;
+  EXPECT_EQ(testkit::unmatchedTriangles(a, b, step / 2 + 1e-6, 0.02), 0u);
+}
+
 }  // namespace
 }  // namespace morwenth

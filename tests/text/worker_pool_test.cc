@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,25 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + ";";
   return text;
+}
+
+// Every task runs once, on any count of workers; of several that throw,
+// the first in task order is the one thrown.
+TEST(ForEachTask, RunsEveryTaskOnceAndThrowsTheFirstFault) {
+  for (const int workers : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    std::vector<int> runs(100, 0);
+    forEachTask({workers, 1 << 10}, runs.size(), [&](std::size_t i) { ++runs[i]; });
+    EXPECT_EQ(runs, std::vector<int>(100, 1));
+    try {
+      forEachTask({workers, 1 << 10}, 100, [](std::size_t i) {
+        if (i == 37 || i == 80) throw std::runtime_error("task " + std::to_string(i));
+      });
+      ADD_FAILURE() << "no throw";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "task 37");
+    }
+  }
 }
 
 TEST(PiecePass, TakesThePiecesBackInFileOrder) {
