@@ -63,7 +63,7 @@ struct Yardstick {
 
 // The peak a glTF file of 4,000,000 triangles may take, -smooth included.
 constexpr double kPeakGoalMB = 64;
-constexpr double kPackedPeakGoalMB = 256;  // -compress packs a geometry whole
+constexpr double kPackedPeakGoalMB = 256;  // -compress holds a geometry whole while it packs it
 
 Options parse(int argc, char** argv) {
   Options o;
