@@ -8,10 +8,9 @@
 //   three FILE meshes N instanced-meshes N instances N cameras N lights N
 // The page is served on 127.0.0.1 only, from a port the system picks.
 
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { readFile, writeFile } from "node:fs/promises";
+import { writeFile } from "node:fs/promises";
 import path from "node:path";
+import { launchChromium, loadPuppeteer, serveThree, threePage } from "./three_page.mjs";
 
 const [modules, widthText, heightText, ...files] = process.argv.slice(2);
 const width = Number(widthText);
@@ -20,8 +19,7 @@ if (!modules || !(width > 0) || !(height > 0) || files.length === 0) {
   console.error("usage: node three_render.mjs NODE_MODULES WIDTH HEIGHT FILE.glb...");
   process.exit(2);
 }
-const require = createRequire(path.join(path.resolve(modules), "index.js"));
-const puppeteer = require("puppeteer-core");
+const puppeteer = loadPuppeteer(modules);
 
 // Nothing here may hang a test: the whole run is bounded.
 const watchdog = setTimeout(() => {
@@ -29,16 +27,7 @@ const watchdog = setTimeout(() => {
   process.exit(1);
 }, 90000);
 
-const page = `<!doctype html>
-<html><head><meta charset="utf-8">
-<script type="importmap">
-{ "imports": { "three": "/three/build/three.module.js", "three/addons/": "/three/examples/jsm/" } }
-</script>
-<script type="module">
-import * as THREE from "three";
-import { GLTFLoader } from "three/addons/loaders/GLTFLoader.js";
-import { MeshoptDecoder } from "three/addons/libs/meshopt_decoder.module.js";
-
+const page = threePage(`
 window.renderFile = async (url, width, height) => {
   const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   const counts = { meshes: 0, instancedMeshes: 0, instances: 0, lights: 0, cameras: gltf.cameras.length };
@@ -64,40 +53,10 @@ window.renderFile = async (url, width, height) => {
   for (let i = 0; i < pixels.length; i += 8192) text += String.fromCharCode(...pixels.subarray(i, i + 8192));
   return { counts, pixels: btoa(text) };
 };
-window.ready = true;
-</script></head><body style="margin:0;background:transparent"></body></html>`;
+window.ready = true;`, "margin:0;background:transparent");
 
 const served = new Map(files.map((f, i) => [`/files/${i}.glb`, path.resolve(f)]));
-const threeRoot = path.join(path.resolve(modules), "three");
-const server = createServer(async (request, response) => {
-  const url = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-  let file = null, type = "application/octet-stream";
-  if (url === "/") {
-    response.writeHead(200, { "content-type": "text/html" });
-    response.end(page);
-    return;
-  }
-  if (url === "/favicon.ico") {
-    response.writeHead(204);
-    response.end();
-    return;
-  }
-  if (served.has(url)) file = served.get(url);
-  else if (url.startsWith("/three/") && !url.includes("..")) {
-    file = path.join(threeRoot, url.slice("/three/".length));
-    if (file.endsWith(".js")) type = "text/javascript";
-  }
-  try {
-    const body = await readFile(file ?? "");
-    response.writeHead(200, { "content-type": type });
-    response.end(body);
-  } catch {
-    response.writeHead(404);
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { server, origin } = await serveThree(modules, page, served);
 
 // An uncompressed 32-bit TGA, rows from the top; WebGL's rows come from the bottom.
 function tga(pixels) {
@@ -120,11 +79,7 @@ function tga(pixels) {
   return Buffer.concat([header, body]);
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.MORWENTH_CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchChromium(puppeteer);
 let failed = false;
 try {
   const tab = await browser.newPage();
