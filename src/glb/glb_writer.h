@@ -40,7 +40,7 @@
 #include "base/point3.h"
 #include "glb/meshopt_pack.h"
 #include "glb/palette_image.h"
-#include "glb/spill_file.h"
+#include "text/spill_file.h"
 #include "glb/vertex_weld.h"
 #include "text/text_file.h"
 

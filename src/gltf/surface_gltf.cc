@@ -1,6 +1,7 @@
 #include "gltf/surface_gltf.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
 #include "surface/corner_normals.h"
+#include "surface/streamed_normals.h"
 #include "surface/surface_road.h"
 #include "surface/triangle_colour.h"
 #include "viewer/colour_map.h"
@@ -51,8 +53,13 @@ void drainInto(const SurfaceGeometry& to, SurfaceCorners& from) {
 // written out whenever they have grown large.
 class SurfacePart final : public TrianglePart {
  public:
-  SurfacePart(const CornerNormals* smooth, bool byColour, const SurfaceGeometry& to, bool drain)
-      : smooth_(smooth), byColour_(byColour), to_(to), drain_(drain) {}
+  SurfacePart(const SurfaceData& data, bool byColour, const SurfaceGeometry& to, bool drain)
+      : smooth_(data.smooth), byColour_(byColour), to_(to), drain_(drain) {
+    if (data.streamed != nullptr) streamed_.emplace(*data.streamed);
+  }
+  void startAt(std::uint64_t offset) override {
+    if (streamed_) streamed_->startAt(offset);
+  }
   void clear() override { lists = SurfaceCorners{}; }
   void take(const Triangle& t, int colour) override {
     putTriangle(t, colour);
@@ -86,13 +93,17 @@ class SurfacePart final : public TrianglePart {
     }
     ++lists.triangles;
     const auto entry = static_cast<std::uint32_t>(byColour_ ? colour : 0);
-    for (const std::size_t k : {0, 2, 1}) {
-      const Point3 n = smooth_ != nullptr ? cornerNormal(*smooth_, cut.v[k], *normal) : *normal;
-      lists.corners.put(asFloats(cut.v[k]), asFloats(n), entry);
+    std::array<Point3, 3> normals{*normal, *normal, *normal};
+    if (streamed_) {
+      normals = streamed_->next(cut, *normal);
+    } else if (smooth_ != nullptr) {
+      for (std::size_t k = 0; k < 3; ++k) normals[k] = cornerNormal(*smooth_, cut.v[k], *normal);
     }
+    for (const std::size_t k : {0, 2, 1}) lists.corners.put(asFloats(cut.v[k]), asFloats(normals[k]), entry);
   }
 
   const CornerNormals* smooth_;
+  std::optional<StreamedNormalReader> streamed_;
   bool byColour_;
   const SurfaceGeometry& to_;
   bool drain_;
@@ -103,10 +114,10 @@ class SurfacePart final : public TrianglePart {
 // summed as they are joined.
 class SurfacePass final : public TrianglePass {
  public:
-  SurfacePass(const CornerNormals* smooth, bool byColour, const SurfaceGeometry& to)
-      : smooth_(smooth), byColour_(byColour), to_(to), whole_(smooth, byColour, to, true) {}
+  SurfacePass(const SurfaceData& data, bool byColour, const SurfaceGeometry& to)
+      : data_(data), byColour_(byColour), to_(to), whole_(data, byColour, to, true) {}
   std::unique_ptr<TrianglePart> makePart() override {
-    return std::make_unique<SurfacePart>(smooth_, byColour_, to_, false);
+    return std::make_unique<SurfacePart>(data_, byColour_, to_, false);
   }
   TrianglePart& whole() override { return whole_; }
   void join(TrianglePart& part) override {
@@ -122,7 +133,7 @@ class SurfacePass final : public TrianglePass {
   }
 
  private:
-  const CornerNormals* smooth_;
+  const SurfaceData& data_;
   bool byColour_;
   const SurfaceGeometry& to_;
   SurfacePart whole_;
@@ -157,6 +168,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     fileName_ = info_.baseName + ".glb";
     return info_;
   }
+  bool streamsNormals() const override { return true; }
   SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, 16 + 13, "(for glTF 2.0)"}; }
   void createOutputs(Run& run) override { file_.emplace(createOutput(run, fileName_)); }
   ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
@@ -184,7 +196,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     }
     glb.addPrimitive(mesh, to.geometry, glb.addMaterial(material));
     glb.start();
-    SurfacePass writing(data.smooth, map_.has_value(), to);
+    SurfacePass writing(data, map_.has_value(), to);
     runTrianglePass(data, writing);
     const SurfaceCorners& written = writing.finish();
     triangles_ = written.triangles;

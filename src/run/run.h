@@ -83,6 +83,9 @@ struct Run {
   // inside a test lets them go again.
   bool holdToTheEnd = false;
   Workers workers;             // set from MORWENTH_THREADS at the top
+  // -smooth on a road that can take its normals in passes: the most its
+  // corner table may take before it gathers them so (tests make it small).
+  std::size_t smoothTableBytes = std::size_t{32} << 20;
   // Set when an exception the system did not foresee ended the run, a mark
   // no cause line can imitate (tests and the fuzz targets look for it).
   bool unforeseenFault = false;

@@ -38,6 +38,8 @@ std::uint64_t hashOf(const Key& k) {
 // The top bits pick the shard, the low ones the slot within it.
 std::size_t shardOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - CornerNormals::kShardBits)); }
 
+constexpr std::size_t kMostEntries = std::size_t{1} << kEntryBits;
+
 // The chunks' pointers are const in a const shard while their entries are
 // not, so the checker takes the shard for one that could be const here.
 // cppcheck-suppress constParameter
@@ -59,7 +61,8 @@ std::size_t slotOf(const Shard& n, const Key& k, std::uint64_t hash) {
   }
 }
 
-void grow(Shard& n) {
+// Gives the shard twice the slots; the bytes that adds.
+std::size_t grow(Shard& n) {
   std::vector<std::uint32_t> old = std::move(n.slots);
   n.slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   const std::size_t mask = n.slots.size() - 1;
@@ -70,6 +73,7 @@ void grow(Shard& n) {
     while (n.slots[s] != 0) s = (s + 1) & mask;
     n.slots[s] = held;
   }
+  return (n.slots.size() - old.size()) * sizeof(std::uint32_t);
 }
 
 // A unit normal component (at most 1 in size) in whole steps of 2^-30: the
@@ -78,13 +82,15 @@ void grow(Shard& n) {
 constexpr double kSteps = 0x1p30;
 std::int64_t steps(float component) { return std::llrint(static_cast<double>(component) * kSteps); }
 
-// Adds one corner's share to its shard, which the caller holds.
-void addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&sum)[3]) {
+// Adds one corner's share to its shard, which the caller holds; gives back
+// its entry's number and adds to `bytes` what the shard grew by.
+std::size_t addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&sum)[3], std::size_t& bytes) {
   // At most half the slots full, so a search ends soon.
-  if ((n.entries + 1) * 2 > n.slots.size()) grow(n);
+  if ((n.entries + 1) * 2 > n.slots.size()) bytes += grow(n);
   const std::size_t s = slotOf(n, k, hash);
   if (n.slots[s] == 0) {
-    if (n.entries >= 0xffffffffu - 1) fault("too many distinct corners to smooth");
+    if (n.entries + 1 >= kMostEntries) fault("too many distinct corners to smooth");
+    bytes += sizeof(CornerNormals::Entry);
     // Left unset until used, so a shard's last chunk costs only what it holds.
     if ((n.entries & (kChunkSize - 1)) == 0)
       n.chunks.push_back(std::make_unique_for_overwrite<CornerNormals::Entry[]>(kChunkSize));
@@ -98,41 +104,69 @@ void addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&
   e.sx += sum[0];
   e.sy += sum[1];
   e.sz += sum[2];
+  return n.slots[s] - 1;
 }
 
 }  // namespace
 
-CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)) {}
+CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)), filling(std::make_unique<Filling>()) {}
+
+std::uint64_t cornerHash(const Point3& corner) { return hashOf(keyOf(corner)); }
+
+std::size_t cornerShard(std::uint64_t hash) { return shardOf(hash); }
 
 void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Point3& unit) {
   const std::int64_t sx = steps(unit.x), sy = steps(unit.y), sz = steps(unit.z);
   for (const Point3& corner : cut.v) {
     const Key k = keyOf(corner);
-    batch.corners.push_back({hashOf(k), k.x, k.y, k.z, {sx, sy, sz}});
+    const std::uint64_t hash = hashOf(k);
+    const std::size_t shard = shardOf(hash);
+    if (shard < batch.table.firstShard || shard >= batch.table.endShard) continue;
+    batch.corners.push_back({hash, k.x, k.y, k.z, {sx, sy, sz}});
   }
   if (batch.corners.size() >= CornerBatch::kFlushAt) flushCorners(batch);
 }
 
 void flushCorners(CornerBatch& batch) {
+  CornerNormals::Filling& filling = *batch.table.filling;
+  if (filling.full.load(std::memory_order_relaxed)) {
+    batch.corners.clear();
+    return;
+  }
+  filling.corners += batch.corners.size();
   // Sorted by shard (counting them first), so each shard's lock is taken
   // once for all its corners.
   std::size_t starts[kShards + 1] = {};
   for (const CornerBatch::Corner& c : batch.corners) ++starts[shardOf(c.hash) + 1];
   for (std::size_t i = 1; i <= kShards; ++i) starts[i] += starts[i - 1];
   batch.sorted.resize(batch.corners.size());
+  batch.sortedAt.resize(batch.corners.size());
   std::size_t next[kShards];
   std::copy(starts, starts + kShards, next);
-  for (const CornerBatch::Corner& c : batch.corners) batch.sorted[next[shardOf(c.hash)]++] = c;
-  batch.corners.clear();
+  for (std::size_t i = 0; i < batch.corners.size(); ++i) {
+    const std::size_t to = next[shardOf(batch.corners[i].hash)]++;
+    batch.sorted[to] = batch.corners[i];
+    batch.sortedAt[i] = static_cast<std::uint32_t>(to);
+  }
+  std::vector<std::uint32_t> refOf(batch.refs != nullptr ? batch.sorted.size() : 0);
   for (std::size_t i = 0; i < kShards; ++i) {
     if (starts[i] == starts[i + 1]) continue;
     Shard& n = batch.table.shards[i];
-    const std::lock_guard<std::mutex> hold(n.lock);
-    for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
-      const CornerBatch::Corner& c = batch.sorted[j];
-      addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum);
+    std::size_t bytes = 0;
+    {
+      const std::lock_guard<std::mutex> hold(n.lock);
+      for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
+        const CornerBatch::Corner& c = batch.sorted[j];
+        const std::size_t entry = addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum, bytes);
+        if (!refOf.empty()) refOf[j] = entryRef(i, entry);
+      }
     }
+    if (filling.bytes.fetch_add(bytes) + bytes > filling.budget) filling.full = true;
   }
+  if (batch.refs != nullptr) {
+    for (std::size_t i = 0; i < batch.corners.size(); ++i) batch.refs->push_back(refOf[batch.sortedAt[i]]);
+  }
+  batch.corners.clear();
 }
 
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Point3& unit) {
@@ -150,15 +184,22 @@ Point3 cornerNormal(const CornerNormals& normals, const Point3& corner, const Po
   // A corner not met by the smoothing pass (the file changed between the
   // passes) keeps the triangle's own normal.
   if (held == 0) return ownNormal;
-  const CornerNormals::Entry& e = entryAt(n, held - 1);
-  if (e.count < 2) return ownNormal;
+  return entryNormal(entryAt(n, held - 1)).value_or(ownNormal);
+}
+
+std::optional<Point3> entryNormal(const CornerNormals::Entry& e) {
+  if (e.count < 2) return std::nullopt;
   // Exact in double while a sum stays below 2^53 steps (2^23 triangles).
   const double x = static_cast<double>(e.sx) / kSteps;
   const double y = static_cast<double>(e.sy) / kSteps;
   const double z = static_cast<double>(e.sz) / kSteps;
   const float length = single(std::sqrt(x * x + y * y + z * z));
-  if (length == 0) return ownNormal;
-  return {cutNormalComponent(x / length), cutNormalComponent(y / length), cutNormalComponent(z / length)};
+  if (length == 0) return std::nullopt;
+  return Point3{cutNormalComponent(x / length), cutNormalComponent(y / length), cutNormalComponent(z / length)};
+}
+
+const CornerNormals::Entry& entryOf(const CornerNormals& normals, std::uint32_t ref) {
+  return entryAt(normals.shards[ref >> kEntryBits], ref & (kMostEntries - 1));
 }
 
 std::size_t cornerCount(const CornerNormals& normals) {

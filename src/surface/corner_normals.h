@@ -12,10 +12,12 @@
 // shards by a corner's hash, each behind a lock of its own, so the workers
 // of the smoothing pass add to it side by side.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "surface/triangle.h"
@@ -41,8 +43,21 @@ struct CornerNormals {
     std::vector<std::uint32_t> slots;
   };
   static constexpr std::size_t kShardBits = 6;
+  static constexpr std::size_t kShards = std::size_t{1} << kShardBits;
+  // What the workers share besides the shards.
+  struct Filling {
+    // The most bytes the entries and slots may take: past it the table
+    // takes no more and is `full`, for a road that then gathers in passes.
+    std::size_t budget = ~std::size_t{0};
+    std::atomic<std::size_t> bytes{0};
+    std::atomic<bool> full{false};
+    std::atomic<std::uint64_t> corners{0};  // corners added while not full
+  };
   CornerNormals();
   std::unique_ptr<Shard[]> shards;
+  std::unique_ptr<Filling> filling;
+  // The shards this table gathers: a corner of another is passed over.
+  std::size_t firstShard = 0, endShard = kShards;
 };
 
 // A worker's corners on their way into the table: gathered without a lock,
@@ -57,7 +72,28 @@ struct CornerBatch {
   static constexpr std::size_t kFlushAt = 3 << 10;  // a few hundred KiB a worker
   CornerNormals& table;
   std::vector<Corner> corners, sorted;
+  // Given, each corner taken in gets its entry here, in the order the
+  // corners were added (a shard number and an entry number in it, see
+  // entryRef).
+  std::vector<std::uint32_t>* refs = nullptr;
+  std::vector<std::uint32_t> sortedAt;
 };
+
+// An entry's reference: its shard in the top bits, its number in the shard
+// below.
+constexpr unsigned kEntryBits = 32 - CornerNormals::kShardBits;
+inline std::uint32_t entryRef(std::size_t shard, std::size_t entry) {
+  return static_cast<std::uint32_t>(shard << kEntryBits | entry);
+}
+
+// The hash a corner is kept under, and the shard that hash picks.
+std::uint64_t cornerHash(const Point3& corner);
+std::size_t cornerShard(std::uint64_t hash);
+
+// The normal an entry gives its corners, none where the triangle's own
+// normal stands (a corner of one triangle, or normals that cancel).
+std::optional<Point3> entryNormal(const CornerNormals::Entry& e);
+const CornerNormals::Entry& entryOf(const CornerNormals& normals, std::uint32_t ref);
 
 // Adds the unit normal of a triangle to each of its cut corners: into the
 // batch (taken into its table when it has grown), or straight into the

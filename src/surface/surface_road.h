@@ -17,6 +17,7 @@
 #include "run/run.h"
 #include "surface/corner_normals.h"
 #include "surface/data_pieces.h"
+#include "surface/streamed_normals.h"
 #include "surface/triangle.h"
 #include "surface/triangle_colour.h"
 #include "text/text_file.h"
@@ -51,6 +52,9 @@ class TrianglePart {
   // After the last triangle of a piece (or of the whole file), on the same
   // thread.
   virtual void done() {}
+  // Before a piece's first triangle (before clear), where the piece starts
+  // in the file; 0 for the whole file on one thread.
+  virtual void startAt(std::uint64_t /*offset*/) {}
 };
 
 // One pass of a road over the triangles: the pieces' parts, and how each is
@@ -75,6 +79,9 @@ struct SurfaceData {
   const CornerNormals* smooth;  // under -smooth: the corners' normals
   TextReader reader;
   bool read = false;  // a pass has read it: the next one opens it again
+  // Under -smooth, for a road that streams its normals, in place of
+  // `smooth` when the table would pass the run's budget.
+  const StreamedNormals* streamed = nullptr;
 };
 
 // One pass over every triangle of the data file, its progress shown, on
@@ -98,6 +105,9 @@ class SurfaceRoad {
   virtual ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const = 0;
   // Whether "Smoothing......" is shown without -smooth too.
   virtual bool smoothingLineAlways() const { return false; }
+  // Whether its parts can take -smooth's normals streamed (see
+  // StreamedNormals), so that a large file's table need not fit the budget.
+  virtual bool streamsNormals() const { return false; }
   // Every triangle written, in one pass or more.
   virtual void writeTriangles(SurfaceData& data) = 0;
   // Closes and commits the outputs.

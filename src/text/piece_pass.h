@@ -33,6 +33,9 @@ struct PiecePass {
   // (which still holds what an earlier piece left there). Runs on a worker:
   // it may touch nothing shared that changes.
   std::function<void(TextReader& piece, Result& result)> convert;
+  // Optional: on the same thread just before each convert, the piece itself,
+  // for a result that must know where in the file its lines stand.
+  std::function<void(const LinePiece& piece, Result& result)> begin;
   // Takes a converted piece, in file order: one join at a time, each after
   // the one before, though not on the calling thread.
   std::function<void(const LinePiece& piece, Result& result)> join;
@@ -54,6 +57,7 @@ void runPiecePass(const Workers& workers, LineBlocks& blocks, const PiecePass<Re
   // Made after what its workers use, so it stops them before that goes.
   WorkerPool pool(workers.count, slots, [&](std::size_t slot) {
     TextReader reader(pieces[slot].text(), pass.fileName, 0);
+    if (pass.begin) pass.begin(pieces[slot], *results[slot]);
     pass.convert(reader, *results[slot]);
     lines[slot] = reader.lineNumber();
   });
@@ -62,6 +66,7 @@ void runPiecePass(const Workers& workers, LineBlocks& blocks, const PiecePass<Re
              if (fault) {
                TextReader again(pieces[slot].text(), pass.fileName, linesBefore);
                try {
+                 if (pass.begin) pass.begin(pieces[slot], *results[slot]);
                  pass.convert(again, *results[slot]);
                } catch (...) {
                  if (pass.failed) pass.failed(*results[slot]);

@@ -1,5 +1,5 @@
-#ifndef MORWENTH_GLB_SPILL_FILE_H_
-#define MORWENTH_GLB_SPILL_FILE_H_
+#ifndef MORWENTH_TEXT_SPILL_FILE_H_
+#define MORWENTH_TEXT_SPILL_FILE_H_
 
 // A file without a name beside the outputs, holding data a writer puts
 // aside until it knows where the data goes: a .glb's JSON comes before its
@@ -35,4 +35,4 @@ class SpillFile {
 
 }  // namespace morwenth
 
-#endif  // MORWENTH_GLB_SPILL_FILE_H_
+#endif  // MORWENTH_TEXT_SPILL_FILE_H_

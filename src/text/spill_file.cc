@@ -1,4 +1,4 @@
-#include "glb/spill_file.h"
+#include "text/spill_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
