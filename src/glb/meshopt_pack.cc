@@ -42,6 +42,17 @@ std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t
                                                    count, stride);
   if (n == 0) throw std::logic_error("meshopt vertex codec without room");
   out.resize(n);
+  out.shrink_to_fit();
+  return out;
+}
+
+std::string encodeIndices(const std::vector<std::uint32_t>& indices, std::size_t vertices) {
+  std::string out(meshopt_encodeIndexBufferBound(indices.size(), vertices), '\0');
+  const std::size_t n = meshopt_encodeIndexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                                                  indices.data(), indices.size());
+  if (n == 0) throw std::logic_error("meshopt index codec without room");
+  out.resize(n);
+  out.shrink_to_fit();
   return out;
 }
 
@@ -62,11 +73,15 @@ PackedGeometry packGeometry(const std::function<std::string()>& readVertices, st
   const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertices);
   meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
 
+  // The indices are packed first and let go, before the vertices come in.
+  PackedGeometry p;
+  p.vertices = used;
+  p.indices = {encodeIndices(indices, used), shortIndices ? 2u : 4u, indices.size()};
+  std::vector<std::uint32_t>().swap(indices);
+
   // The vertices only now, past the optimizers' own tables.
   std::string vertexBytes = readVertices();
   if (vertexBytes.size() != vertices * stride) throw std::logic_error("packed vertices of a wrong length");
-  PackedGeometry p;
-  p.vertices = used;
   const std::size_t positionStride = steps.quantized ? 8 : 12;
   std::vector<unsigned char> positions(used * positionStride, 0), uv(coordinates ? used * 4 : 0, 0);
   std::vector<float> unit(normals ? used * 4 : 0, 0);
@@ -101,21 +116,17 @@ PackedGeometry packGeometry(const std::function<std::string()>& readVertices, st
     meshopt_encodeFilterOct(octahedral.data(), used, 4, 8, unit.data());
     std::vector<float>().swap(unit);
   }
-  // The lists are packed side by side, each by a task of its own.
-  forEachTask(workers, 4, [&](std::size_t list) {
+  // The vertex lists are packed side by side, each by a task of its own.
+  forEachTask(workers, 3, [&](std::size_t list) {
     if (list == 0) {
       p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
+      std::vector<unsigned char>().swap(positions);
     } else if (list == 1 && normals) {
       p.normals = {encodeVertices(octahedral, used, 4), 4, used};
+      std::vector<unsigned char>().swap(octahedral);
     } else if (list == 2 && coordinates) {
       p.coordinates = {encodeVertices(uv, used, 4), 4, used};
-    } else if (list == 3) {
-      std::string out(meshopt_encodeIndexBufferBound(indices.size(), used), '\0');
-      const std::size_t n = meshopt_encodeIndexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(),
-                                                      indices.data(), indices.size());
-      if (n == 0) throw std::logic_error("meshopt index codec without room");
-      out.resize(n);
-      p.indices = {std::move(out), shortIndices ? 2u : 4u, indices.size()};
+      std::vector<unsigned char>().swap(uv);
     }
   });
   return p;

@@ -48,32 +48,38 @@ struct Outcome {
 
 using Inputs = std::map<std::string, std::string>;
 
-Outcome runWith(const Inputs& inputs, const std::string& words, Workers workers) {
+// `smoothTableBytes`: the budget of -smooth's corner table (0: the run's own).
+Outcome runWith(const Inputs& inputs, const std::string& words, Workers workers, std::size_t smoothTableBytes = 0) {
   ScratchDir dir;
   for (const auto& [name, text] : inputs) dir.write(name, text);
   RunSetup setup;
   setup.workers = workers;
+  if (smoothTableBytes > 0) setup.prepare = [smoothTableBytes](Run& run) { run.smoothTableBytes = smoothTableBytes; };
   Outcome o{testkit::runIn(dir, words, setup), {}};
   o.files = testkit::filesIn(dir);
   return o;
 }
 
+void expectSameOutcome(const Outcome& many, const Outcome& one) {
+  EXPECT_EQ(many.result.status, one.result.status);
+  EXPECT_EQ(many.result.out, one.result.out);
+  EXPECT_EQ(many.result.err, one.result.err);
+  EXPECT_EQ(many.files.size(), one.files.size());
+  for (const auto& [name, text] : one.files) {
+    const auto it = many.files.find(name);
+    if (it == many.files.end()) ADD_FAILURE() << name << " missing";
+    else EXPECT_TRUE(it->second == text) << name << " differs";
+  }
+}
+
 // The run on one thread, then with 2, 3 and 8 workers on pieces of
 // `pieceBytes`: each the same as the first. Gives back the first.
-Outcome expectSameForEveryWorkerCount(const Inputs& inputs, const std::string& words, std::size_t pieceBytes) {
-  const Outcome one = runWith(inputs, words, Workers{1, pieceBytes});
+Outcome expectSameForEveryWorkerCount(const Inputs& inputs, const std::string& words, std::size_t pieceBytes,
+                                      std::size_t smoothTableBytes = 0) {
+  const Outcome one = runWith(inputs, words, Workers{1, pieceBytes}, smoothTableBytes);
   for (int workers : {2, 3, 8}) {
     SCOPED_TRACE(std::to_string(workers) + " workers, pieces of " + std::to_string(pieceBytes) + ": " + words);
-    const Outcome many = runWith(inputs, words, Workers{workers, pieceBytes});
-    EXPECT_EQ(many.result.status, one.result.status);
-    EXPECT_EQ(many.result.out, one.result.out);
-    EXPECT_EQ(many.result.err, one.result.err);
-    EXPECT_EQ(many.files.size(), one.files.size());
-    for (const auto& [name, text] : one.files) {
-      const auto it = many.files.find(name);
-      if (it == many.files.end()) ADD_FAILURE() << name << " missing";
-      else EXPECT_TRUE(it->second == text) << name << " differs";
-    }
+    expectSameOutcome(runWith(inputs, words, Workers{workers, pieceBytes}, smoothTableBytes), one);
   }
   return one;
 }
@@ -260,6 +266,10 @@ TEST(EveryWorkerCount, SmoothingLinesOfEveryShape) {
       SCOPED_TRACE(std::string(c.line) + ": " + words);
       const Outcome one = expectSameForEveryWorkerCount(files, words, 200);
       EXPECT_EQ(one.result.status, c.status) << one.result.err;
+      if (std::string(words) != "gltf -smooth") continue;
+      // The normals streamed in a pass for every shard: the same outcome.
+      SCOPED_TRACE("streamed");
+      expectSameOutcome(expectSameForEveryWorkerCount(files, words, 200, 1), one);
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run/run.h"
 #include "support/glb_reader.h"
 #include "support/gltf_inputs.h"
 #include "support/scratch.h"
@@ -215,6 +216,34 @@ TEST(SurfaceGltf, ConsoleLinesAndTotals) {
 TEST(SurfaceGltf, TheCameraIsTheMeshScenes) {
   const Twin t = runTwin([](const ScratchDir& d) { bundled(d, "surface-ray"); }, "", "hills");
   testkit::expectCameraOfScene(t.glb, t.scene);
+}
+
+// A corner table past its budget takes the normals in passes, streamed
+// through a spill file: the file is the one the whole table makes, on one
+// worker or several, and the console and the directory are as they were.
+TEST(SurfaceGltf, SmoothNormalsPastTheBudgetMakeTheSameFile) {
+  for (const char* example : {"surface-ray", "surface-raw"}) {
+    for (const char* words : {"-smooth gltf", "-crc hills.map -smooth gltf"}) {
+      SCOPED_TRACE(std::string(example) + ": " + words);
+      ScratchDir wholeDir;
+      bundled(wholeDir, example);
+      const testkit::RunResult whole = testkit::runIn(wholeDir, words);
+      ASSERT_EQ(whole.status, 0) << whole.err;
+      for (const int workers : {1, 3}) {
+        ScratchDir dir;
+        bundled(dir, example);
+        testkit::RunSetup setup;
+        setup.workers = {workers, 2048};
+        setup.prepare = [](morwenth::Run& run) { run.smoothTableBytes = 1; };  // a pass for every shard
+        const testkit::RunResult streamed = testkit::runIn(dir, words, setup);
+        EXPECT_EQ(streamed.status, 0) << streamed.err;
+        EXPECT_EQ(streamed.out, whole.out);
+        EXPECT_EQ(streamed.err, whole.err);
+        EXPECT_TRUE(dir.read("hills.glb") == wholeDir.read("hills.glb")) << workers << " workers";
+        EXPECT_EQ(dir.names(), wholeDir.names());
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "surface/streamed_normals.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <tuple>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "support/scratch.h"
+
+namespace morwenth {
+namespace {
+
+using testkit::ScratchDir;
+
+// A wavy grid whose corners are shared by up to six triangles, with what
+// the smoothing must tell apart: a triangle alone, two whose normals
+// cancel at their shared corners, and a degenerate one that adds nothing.
+std::vector<Triangle> fixture() {
+  std::vector<Triangle> out;
+  auto triangle = [](Point3 a, Point3 b, Point3 c) {
+    Triangle t;
+    t.v = {a, b, c};
+    return t;
+  };
+  auto at = [](int i, int j) {
+    return Point3{static_cast<float>(i), static_cast<float>(j), std::sin(static_cast<float>(i * 7 + j * 3)) * 0.5f};
+  };
+  for (int j = 0; j < 12; ++j) {
+    for (int i = 0; i < 12; ++i) {
+      out.push_back(triangle(at(i, j), at(i + 1, j), at(i, j + 1)));
+      out.push_back(triangle(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+    }
+  }
+  out.push_back(triangle({50, 50, 0}, {51, 50, 0}, {50, 51, 0}));
+  out.push_back(triangle({60, 0, 0}, {61, 0, 0}, {60, 1, 0}));
+  out.push_back(triangle({60, 0, 0}, {60, 1, 0}, {61, 0, 0}));
+  out.push_back(triangle({70, 0, 0}, {70, 0, 0}, {71, 1, 1}));
+  return out;
+}
+
+// The triangles split in two pieces, as two workers would take them.
+constexpr std::size_t kSecondPiece = 100;
+constexpr std::uint64_t kSecondOffset = 4096;
+
+// Gathers the triangles in passes of `shardsAPass` shards, each pass's
+// pieces noted in file order, as the road's passes do.
+void gatherInPasses(StreamedNormals& out, const std::vector<Triangle>& triangles, std::size_t shardsAPass) {
+  for (std::size_t first = 0; first < CornerNormals::kShards; first += shardsAPass) {
+    CornerNormals table;
+    table.firstShard = first;
+    table.endShard = std::min(CornerNormals::kShards, first + shardsAPass);
+    beginNormalsPass(out, table);
+    for (const auto& [from, to, offset] : {std::tuple{std::size_t{0}, kSecondPiece, std::uint64_t{0}},
+                                           std::tuple{kSecondPiece, triangles.size(), kSecondOffset}}) {
+      CornerBatch batch(table);
+      std::vector<std::uint32_t> refs;
+      batch.refs = &refs;
+      for (std::size_t i = from; i < to; ++i) gatherTriangle(batch, triangles[i]);
+      flushCorners(batch);
+      notePiece(out, offset);
+      noteRefs(out, refs);
+    }
+    finishNormalsPass(out, table, Workers{3, 1 << 10});
+  }
+}
+
+// Read back piece by piece (the second piece first), every corner's
+// normal is the one a table of every corner gives, bit for bit: the lone
+// and the cancelled corners their triangle's own.
+TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
+  const std::vector<Triangle> triangles = fixture();
+  CornerNormals whole;
+  {
+    CornerBatch batch(whole);
+    for (const Triangle& t : triangles) gatherTriangle(batch, t);
+    flushCorners(batch);
+  }
+  for (const std::size_t shardsAPass : {std::size_t{1}, std::size_t{7}, CornerNormals::kShards}) {
+    SCOPED_TRACE(std::to_string(shardsAPass) + " shards a pass");
+    ScratchDir dir;
+    StreamedNormals streamed(dir.path(), "t.raw");
+    gatherInPasses(streamed, triangles, shardsAPass);
+    StreamedNormalReader reader(streamed);
+    std::size_t own = 0;
+    for (const auto& [from, to, offset] : {std::tuple{kSecondPiece, triangles.size(), kSecondOffset},
+                                           std::tuple{std::size_t{0}, kSecondPiece, std::uint64_t{0}}}) {
+      reader.startAt(offset);
+      for (std::size_t i = from; i < to; ++i) {
+        const Triangle cut = cutCorners(triangles[i]);
+        const std::optional<Point3> normal = patchNormal(cut);
+        if (!normal) continue;
+        const std::array<Point3, 3> got = reader.next(cut, *normal);
+        for (std::size_t k = 0; k < 3; ++k) {
+          const Point3 want = cornerNormal(whole, cut.v[k], *normal);
+          using Bits = std::array<float, 3>;
+          EXPECT_EQ(std::bit_cast<Bits>(got[k]), std::bit_cast<Bits>(want)) << "triangle " << i << " corner " << k;
+          if (std::bit_cast<Bits>(want) == std::bit_cast<Bits>(*normal)) ++own;
+        }
+      }
+    }
+    EXPECT_GE(own, 9u) << "the lone and cancelling triangles' corners";
+  }
+}
+
+// A corner that is not the one the passes noted, or one past them, is the
+// data file changed between the passes: a fault that names it.
+TEST(StreamedNormals, ACornerThePassesDidNotNoteIsAChangedFile) {
+  const std::vector<Triangle> triangles = fixture();
+  ScratchDir dir;
+  StreamedNormals streamed(dir.path(), "hills.raw");
+  gatherInPasses(streamed, triangles, 16);
+  const std::string changed = "hills.raw changed while it was read (its corners are not the smoothing pass's)";
+  StreamedNormalReader reader(streamed);
+  reader.startAt(0);
+  Triangle moved = cutCorners(triangles[0]);
+  moved.v[1].z += 0.25f;
+  try {
+    reader.next(moved, *patchNormal(moved));
+    ADD_FAILURE() << "taken";
+  } catch (const Fault& f) {
+    EXPECT_EQ(std::string(f.what()), changed);
+  }
+  reader.startAt(kSecondOffset);
+  for (std::size_t i = kSecondPiece; i < triangles.size(); ++i) {
+    const Triangle cut = cutCorners(triangles[i]);
+    if (const std::optional<Point3> n = patchNormal(cut)) reader.next(cut, *n);
+  }
+  const Triangle again = cutCorners(triangles[0]);
+  try {
+    reader.next(again, *patchNormal(again));
+    ADD_FAILURE() << "taken past the end";
+  } catch (const Fault& f) {
+    EXPECT_EQ(std::string(f.what()), changed);
+  }
+}
+
+}  // namespace
+}  // namespace morwenth
