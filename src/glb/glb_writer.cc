@@ -40,6 +40,9 @@ constexpr std::uint64_t kFewestPartCorners = std::uint64_t{1} << 12;
 // The most vertices a 16-bit index list reaches (its largest value is
 // kept for primitive restart).
 constexpr std::uint64_t kShortIndexVertices = 65535;
+// How far ahead of a weld search its slot is fetched: enough searches to
+// hide a trip to memory.
+constexpr std::size_t kLookAhead = 16;
 
 // The last guard before a number goes into the binary chunk: a glTF file
 // holds no infinity or NaN, so one that got this far is a fault of the run,
@@ -332,9 +335,8 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
     // the order of their first corners number them as its corners would.
     startUnit(g, block.count);
     numbers_.resize(block.distinct.size());
-    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < block.distinct.size(); ++i) {
-      if (i + kAhead < block.hashes.size()) g.weld.prefetch(block.hashes[i + kAhead]);
+      if (i + kLookAhead < block.hashes.size()) g.weld.prefetch(block.hashes[i + kLookAhead]);
       numbers_[i] = weld(g, block.distinct[i], block.hashes[i]);
     }
     indexBytes_.resize(block.corners.size() * 4);
@@ -346,12 +348,15 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
     g.indices += block.corners.size();
     return;
   }
-  // Corner by corner, their indices gathered.
+  // Corner by corner, their indices gathered; the hashes first, so that
+  // each search's slot is on its way while the searches before it run.
   indexBytes_.clear();
-  for (const WeldVertex& corner : block.vertices) {
+  cornerHashes_.resize(block.vertices.size());
+  for (std::size_t i = 0; i < block.vertices.size(); ++i) cornerHashes_[i] = weldHash(masked(block.vertices[i], g.form));
+  for (std::size_t i = 0; i < block.vertices.size(); ++i) {
+    if (i + kLookAhead < cornerHashes_.size()) g.weld.prefetch(cornerHashes_[i + kLookAhead]);
     startUnit(g, 1);
-    const WeldVertex v = masked(corner, g.form);
-    const std::uint32_t number = weld(g, v, weldHash(v));
+    const std::uint32_t number = weld(g, masked(block.vertices[i], g.form), cornerHashes_[i]);
     indexBytes_.append(reinterpret_cast<const char*>(&number), 4);
   }
   flushIndices(g);

@@ -251,6 +251,7 @@ class GlbWriter {
   std::size_t bufferBytes_ = 1 << 16;
   std::vector<std::uint32_t> numbers_;  // of a block's vertices in the file, reused
   std::string indexBytes_;              // a block's indices, reused
+  std::vector<std::uint64_t> cornerHashes_;  // a block's corners' hashes, reused
 };
 
 }  // namespace morwenth

@@ -17,13 +17,16 @@ Bits bitsOf(const WeldVertex& v) { return std::bit_cast<Bits>(v); }
 }  // namespace
 
 std::uint64_t weldHash(const WeldVertex& v) {
-  const Bits words = bitsOf(v);
-  std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (const std::uint32_t w : words) {
-    h ^= w;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
-  }
+  const Bits w = bitsOf(v);
+  // The words in pairs, each pair multiplied on its own (the products do
+  // not wait on each other), then mixed so the low bits, which pick the
+  // slot, depend on every bit.
+  auto pair = [&](std::size_t i) { return static_cast<std::uint64_t>(w[i]) | static_cast<std::uint64_t>(w[i + 1]) << 32; };
+  std::uint64_t h = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^ pair(4) * 0x165667B19E3779F9ull ^
+                    (static_cast<std::uint64_t>(w[6]) + 0x27D4EB2F165667C5ull) * 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 29;
   return h;
 }
 
@@ -39,6 +42,15 @@ std::uint64_t slotFor(std::size_t number, std::uint64_t hash) {
 }  // namespace
 
 std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& added) {
+  // A corner of a surface mostly meets its vertex again a row of triangles
+  // later: the vertices met last are looked at first, in a small table that
+  // stays in the cache, before the large one.
+  if (recent_.empty()) recent_.assign(kRecent, Recent{});
+  Recent& seen = recent_[hash & (kRecent - 1)];
+  if (seen.hash == hash && seen.number < vertices_.size() && bitsOf(vertices_[seen.number]) == bitsOf(v)) {
+    added = false;
+    return seen.number;
+  }
   if (2 * (vertices_.size() + 1) > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
   const auto tag = static_cast<std::uint32_t>(hash);
@@ -48,18 +60,16 @@ std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& ad
       slots_[s] = slotFor(vertices_.size(), hash);
       vertices_.push_back(v);
       added = true;
-      return static_cast<std::uint32_t>(vertices_.size() - 1);
+      seen = {hash, static_cast<std::uint32_t>(vertices_.size() - 1)};
+      return seen.number;
     }
     const auto number = static_cast<std::uint32_t>(held) - 1;
     if (static_cast<std::uint32_t>(held >> 32) == tag && bitsOf(vertices_[number]) == bitsOf(v)) {
       added = false;
+      seen = {hash, number};
       return number;
     }
   }
-}
-
-void VertexWeld::prefetch(std::uint64_t hash) const {
-  if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 void VertexWeld::grow() {
@@ -76,6 +86,7 @@ void VertexWeld::grow() {
 
 void VertexWeld::clear() {
   vertices_.clear();
+  std::fill(recent_.begin(), recent_.end(), Recent{});
   std::fill(slots_.begin(), slots_.end(), 0);
 }
 

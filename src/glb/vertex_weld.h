@@ -30,7 +30,9 @@ class VertexWeld {
   std::size_t size() const { return vertices_.size(); }
   // Brings the slot a search for `hash` starts at towards the cache, for a
   // caller that knows its next vertices' hashes ahead.
-  void prefetch(std::uint64_t hash) const;
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   // Starts a new part, its memory kept for it.
   void clear();
   // Starts a new part and gives the memory back.
@@ -38,8 +40,14 @@ class VertexWeld {
 
  private:
   void grow();
+  struct Recent {
+    std::uint64_t hash = 0;
+    std::uint32_t number = ~0u;  // none
+  };
+  static constexpr std::size_t kRecent = 4096;
   std::vector<WeldVertex> vertices_;
   std::vector<std::uint64_t> slots_;  // 0 is a free slot
+  std::vector<Recent> recent_;        // by the hash's low bits: the vertex last found or added there
 };
 
 }  // namespace morwenth
