@@ -7,7 +7,8 @@
 // copy, the output's bytes per object and the child's peak memory are
 // printed, and for the glTF roads their goals: bytes a triangle, the time
 // against the mesh road's on the same data (-compress: at most 1.5 times
-// it), and (at 4,000,000 triangles) the peak memory (64 MB; -compress 256).
+// it), and (at 4,000,000 triangles) the peak memory (64 MiB, -smooth
+// included; -compress 256).
 //
 //   gltf_bench [--triangles 1000000,4000000] [--cylinders 1000000] [--no-blobs] [--runs R] [--binary PATH] [--keep]
 
