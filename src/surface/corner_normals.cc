@@ -151,9 +151,9 @@ void flushCorners(CornerBatch& batch) {
   std::vector<std::uint32_t> refOf(batch.refs != nullptr ? batch.sorted.size() : 0);
   for (std::size_t i = 0; i < kShards; ++i) {
     if (starts[i] == starts[i + 1]) continue;
-    Shard& n = batch.table.shards[i];
     std::size_t bytes = 0;
     {
+      Shard& n = batch.table.shards[i];
       const std::lock_guard<std::mutex> hold(n.lock);
       for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
         const CornerBatch::Corner& c = batch.sorted[j];

@@ -24,8 +24,8 @@ std::string_view bytesOf(const std::vector<std::uint32_t>& v) {
 
 }  // namespace
 
-StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName)
-    : spill(dir, fileName), dataFileName(std::move(fileName)) {}
+StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, std::string outputName)
+    : spill(dir, std::move(outputName)), dataFileName(std::move(fileName)) {}
 
 void beginNormalsPass(StreamedNormals& normals, const CornerNormals& table) {
   const auto pass = static_cast<std::uint8_t>(normals.passes.size());
@@ -113,14 +113,14 @@ void StreamedNormalReader::startAt(std::uint64_t pieceOffset) {
   }
 }
 
-const NormalRecord& StreamedNormalReader::take(std::size_t k) {
-  Cursor& c = cursors_[k];
+const NormalRecord& StreamedNormalReader::take(std::size_t pass) {
+  Cursor& c = cursors_[pass];
   if (c.at == c.buffer.size()) {
     // A corner past what the pass noted: the file is not as it was.
     if (c.next == c.end) fault(from_.dataFileName + " changed while it was read (its corners are not the smoothing pass's)");
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsAtOnce, c.end - c.next));
     c.buffer.resize(n);
-    from_.spill.read(from_.passes[k].normalsAt + c.next * sizeof(NormalRecord), n * sizeof(NormalRecord),
+    from_.spill.read(from_.passes[pass].normalsAt + c.next * sizeof(NormalRecord), n * sizeof(NormalRecord),
                      reinterpret_cast<char*>(c.buffer.data()));
     c.next += n;
     c.at = 0;

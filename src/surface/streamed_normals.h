@@ -41,7 +41,10 @@ struct NormalRecord {
 };
 
 struct StreamedNormals {
-  StreamedNormals(const std::filesystem::path& dir, std::string dataFileName);
+  // The spill file in `dir`, its faults headed by `outputName` (the file
+  // the normals are on their way into); `dataFileName` names the faults of
+  // a changed data file.
+  StreamedNormals(const std::filesystem::path& dir, std::string dataFileName, std::string outputName);
 
   struct Pass {
     std::uint64_t refsAt = 0;           // where its entry list starts in the spill file

@@ -191,7 +191,7 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
       const double distinctPerCorner =
           static_cast<double>(cornerCount(*smooth)) / static_cast<double>(std::max<std::uint64_t>(1, smooth->filling->corners));
       smooth.reset();
-      streamed.emplace(run.dir, dataFileName);
+      streamed.emplace(run.dir, dataFileName, outputs.names.front());
       streamNormals(data, *streamed, distinctPerCorner);
       data.streamed = &*streamed;
     } else {

@@ -84,7 +84,7 @@ TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
   for (const std::size_t shardsAPass : {std::size_t{1}, std::size_t{7}, CornerNormals::kShards}) {
     SCOPED_TRACE(std::to_string(shardsAPass) + " shards a pass");
     ScratchDir dir;
-    StreamedNormals streamed(dir.path(), "t.raw");
+    StreamedNormals streamed(dir.path(), "t.raw", "t.glb");
     gatherInPasses(streamed, triangles, shardsAPass);
     StreamedNormalReader reader(streamed);
     std::size_t own = 0;
@@ -113,7 +113,7 @@ TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
 TEST(StreamedNormals, ACornerThePassesDidNotNoteIsAChangedFile) {
   const std::vector<Triangle> triangles = fixture();
   ScratchDir dir;
-  StreamedNormals streamed(dir.path(), "hills.raw");
+  StreamedNormals streamed(dir.path(), "hills.raw", "hills.glb");
   gatherInPasses(streamed, triangles, 16);
   const std::string changed = "hills.raw changed while it was read (its corners are not the smoothing pass's)";
   StreamedNormalReader reader(streamed);
