@@ -139,16 +139,19 @@ void flushCorners(CornerBatch& batch) {
   std::size_t starts[kShards + 1] = {};
   for (const CornerBatch::Corner& c : batch.corners) ++starts[shardOf(c.hash) + 1];
   for (std::size_t i = 1; i <= kShards; ++i) starts[i] += starts[i - 1];
+  const bool noting = batch.refs != nullptr;
   batch.sorted.resize(batch.corners.size());
-  batch.sortedAt.resize(batch.corners.size());
+  if (noting) {
+    batch.sortedAt.resize(batch.corners.size());
+    batch.sortedRefs.resize(batch.corners.size());
+  }
   std::size_t next[kShards];
   std::copy(starts, starts + kShards, next);
   for (std::size_t i = 0; i < batch.corners.size(); ++i) {
     const std::size_t to = next[shardOf(batch.corners[i].hash)]++;
     batch.sorted[to] = batch.corners[i];
-    batch.sortedAt[i] = static_cast<std::uint32_t>(to);
+    if (noting) batch.sortedAt[i] = static_cast<std::uint32_t>(to);
   }
-  std::vector<std::uint32_t> refOf(batch.refs != nullptr ? batch.sorted.size() : 0);
   for (std::size_t i = 0; i < kShards; ++i) {
     if (starts[i] == starts[i + 1]) continue;
     std::size_t bytes = 0;
@@ -158,13 +161,13 @@ void flushCorners(CornerBatch& batch) {
       for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
         const CornerBatch::Corner& c = batch.sorted[j];
         const std::size_t entry = addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum, bytes);
-        if (!refOf.empty()) refOf[j] = entryRef(i, entry);
+        if (noting) batch.sortedRefs[j] = entryRef(i, entry);
       }
     }
     if (filling.bytes.fetch_add(bytes) + bytes > filling.budget) filling.full = true;
   }
-  if (batch.refs != nullptr) {
-    for (std::size_t i = 0; i < batch.corners.size(); ++i) batch.refs->push_back(refOf[batch.sortedAt[i]]);
+  if (noting) {
+    for (std::size_t i = 0; i < batch.corners.size(); ++i) batch.refs->push_back(batch.sortedRefs[batch.sortedAt[i]]);
   }
   batch.corners.clear();
 }
@@ -199,7 +202,7 @@ std::optional<Point3> entryNormal(const CornerNormals::Entry& e) {
 }
 
 const CornerNormals::Entry& entryOf(const CornerNormals& normals, std::uint32_t ref) {
-  return entryAt(normals.shards[ref >> kEntryBits], ref & (kMostEntries - 1));
+  return entryAt(normals.shards[refShard(ref)], refEntry(ref));
 }
 
 std::size_t cornerCount(const CornerNormals& normals) {

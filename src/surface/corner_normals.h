@@ -76,7 +76,7 @@ struct CornerBatch {
   // corners were added (a shard number and an entry number in it, see
   // entryRef).
   std::vector<std::uint32_t>* refs = nullptr;
-  std::vector<std::uint32_t> sortedAt;
+  std::vector<std::uint32_t> sortedAt, sortedRefs;  // with refs: where each corner was sorted to, and its entry
 };
 
 // An entry's reference: its shard in the top bits, its number in the shard
@@ -85,6 +85,8 @@ constexpr unsigned kEntryBits = 32 - CornerNormals::kShardBits;
 inline std::uint32_t entryRef(std::size_t shard, std::size_t entry) {
   return static_cast<std::uint32_t>(shard << kEntryBits | entry);
 }
+inline std::size_t refShard(std::uint32_t ref) { return ref >> kEntryBits; }
+inline std::size_t refEntry(std::uint32_t ref) { return ref & ((std::uint32_t{1} << kEntryBits) - 1); }
 
 // The hash a corner is kept under, and the shard that hash picks.
 std::uint64_t cornerHash(const Point3& corner);

@@ -89,7 +89,7 @@ void finishNormalsPass(StreamedNormals& normals, CornerNormals& table, const Wor
     normals.spill.read(pass.refsAt + done * sizeof(std::uint32_t), refs.size() * sizeof(std::uint32_t),
                        reinterpret_cast<char*>(refs.data()));
     records.clear();
-    for (const std::uint32_t ref : refs) records.push_back(byShard[ref >> kEntryBits][ref & ((1u << kEntryBits) - 1)]);
+    for (const std::uint32_t ref : refs) records.push_back(byShard[refShard(ref)][refEntry(ref)]);
     const std::uint64_t at = normals.spill.append(
         std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(NormalRecord)));
     if (done == 0) pass.normalsAt = at;

@@ -139,7 +139,8 @@ void streamNormals(SurfaceData& data, StreamedNormals& normals, double distinctP
   double perShard = distinctPerCorner * 3.0 * static_cast<double>(data.scan.heights.triangles) / kShards;
   for (std::size_t first = 0; first < kShards;) {
     const double fit = std::floor(mostEntries / std::max(1.0, perShard));
-    const std::size_t count = std::clamp<std::size_t>(static_cast<std::size_t>(std::min(fit, 64.0)), 1, kShards - first);
+    const std::size_t count =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::min(fit, static_cast<double>(kShards))), 1, kShards - first);
     CornerNormals table;
     table.firstShard = first;
     table.endShard = first + count;
