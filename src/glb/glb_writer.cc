@@ -256,6 +256,9 @@ int GlbWriter::addInstances(int mesh, std::uint64_t count) {
 void GlbWriter::setPalette(const std::vector<PaletteColour>& colours) {
   if (colours.empty() || colours.size() > 256) throw std::logic_error("a palette of 1 to 256 colours");
   palette_ = colours;
+  paletteUv_.clear();
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    paletteUv_.push_back(paletteCoordinates(static_cast<std::uint32_t>(i), colours.size()));
 }
 
 void GlbWriter::setCamera(const GlbCamera& camera) {
@@ -305,22 +308,30 @@ std::uint32_t GlbWriter::weld(Geometry& g, const WeldVertex& v, std::uint64_t ha
   bool added = false;
   const auto number = static_cast<std::uint32_t>(g.partStart + g.weld.find(v, hash, added));
   if (!added) return number;
-  char bytes[28];
-  std::size_t n = 12;
+  const std::size_t at = vertexBytes_.size();
+  vertexBytes_.resize(at + g.vertexBytes());
+  char* bytes = vertexBytes_.data() + at;
   std::memcpy(bytes, v.position, 12);
+  std::size_t n = 12;
   if (g.form.normals) {
     std::memcpy(bytes + n, v.normal, 12);
     n += 12;
   }
   if (g.form.palette) {
-    const std::array<std::uint16_t, 2> uv = paletteCoordinates(v.entry, std::max<std::size_t>(1, palette_.size()));
+    const std::array<std::uint16_t, 2> uv = v.entry < paletteUv_.size()
+                                                ? paletteUv_[v.entry]
+                                                : paletteCoordinates(v.entry, std::max<std::size_t>(1, palette_.size()));
     std::memcpy(bytes + n, uv.data(), 4);
-    n += 4;
   }
-  g.vertexList.put(*this, std::string_view(bytes, n));
   g.bounds.take(Point3{v.position[0], v.position[1], v.position[2]});
   ++g.vertices;
   return number;
+}
+
+void GlbWriter::flushVertices(Geometry& g) {
+  if (vertexBytes_.empty()) return;
+  g.vertexList.put(*this, vertexBytes_);
+  vertexBytes_.clear();
 }
 
 void GlbWriter::putIndex(Geometry& g, std::uint32_t index) {
@@ -339,6 +350,7 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
       if (i + kLookAhead < block.hashes.size()) g.weld.prefetch(block.hashes[i + kLookAhead]);
       numbers_[i] = weld(g, block.distinct[i], block.hashes[i]);
     }
+    flushVertices(g);
     indexBytes_.resize(block.corners.size() * 4);
     for (std::size_t i = 0; i < block.corners.size(); ++i) {
       const std::uint32_t number = numbers_[block.corners[i]];
@@ -359,6 +371,7 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
     const std::uint32_t number = weld(g, masked(block.vertices[i], g.form), cornerHashes_[i]);
     indexBytes_.append(reinterpret_cast<const char*>(&number), 4);
   }
+  flushVertices(g);
   flushIndices(g);
 }
 
@@ -375,7 +388,9 @@ void GlbWriter::putVertex(int geometry, const Point3& position, const Point3& no
   Geometry& g = putTo(geometry);
   startUnit(g, 1);
   const WeldVertex v = masked(corner, g.form);
-  putIndex(g, weld(g, v, weldHash(v)));
+  const std::uint32_t number = weld(g, v, weldHash(v));
+  flushVertices(g);
+  putIndex(g, number);
 }
 
 void GlbWriter::putShapes(int geometry, const VertexBlock& block, std::uint32_t shapeVertices,
@@ -390,6 +405,7 @@ void GlbWriter::putShapes(int geometry, const VertexBlock& block, std::uint32_t 
     }
     for (std::uint32_t i = 0; i < indices; ++i) putIndex(g, numbers_[shapeIndices[i]]);
   }
+  flushVertices(g);
 }
 
 void GlbWriter::putInstances(int instances, const InstanceBlock& block) {

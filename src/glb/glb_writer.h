@@ -222,7 +222,8 @@ class GlbWriter {
   // The number in the geometry of a vertex (as the form holds it).
   std::uint32_t weld(Geometry& g, const WeldVertex& v, std::uint64_t hash);
   void putIndex(Geometry& g, std::uint32_t index);
-  void flushIndices(Geometry& g);  // the indices gathered in indexBytes_
+  void flushIndices(Geometry& g);   // the indices gathered in indexBytes_
+  void flushVertices(Geometry& g);  // the new vertices gathered in vertexBytes_
   void copyStream(const Stream& s, std::uint64_t at, bool narrow);
   double farPlane() const;
   void readStream(const Stream& s, char* to) const;
@@ -251,6 +252,8 @@ class GlbWriter {
   std::size_t bufferBytes_ = 1 << 16;
   std::vector<std::uint32_t> numbers_;  // of a block's vertices in the file, reused
   std::string indexBytes_;              // a block's indices, reused
+  std::string vertexBytes_;             // the vertices a put added, as the file holds them, reused
+  std::vector<std::array<std::uint16_t, 2>> paletteUv_;  // each palette entry's coordinates
   std::vector<std::uint64_t> cornerHashes_;  // a block's corners' hashes, reused
 };
 

@@ -1,29 +1,36 @@
 #include "glb/vertex_weld.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
+#include <cstring>
 
 namespace morwenth {
 
 namespace {
 
-// A vertex as the bits of its numbers, which is how vertices are told apart.
-using Bits = std::array<std::uint32_t, 7>;
-static_assert(sizeof(WeldVertex) == sizeof(Bits), "a weld vertex is its numbers' bits");
+static_assert(sizeof(WeldVertex) == 7 * sizeof(std::uint32_t), "a weld vertex is its numbers' bits, no padding");
 
-Bits bitsOf(const WeldVertex& v) { return std::bit_cast<Bits>(v); }
+// Vertices are compared and hashed where they lie: copies of them would be
+// read back across the stores that made them, which the processor cannot
+// hand on directly.
+bool sameBits(const WeldVertex& a, const WeldVertex& b) { return std::memcmp(&a, &b, sizeof(WeldVertex)) == 0; }
+
+std::uint32_t word(const WeldVertex& v, std::size_t i) {
+  std::uint32_t w;
+  std::memcpy(&w, reinterpret_cast<const char*>(&v) + i * sizeof w, sizeof w);
+  return w;
+}
 
 }  // namespace
 
 std::uint64_t weldHash(const WeldVertex& v) {
-  const Bits w = bitsOf(v);
   // The words in pairs, each pair multiplied on its own (the products do
   // not wait on each other), then mixed so the low bits, which pick the
   // slot, depend on every bit.
-  auto pair = [&](std::size_t i) { return static_cast<std::uint64_t>(w[i]) | static_cast<std::uint64_t>(w[i + 1]) << 32; };
+  auto pair = [&](std::size_t i) {
+    return static_cast<std::uint64_t>(word(v, i)) | static_cast<std::uint64_t>(word(v, i + 1)) << 32;
+  };
   std::uint64_t h = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^ pair(4) * 0x165667B19E3779F9ull ^
-                    (static_cast<std::uint64_t>(w[6]) + 0x27D4EB2F165667C5ull) * 0xFF51AFD7ED558CCDull;
+                    (static_cast<std::uint64_t>(word(v, 6)) + 0x27D4EB2F165667C5ull) * 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
   h *= 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 29;
@@ -47,7 +54,7 @@ std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& ad
   // stays in the cache, before the large one.
   if (recent_.empty()) recent_.assign(kRecent, Recent{});
   Recent& seen = recent_[hash & (kRecent - 1)];
-  if (seen.hash == hash && seen.number < vertices_.size() && bitsOf(vertices_[seen.number]) == bitsOf(v)) {
+  if (seen.hash == hash && seen.number < vertices_.size() && sameBits(vertices_[seen.number], v)) {
     added = false;
     return seen.number;
   }
@@ -64,7 +71,7 @@ std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& ad
       return seen.number;
     }
     const auto number = static_cast<std::uint32_t>(held) - 1;
-    if (static_cast<std::uint32_t>(held >> 32) == tag && bitsOf(vertices_[number]) == bitsOf(v)) {
+    if (static_cast<std::uint32_t>(held >> 32) == tag && sameBits(vertices_[number], v)) {
       added = false;
       seen = {hash, number};
       return number;

@@ -29,9 +29,14 @@ class VertexWeld {
   std::uint32_t find(const WeldVertex& v, std::uint64_t hash, bool& added);
   std::size_t size() const { return vertices_.size(); }
   // Brings the slot a search for `hash` starts at towards the cache, for a
-  // caller that knows its next vertices' hashes ahead.
+  // caller that knows its next vertices' hashes ahead. The address is worked
+  // out as a number, with no test around it: the compiler drops a prefetch
+  // it finds under a condition, and one of an empty table's nowhere is
+  // harmless (a prefetch never faults).
   void prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    const std::uintptr_t at =
+        reinterpret_cast<std::uintptr_t>(slots_.data()) + sizeof(std::uint64_t) * (hash & (slots_.size() - 1));
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
   }
   // Starts a new part, its memory kept for it.
   void clear();

@@ -60,7 +60,11 @@ class SurfacePart final : public TrianglePart {
   void startAt(std::uint64_t offset) override {
     if (streamed_) streamed_->startAt(offset);
   }
-  void clear() override { lists = SurfaceCorners{}; }
+  // The lists and the weld table keep their room from piece to piece.
+  void clear() override {
+    lists.corners.clear();
+    lists.triangles = lists.degenerate = 0;
+  }
   void take(const Triangle& t, int colour) override {
     putTriangle(t, colour);
     // Every triangle read counts towards a drain, degenerate or not, so the
