@@ -138,13 +138,18 @@ WeldVertex masked(const WeldVertex& corner, const VertexForm& form) {
   return v;
 }
 
+bool masks(const VertexForm& form) { return !form.normals || !form.palette; }
+
 void VertexBlock::weldFor(const VertexForm& form) {
   table.clear();
   distinct.clear();
   hashes.clear();
   corners.clear();
-  for (const WeldVertex& corner : vertices) {
-    const WeldVertex v = masked(corner, form);
+  // Masked in place first, so that each is looked up where it lies.
+  if (masks(form)) {
+    for (WeldVertex& corner : vertices) corner = masked(corner, form);
+  }
+  for (const WeldVertex& v : vertices) {
     const std::uint64_t h = weldHash(v);
     bool added = false;
     corners.push_back(table.find(v, h, added));
@@ -362,13 +367,21 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
   }
   // Corner by corner, their indices gathered; the hashes first, so that
   // each search's slot is on its way while the searches before it run.
+  // The corners masked once, out of the way, so that each is looked up where
+  // it lies.
   indexBytes_.clear();
-  cornerHashes_.resize(block.vertices.size());
-  for (std::size_t i = 0; i < block.vertices.size(); ++i) cornerHashes_[i] = weldHash(masked(block.vertices[i], g.form));
-  for (std::size_t i = 0; i < block.vertices.size(); ++i) {
+  const std::vector<WeldVertex>* corners = &block.vertices;
+  if (masks(g.form)) {
+    maskedCorners_.resize(block.vertices.size());
+    for (std::size_t i = 0; i < block.vertices.size(); ++i) maskedCorners_[i] = masked(block.vertices[i], g.form);
+    corners = &maskedCorners_;
+  }
+  cornerHashes_.resize(corners->size());
+  for (std::size_t i = 0; i < corners->size(); ++i) cornerHashes_[i] = weldHash((*corners)[i]);
+  for (std::size_t i = 0; i < corners->size(); ++i) {
     if (i + kLookAhead < cornerHashes_.size()) g.weld.prefetch(cornerHashes_[i + kLookAhead]);
     startUnit(g, 1);
-    const std::uint32_t number = weld(g, masked(block.vertices[i], g.form), cornerHashes_[i]);
+    const std::uint32_t number = weld(g, (*corners)[i], cornerHashes_[i]);
     indexBytes_.append(reinterpret_cast<const char*>(&number), 4);
   }
   flushVertices(g);

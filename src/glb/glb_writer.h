@@ -255,6 +255,7 @@ class GlbWriter {
   std::string vertexBytes_;             // the vertices a put added, as the file holds them, reused
   std::vector<std::array<std::uint16_t, 2>> paletteUv_;  // each palette entry's coordinates
   std::vector<std::uint64_t> cornerHashes_;  // a block's corners' hashes, reused
+  std::vector<WeldVertex> maskedCorners_;    // a block's corners as the geometry holds them, reused
 };
 
 }  // namespace morwenth

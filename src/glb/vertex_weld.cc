@@ -7,41 +7,13 @@ namespace morwenth {
 
 namespace {
 
-static_assert(sizeof(WeldVertex) == 7 * sizeof(std::uint32_t), "a weld vertex is its numbers' bits, no padding");
-
-// Vertices are compared and hashed where they lie: copies of them would be
-// read back across the stores that made them, which the processor cannot
-// hand on directly.
+// Compared where they lie: a copy would be read back across the stores that
+// made it, which the processor cannot hand on directly.
 bool sameBits(const WeldVertex& a, const WeldVertex& b) { return std::memcmp(&a, &b, sizeof(WeldVertex)) == 0; }
-
-std::uint32_t word(const WeldVertex& v, std::size_t i) {
-  std::uint32_t w;
-  std::memcpy(&w, reinterpret_cast<const char*>(&v) + i * sizeof w, sizeof w);
-  return w;
-}
-
-}  // namespace
-
-std::uint64_t weldHash(const WeldVertex& v) {
-  // The words in pairs, each pair multiplied on its own (the products do
-  // not wait on each other), then mixed so the low bits, which pick the
-  // slot, depend on every bit.
-  auto pair = [&](std::size_t i) {
-    return static_cast<std::uint64_t>(word(v, i)) | static_cast<std::uint64_t>(word(v, i + 1)) << 32;
-  };
-  std::uint64_t h = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^ pair(4) * 0x165667B19E3779F9ull ^
-                    (static_cast<std::uint64_t>(word(v, 6)) + 0x27D4EB2F165667C5ull) * 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 29;
-  return h;
-}
 
 // A slot holds a vertex number + 1 in its low half and the low half of the
 // vertex's hash in its high half, so a search mostly reads slots alone: a
 // vertex is compared only where its hash's half matches.
-namespace {
-
 std::uint64_t slotFor(std::size_t number, std::uint64_t hash) {
   return (hash << 32) | static_cast<std::uint64_t>(number + 1);
 }

@@ -7,6 +7,7 @@
 // is the same on every machine).
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace morwenth {
@@ -20,8 +21,39 @@ struct WeldVertex {
   std::uint32_t entry;
 };
 
+static_assert(sizeof(WeldVertex) == 7 * sizeof(std::uint32_t), "a weld vertex is its numbers' bits, no padding");
+
 // The same hash wherever a vertex is welded, so a worker's can be reused.
-std::uint64_t weldHash(const WeldVertex& v);
+// Inline, and reading the vertex where it lies, so that a vertex just made
+// is hashed from what made it rather than read back.
+inline std::uint64_t weldHash(const WeldVertex& v) {
+  auto word = [&](std::size_t i) {
+    std::uint32_t w;
+    std::memcpy(&w, reinterpret_cast<const char*>(&v) + i * sizeof w, sizeof w);
+    return static_cast<std::uint64_t>(w);
+  };
+  // The words in pairs, each pair multiplied on its own (the products do
+  // not wait on each other), then mixed so the low bits, which pick the
+  // slot, depend on every bit.
+  auto pair = [&](std::size_t i) { return word(i) | word(i + 1) << 32; };
+  std::uint64_t h = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^ pair(4) * 0x165667B19E3779F9ull ^
+                    (word(6) + 0x27D4EB2F165667C5ull) * 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 29;
+  return h;
+}
+
+// Starts the cache line of `at` on its way. GCC 12 drops a prefetch it
+// finds under a test in code like this, so on x86-64 the instruction is
+// written out.
+inline void fetchLine(const void* at) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(at)));
+#else
+  __builtin_prefetch(at);
+#endif
+}
 
 class VertexWeld {
  public:
@@ -29,14 +61,12 @@ class VertexWeld {
   std::uint32_t find(const WeldVertex& v, std::uint64_t hash, bool& added);
   std::size_t size() const { return vertices_.size(); }
   // Brings the slot a search for `hash` starts at towards the cache, for a
-  // caller that knows its next vertices' hashes ahead. The address is worked
-  // out as a number, with no test around it: the compiler drops a prefetch
-  // it finds under a condition, and one of an empty table's nowhere is
-  // harmless (a prefetch never faults).
+  // caller that knows its next vertices' hashes ahead; not for a vertex met
+  // lately, which the search finds without the large table.
   void prefetch(std::uint64_t hash) const {
-    const std::uintptr_t at =
-        reinterpret_cast<std::uintptr_t>(slots_.data()) + sizeof(std::uint64_t) * (hash & (slots_.size() - 1));
-    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    if (slots_.empty()) return;
+    if (recent_.size() == kRecent && recent_[hash & (kRecent - 1)].hash == hash) return;
+    fetchLine(&slots_[hash & (slots_.size() - 1)]);
   }
   // Starts a new part, its memory kept for it.
   void clear();
