@@ -3,8 +3,10 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "text/worker_pool.h"
@@ -36,24 +38,102 @@ void orderRun(std::uint32_t* indices, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) indices[i] = ordered[i] + first;
 }
 
+// What a codec wrote, out of room of its bound: the room is left as it
+// came (not filled), so only the pages the codec writes are ever taken.
+std::string encoded(std::size_t bound, const std::function<std::size_t(unsigned char*, std::size_t)>& encode) {
+  const std::unique_ptr<unsigned char[]> room(new unsigned char[bound]);
+  const std::size_t n = encode(room.get(), bound);
+  if (n == 0) throw std::logic_error("meshopt codec without room");
+  return std::string(reinterpret_cast<const char*>(room.get()), n);
+}
+
 std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t count, std::size_t stride) {
-  std::string out(meshopt_encodeVertexBufferBound(count, stride), '\0');
-  const std::size_t n = meshopt_encodeVertexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(), data.data(),
-                                                   count, stride);
-  if (n == 0) throw std::logic_error("meshopt vertex codec without room");
-  out.resize(n);
-  out.shrink_to_fit();
-  return out;
+  return encoded(meshopt_encodeVertexBufferBound(count, stride), [&](unsigned char* to, std::size_t room) {
+    return meshopt_encodeVertexBuffer(to, room, data.data(), count, stride);
+  });
 }
 
 std::string encodeIndices(const std::vector<std::uint32_t>& indices, std::size_t vertices) {
-  std::string out(meshopt_encodeIndexBufferBound(indices.size(), vertices), '\0');
-  const std::size_t n = meshopt_encodeIndexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(),
-                                                  indices.data(), indices.size());
-  if (n == 0) throw std::logic_error("meshopt index codec without room");
-  out.resize(n);
-  out.shrink_to_fit();
-  return out;
+  return encoded(meshopt_encodeIndexBufferBound(indices.size(), vertices), [&](unsigned char* to, std::size_t room) {
+    return meshopt_encodeIndexBuffer(to, room, indices.data(), indices.size());
+  });
+}
+
+// Vertices taken apart (in runs on the workers) at a time.
+constexpr std::size_t kVertexRun = std::size_t{1} << 16;
+
+// The vertex lists of a geometry, read back and packed: positions quantized
+// (their bounds found run by run and then joined, which gives the same
+// bounds in any order), normals turned octahedral, each list then packed by
+// a task of its own.
+void packVertices(PackedGeometry& p, const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
+                  bool coordinates, std::vector<std::uint32_t>& remap, const PositionSteps& steps,
+                  const Workers& workers) {
+  const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
+  const std::size_t used = p.vertices;
+  std::string vertexBytes = readVertices();
+  if (vertexBytes.size() != vertices * stride) throw std::logic_error("packed vertices of a wrong length");
+  const std::size_t positionStride = steps.quantized ? 8 : 12;
+  std::vector<unsigned char> positions(used * positionStride, 0), uv(coordinates ? used * 4 : 0, 0);
+  std::vector<float> unit(normals ? used * 4 : 0, 0);
+  const std::size_t runs = (vertices + kVertexRun - 1) / kVertexRun;
+  std::vector<std::array<double, 3>> lows(runs, {INFINITY, INFINITY, INFINITY}), highs(runs, {-INFINITY, -INFINITY, -INFINITY});
+  forEachTask(workers, runs, [&](std::size_t r) {
+    for (std::size_t v = r * kVertexRun; v < std::min(vertices, (r + 1) * kVertexRun); ++v) {
+      const std::uint32_t to = remap[v];
+      if (to == ~0u) continue;
+      const char* from = vertexBytes.data() + v * stride;
+      float xyz[3];
+      std::memcpy(xyz, from, 12);
+      for (std::size_t k = 0; k < 3; ++k) {
+        double stored = xyz[k];
+        if (steps.quantized) {
+          const double q = std::clamp(std::round((xyz[k] - steps.origin[k]) / steps.step), 0.0, kMostStep);
+          const auto word = static_cast<std::uint16_t>(q);
+          std::memcpy(positions.data() + to * 8 + 2 * k, &word, 2);
+          stored = q;
+        } else {
+          std::memcpy(positions.data() + to * 12 + 4 * k, &xyz[k], 4);
+        }
+        lows[r][k] = std::min(lows[r][k], stored);
+        highs[r][k] = std::max(highs[r][k], stored);
+      }
+      if (normals) std::memcpy(unit.data() + to * 4, from + 12, 12);
+      if (coordinates) std::memcpy(uv.data() + to * 4, from + (normals ? 24 : 12), 4);
+    }
+  });
+  p.min = {INFINITY, INFINITY, INFINITY};
+  p.max = {-INFINITY, -INFINITY, -INFINITY};
+  for (std::size_t r = 0; r < runs; ++r) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      p.min[k] = std::min(p.min[k], lows[r][k]);
+      p.max[k] = std::max(p.max[k], highs[r][k]);
+    }
+  }
+  std::string().swap(vertexBytes);
+  std::vector<std::uint32_t>().swap(remap);
+  std::vector<unsigned char> octahedral(normals ? used * 4 : 0, 0);
+  if (normals) {
+    // Each normal on its own, so in runs as well.
+    forEachTask(workers, (used + kVertexRun - 1) / kVertexRun, [&](std::size_t r) {
+      const std::size_t from = r * kVertexRun;
+      meshopt_encodeFilterOct(octahedral.data() + 4 * from, std::min(kVertexRun, used - from), 4, 8,
+                              unit.data() + 4 * from);
+    });
+    std::vector<float>().swap(unit);
+  }
+  forEachTask(workers, 3, [&](std::size_t list) {
+    if (list == 0) {
+      p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
+      std::vector<unsigned char>().swap(positions);
+    } else if (list == 1 && normals) {
+      p.normals = {encodeVertices(octahedral, used, 4), 4, used};
+      std::vector<unsigned char>().swap(octahedral);
+    } else if (list == 2 && coordinates) {
+      p.coordinates = {encodeVertices(uv, used, 4), 4, used};
+      std::vector<unsigned char>().swap(uv);
+    }
+  });
 }
 
 }  // namespace
@@ -61,7 +141,6 @@ std::string encodeIndices(const std::vector<std::uint32_t>& indices, std::size_t
 PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
                             bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
                             const PositionSteps& steps, const Workers& workers) {
-  const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
   // Triangles in the cache's order, then vertices in the order they are
   // first fetched (which renumbers the indices).
   const std::size_t runs = (indices.size() / 3 + kOrderTriangles - 1) / kOrderTriangles;
@@ -78,57 +157,7 @@ PackedGeometry packGeometry(const std::function<std::string()>& readVertices, st
   p.vertices = used;
   p.indices = {encodeIndices(indices, used), shortIndices ? 2u : 4u, indices.size()};
   std::vector<std::uint32_t>().swap(indices);
-
-  // The vertices only now, past the optimizers' own tables.
-  std::string vertexBytes = readVertices();
-  if (vertexBytes.size() != vertices * stride) throw std::logic_error("packed vertices of a wrong length");
-  const std::size_t positionStride = steps.quantized ? 8 : 12;
-  std::vector<unsigned char> positions(used * positionStride, 0), uv(coordinates ? used * 4 : 0, 0);
-  std::vector<float> unit(normals ? used * 4 : 0, 0);
-  p.min = {INFINITY, INFINITY, INFINITY};
-  p.max = {-INFINITY, -INFINITY, -INFINITY};
-  for (std::size_t v = 0; v < vertices; ++v) {
-    const std::uint32_t to = remap[v];
-    if (to == ~0u) continue;
-    const char* from = vertexBytes.data() + v * stride;
-    float xyz[3];
-    std::memcpy(xyz, from, 12);
-    for (std::size_t k = 0; k < 3; ++k) {
-      double stored = xyz[k];
-      if (steps.quantized) {
-        const double q = std::clamp(std::round((xyz[k] - steps.origin[k]) / steps.step), 0.0, kMostStep);
-        const auto word = static_cast<std::uint16_t>(q);
-        std::memcpy(positions.data() + to * 8 + 2 * k, &word, 2);
-        stored = q;
-      } else {
-        std::memcpy(positions.data() + to * 12 + 4 * k, &xyz[k], 4);
-      }
-      p.min[k] = std::min(p.min[k], stored);
-      p.max[k] = std::max(p.max[k], stored);
-    }
-    if (normals) std::memcpy(unit.data() + to * 4, from + 12, 12);
-    if (coordinates) std::memcpy(uv.data() + to * 4, from + (normals ? 24 : 12), 4);
-  }
-  std::string().swap(vertexBytes);
-  std::vector<std::uint32_t>().swap(remap);
-  std::vector<unsigned char> octahedral(normals ? used * 4 : 0, 0);
-  if (normals) {
-    meshopt_encodeFilterOct(octahedral.data(), used, 4, 8, unit.data());
-    std::vector<float>().swap(unit);
-  }
-  // The vertex lists are packed side by side, each by a task of its own.
-  forEachTask(workers, 3, [&](std::size_t list) {
-    if (list == 0) {
-      p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
-      std::vector<unsigned char>().swap(positions);
-    } else if (list == 1 && normals) {
-      p.normals = {encodeVertices(octahedral, used, 4), 4, used};
-      std::vector<unsigned char>().swap(octahedral);
-    } else if (list == 2 && coordinates) {
-      p.coordinates = {encodeVertices(uv, used, 4), 4, used};
-      std::vector<unsigned char>().swap(uv);
-    }
-  });
+  packVertices(p, readVertices, vertices, normals, coordinates, remap, steps, workers);
   return p;
 }
 
