@@ -8,8 +8,11 @@ namespace morwenth {
 namespace {
 
 // Compared where they lie: a copy would be read back across the stores that
-// made it, which the processor cannot hand on directly.
-bool sameBits(const WeldVertex& a, const WeldVertex& b) { return std::memcmp(&a, &b, sizeof(WeldVertex)) == 0; }
+// made it, which the processor cannot hand on directly. The bytes are what
+// is compared, on purpose (a vertex has no padding; -0 and 0 stay apart).
+bool sameBits(const WeldVertex& a, const WeldVertex& b) {
+  return std::memcmp(&a, &b, sizeof(WeldVertex)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
 
 // A slot holds a vertex number + 1 in its low half and the low half of the
 // vertex's hash in its high half, so a search mostly reads slots alone: a
