@@ -204,6 +204,10 @@ class GlbWriter {
                  const std::uint32_t* shapeIndices, std::uint32_t indices);
   void putInstances(int instances, const InstanceBlock& block);
 
+  // The bytes of the binary chunk's lists so far, as the file will hold
+  // them at most (welded, not yet packed).
+  std::uint64_t dataBytes() const { return binBytes_; }
+
   // Writes the file. Faults when its data passes what a .glb holds; an
   // instance list left short is a changed input.
   void finish();

@@ -24,20 +24,21 @@ namespace {
 // The finish of the POV-Ray road's blob blocks: ambient 0.3 diffuse 0.7 phong 1.
 constexpr Look kBlobLook{0.3f, 0.4f, 0};
 
-// What a .glb's lengths can count to, less room for its JSON, against the
-// triangles' unwelded bytes: checked as the triangles come, so a surface
-// too big fails before gigabytes are written in vain.
-constexpr std::uint64_t kMostVertexBytes = 0xffffffffu - (std::uint64_t{1} << 24);
+// The most a corner adds to the file's lists: a vertex and an index. The
+// lists are welded, so what they hold is the writer's count so far; each
+// batch is counted at its most before it goes in, so a surface too big fails
+// as the triangles come (before gigabytes are written in vain), and before
+// the writer's own check.
+constexpr std::uint64_t kMostCornerBytes = kVertexBytes + 4;
 
 // Puts a colour's triangles in its geometry as they come, turned into
 // glTF's axes (z turned over, and with it the corner order).
 struct GeometrySink : BlobSink {
-  GeometrySink(GlbWriter& to, std::string name, int into, std::uint64_t& sum, CountProgress& shown)
-      : glb(to), glbName(std::move(name)), geometry(into), bytes(sum), progress(shown) {}
+  GeometrySink(GlbWriter& to, std::string name, int into, std::uint64_t most, CountProgress& shown)
+      : glb(to), glbName(std::move(name)), geometry(into), mostBytes(most), progress(shown) {}
   void take(std::span<const BlobTriangle> triangles) override {
     progress.add(triangles.size());
-    bytes += triangles.size() * 3 * kVertexBytes;
-    if (bytes > kMostVertexBytes) {
+    if (glb.dataBytes() + triangles.size() * 3 * kMostCornerBytes > mostBytes) {
       outputFault(glbName, "the surfaces would pass 4 GiB, which a .glb cannot hold (a smaller -detail makes fewer "
                            "triangles)");
     }
@@ -54,7 +55,7 @@ struct GeometrySink : BlobSink {
   GlbWriter& glb;
   std::string glbName;
   int geometry;
-  std::uint64_t& bytes;  // of every colour so far
+  std::uint64_t mostBytes;
   CountProgress& progress;
   VertexBlock block;
 };
@@ -62,8 +63,7 @@ struct GeometrySink : BlobSink {
 int detailOf(const RunOptions& options) { return options.blobDetail > 0 ? options.blobDetail : kDefaultBlobDetail; }
 
 // One colour file, open, into its geometry; then closed.
-void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::string& glbName, int geometry,
-                   std::uint64_t& bytes) {
+void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::string& glbName, int geometry) {
   std::vector<BlobComponent> components;
   {
     PassProgress progress(run.console, source);
@@ -72,7 +72,7 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::stri
   // The limit counts the components as they stand: no room to spare.
   components.shrink_to_fit();
   CountProgress progress(run.console, " triangles from " + source.name());
-  GeometrySink sink(glb, glbName, geometry, bytes, progress);
+  GeometrySink sink(glb, glbName, geometry, run.glbDataBytes, progress);
   BlobSurfaceTotals totals;
   try {
     totals = extractBlobSurface(components, detailOf(run.options), run.workers, sink, kBlobMemory);
@@ -112,14 +112,13 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
     glb.addPrimitive(mesh, geometry[colour], glb.addMaterial(materialFor(name, generatorColour(colour), kBlobLook)));
   }
   glb.start();
-  std::uint64_t bytes = 0;
-  putColourBlob(run, first, glb, glbName, geometry[0], bytes);
+  putColourBlob(run, first, glb, glbName, geometry[0]);
   std::string missingList;
   bool lastMissing = false;
   for (int colour = 1; colour < kBlobColours; ++colour) {
     TextReader source;
     if (tryOpenInput(run, source, colourFileName(colour))) {
-      putColourBlob(run, source, glb, glbName, geometry[colour], bytes);
+      putColourBlob(run, source, glb, glbName, geometry[colour]);
       continue;
     }
     missingList += "(" + std::to_string(colour) + ")";

@@ -86,6 +86,10 @@ struct Run {
   // -smooth on a road that can take its normals in passes: the most its
   // corner table may take before it gathers them so (tests make it small).
   std::size_t smoothTableBytes = std::size_t{32} << 20;
+  // The most a .glb's lists may hold before the blob road says its surfaces
+  // would pass 4 GiB: what the file's lengths count to, less room for its
+  // JSON (tests make it small).
+  std::uint64_t glbDataBytes = 0xffffffffu - (std::uint64_t{1} << 24);
   // Set when an exception the system did not foresee ended the run, a mark
   // no cause line can imitate (tests and the fuzz targets look for it).
   bool unforeseenFault = false;

@@ -120,6 +120,38 @@ TEST(BlobGltf, ABadComponentLineEndsTheRunWithItsPlace) {
   EXPECT_FALSE(dir.exists("tree.glb"));
 }
 
+// The bound on what the file may hold counts the welded lists: the bundled
+// example's triangles would take 40 MB unwelded, its file 12.6 MB.
+TEST(BlobGltf, TheBoundOnTheFileCountsItsWeldedBytes) {
+  struct Case {
+    std::uint64_t most;
+    bool converts;
+  };
+  ScratchDir plainDir;
+  testkit::copyExample(plainDir, "lsystem-pov-blobs");
+  testkit::RunResult plain;
+  runGltf(plainDir, "gltf", plain);
+  for (const Case c : {Case{16'000'000, true}, Case{4'000'000, false}}) {
+    SCOPED_TRACE(c.most);
+    ScratchDir dir;
+    testkit::copyExample(dir, "lsystem-pov-blobs");
+    testkit::RunSetup setup;
+    setup.prepare = [&](morwenth::Run& run) { run.glbDataBytes = c.most; };
+    const testkit::RunResult r = testkit::runIn(dir, "gltf", setup);
+    if (c.converts) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(dir.read("tree.glb") == plainDir.read("tree.glb"));
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("tree.glb: the surfaces would pass 4 GiB, which a .glb cannot hold (a smaller -detail makes "
+                           "fewer triangles)"),
+                std::string::npos)
+          << r.err;
+      EXPECT_FALSE(dir.exists("tree.glb"));
+    }
+  }
+}
+
 TEST(BlobGltf, DetailSetsTheCellsAndEveryWorkerCountWritesTheSameBytes) {
   ScratchDir dir;
   testkit::copyExample(dir, "lsystem-pov-blobs");
