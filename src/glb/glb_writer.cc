@@ -365,27 +365,29 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
     g.indices += block.corners.size();
     return;
   }
-  // Corner by corner, their indices gathered; the hashes first, so that
-  // each search's slot is on its way while the searches before it run.
-  // The corners masked once, out of the way, so that each is looked up where
-  // it lies.
+  // Corner by corner, their indices gathered.
   indexBytes_.clear();
-  const std::vector<WeldVertex>* corners = &block.vertices;
-  if (masks(g.form)) {
-    maskedCorners_.resize(block.vertices.size());
-    for (std::size_t i = 0; i < block.vertices.size(); ++i) maskedCorners_[i] = masked(block.vertices[i], g.form);
-    corners = &maskedCorners_;
-  }
-  cornerHashes_.resize(corners->size());
-  for (std::size_t i = 0; i < corners->size(); ++i) cornerHashes_[i] = weldHash((*corners)[i]);
-  for (std::size_t i = 0; i < corners->size(); ++i) {
+  const std::vector<WeldVertex>& corners = hashCorners(block, g.form);
+  for (std::size_t i = 0; i < corners.size(); ++i) {
     if (i + kLookAhead < cornerHashes_.size()) g.weld.prefetch(cornerHashes_[i + kLookAhead]);
     startUnit(g, 1);
-    const std::uint32_t number = weld(g, (*corners)[i], cornerHashes_[i]);
+    const std::uint32_t number = weld(g, corners[i], cornerHashes_[i]);
     indexBytes_.append(reinterpret_cast<const char*>(&number), 4);
   }
   flushVertices(g);
   flushIndices(g);
+}
+
+const std::vector<WeldVertex>& GlbWriter::hashCorners(const VertexBlock& block, const VertexForm& form) {
+  const std::vector<WeldVertex>* corners = &block.vertices;
+  if (masks(form)) {
+    maskedCorners_.resize(block.vertices.size());
+    for (std::size_t i = 0; i < block.vertices.size(); ++i) maskedCorners_[i] = masked(block.vertices[i], form);
+    corners = &maskedCorners_;
+  }
+  cornerHashes_.resize(corners->size());
+  for (std::size_t i = 0; i < corners->size(); ++i) cornerHashes_[i] = weldHash((*corners)[i]);
+  return *corners;
 }
 
 void GlbWriter::flushIndices(Geometry& g) {
@@ -410,15 +412,21 @@ void GlbWriter::putShapes(int geometry, const VertexBlock& block, std::uint32_t 
                           const std::uint32_t* shapeIndices, std::uint32_t indices) {
   Geometry& g = putTo(geometry);
   numbers_.resize(shapeVertices);
-  for (std::size_t first = 0; first + shapeVertices <= block.vertices.size(); first += shapeVertices) {
+  indexBytes_.clear();
+  const std::vector<WeldVertex>& corners = hashCorners(block, g.form);
+  for (std::size_t first = 0; first + shapeVertices <= corners.size(); first += shapeVertices) {
     startUnit(g, indices);
     for (std::uint32_t k = 0; k < shapeVertices; ++k) {
-      const WeldVertex v = masked(block.vertices[first + k], g.form);
-      numbers_[k] = weld(g, v, weldHash(v));
+      const std::size_t i = first + k;
+      if (i + kLookAhead < cornerHashes_.size()) g.weld.prefetch(cornerHashes_[i + kLookAhead]);
+      numbers_[k] = weld(g, corners[i], cornerHashes_[i]);
     }
-    for (std::uint32_t i = 0; i < indices; ++i) putIndex(g, numbers_[shapeIndices[i]]);
+    const std::size_t at = indexBytes_.size();
+    indexBytes_.resize(at + 4 * std::size_t{indices});
+    for (std::uint32_t i = 0; i < indices; ++i) std::memcpy(indexBytes_.data() + at + 4 * i, &numbers_[shapeIndices[i]], 4);
   }
   flushVertices(g);
+  flushIndices(g);
 }
 
 void GlbWriter::putInstances(int instances, const InstanceBlock& block) {

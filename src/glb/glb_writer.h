@@ -226,6 +226,11 @@ class GlbWriter {
   // The number in the geometry of a vertex (as the form holds it).
   std::uint32_t weld(Geometry& g, const WeldVertex& v, std::uint64_t hash);
   void putIndex(Geometry& g, std::uint32_t index);
+  // The block's corners as the form holds them, their hashes in
+  // cornerHashes_: all first, so that each search's slot can be on its way
+  // while the searches before it run, and each corner is looked up where it
+  // lies (masked once, out of the way).
+  const std::vector<WeldVertex>& hashCorners(const VertexBlock& block, const VertexForm& form);
   void flushIndices(Geometry& g);   // the indices gathered in indexBytes_
   void flushVertices(Geometry& g);  // the new vertices gathered in vertexBytes_
   void copyStream(const Stream& s, std::uint64_t at, bool narrow);
