@@ -79,6 +79,10 @@ void packVertices(PackedGeometry& p, const std::function<std::string()>& readVer
   const std::size_t runs = (vertices + kVertexRun - 1) / kVertexRun;
   std::vector<std::array<double, 3>> lows(runs, {INFINITY, INFINITY, INFINITY}), highs(runs, {-INFINITY, -INFINITY, -INFINITY});
   forEachTask(workers, runs, [&](std::size_t r) {
+    // The run's bounds in its own variables, written out once: the runs'
+    // entries lie side by side, and writing them as it goes would pass their
+    // cache lines from core to core for every vertex.
+    std::array<double, 3> low = lows[r], high = highs[r];
     for (std::size_t v = r * kVertexRun; v < std::min(vertices, (r + 1) * kVertexRun); ++v) {
       const std::uint32_t to = remap[v];
       if (to == ~0u) continue;
@@ -95,12 +99,14 @@ void packVertices(PackedGeometry& p, const std::function<std::string()>& readVer
         } else {
           std::memcpy(positions.data() + to * 12 + 4 * k, &xyz[k], 4);
         }
-        lows[r][k] = std::min(lows[r][k], stored);
-        highs[r][k] = std::max(highs[r][k], stored);
+        low[k] = std::min(low[k], stored);
+        high[k] = std::max(high[k], stored);
       }
       if (normals) std::memcpy(unit.data() + to * 4, from + 12, 12);
       if (coordinates) std::memcpy(uv.data() + to * 4, from + (normals ? 24 : 12), 4);
     }
+    lows[r] = low;
+    highs[r] = high;
   });
   p.min = {INFINITY, INFINITY, INFINITY};
   p.max = {-INFINITY, -INFINITY, -INFINITY};
