@@ -333,6 +333,12 @@ std::uint32_t GlbWriter::weld(Geometry& g, const WeldVertex& v, std::uint64_t ha
   return number;
 }
 
+std::uint32_t GlbWriter::weldNext(Geometry& g, const std::vector<WeldVertex>& vertices,
+                                  const std::vector<std::uint64_t>& hashes, std::size_t i) {
+  if (i + kLookAhead < hashes.size()) g.weld.prefetch(hashes[i + kLookAhead]);
+  return weld(g, vertices[i], hashes[i]);
+}
+
 void GlbWriter::flushVertices(Geometry& g) {
   if (vertexBytes_.empty()) return;
   g.vertexList.put(*this, vertexBytes_);
@@ -351,10 +357,7 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
     // the order of their first corners number them as its corners would.
     startUnit(g, block.count);
     numbers_.resize(block.distinct.size());
-    for (std::size_t i = 0; i < block.distinct.size(); ++i) {
-      if (i + kLookAhead < block.hashes.size()) g.weld.prefetch(block.hashes[i + kLookAhead]);
-      numbers_[i] = weld(g, block.distinct[i], block.hashes[i]);
-    }
+    for (std::size_t i = 0; i < block.distinct.size(); ++i) numbers_[i] = weldNext(g, block.distinct, block.hashes, i);
     flushVertices(g);
     indexBytes_.resize(block.corners.size() * 4);
     for (std::size_t i = 0; i < block.corners.size(); ++i) {
@@ -369,9 +372,8 @@ void GlbWriter::putVertices(int geometry, const VertexBlock& block) {
   indexBytes_.clear();
   const std::vector<WeldVertex>& corners = hashCorners(block, g.form);
   for (std::size_t i = 0; i < corners.size(); ++i) {
-    if (i + kLookAhead < cornerHashes_.size()) g.weld.prefetch(cornerHashes_[i + kLookAhead]);
     startUnit(g, 1);
-    const std::uint32_t number = weld(g, corners[i], cornerHashes_[i]);
+    const std::uint32_t number = weldNext(g, corners, cornerHashes_, i);
     indexBytes_.append(reinterpret_cast<const char*>(&number), 4);
   }
   flushVertices(g);
@@ -416,11 +418,7 @@ void GlbWriter::putShapes(int geometry, const VertexBlock& block, std::uint32_t 
   const std::vector<WeldVertex>& corners = hashCorners(block, g.form);
   for (std::size_t first = 0; first + shapeVertices <= corners.size(); first += shapeVertices) {
     startUnit(g, indices);
-    for (std::uint32_t k = 0; k < shapeVertices; ++k) {
-      const std::size_t i = first + k;
-      if (i + kLookAhead < cornerHashes_.size()) g.weld.prefetch(cornerHashes_[i + kLookAhead]);
-      numbers_[k] = weld(g, corners[i], cornerHashes_[i]);
-    }
+    for (std::uint32_t k = 0; k < shapeVertices; ++k) numbers_[k] = weldNext(g, corners, cornerHashes_, first + k);
     const std::size_t at = indexBytes_.size();
     indexBytes_.resize(at + 4 * std::size_t{indices});
     for (std::uint32_t i = 0; i < indices; ++i) std::memcpy(indexBytes_.data() + at + 4 * i, &numbers_[shapeIndices[i]], 4);

@@ -225,6 +225,10 @@ class GlbWriter {
   void startUnit(Geometry& g, std::uint64_t corners);
   // The number in the geometry of a vertex (as the form holds it).
   std::uint32_t weld(Geometry& g, const WeldVertex& v, std::uint64_t hash);
+  // The same for vertices[i] of a list whose hashes are known, the slot of
+  // the search a few vertices on fetched meanwhile.
+  std::uint32_t weldNext(Geometry& g, const std::vector<WeldVertex>& vertices, const std::vector<std::uint64_t>& hashes,
+                         std::size_t i);
   void putIndex(Geometry& g, std::uint32_t index);
   // The block's corners as the form holds them, their hashes in
   // cornerHashes_: all first, so that each search's slot can be on its way

@@ -77,12 +77,12 @@ void packVertices(PackedGeometry& p, const std::function<std::string()>& readVer
   std::vector<unsigned char> positions(used * positionStride, 0), uv(coordinates ? used * 4 : 0, 0);
   std::vector<float> unit(normals ? used * 4 : 0, 0);
   const std::size_t runs = (vertices + kVertexRun - 1) / kVertexRun;
-  std::vector<std::array<double, 3>> lows(runs, {INFINITY, INFINITY, INFINITY}), highs(runs, {-INFINITY, -INFINITY, -INFINITY});
+  std::vector<std::array<double, 3>> lows(runs), highs(runs);
   forEachTask(workers, runs, [&](std::size_t r) {
     // The run's bounds in its own variables, written out once: the runs'
     // entries lie side by side, and writing them as it goes would pass their
     // cache lines from core to core for every vertex.
-    std::array<double, 3> low = lows[r], high = highs[r];
+    std::array<double, 3> low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
     for (std::size_t v = r * kVertexRun; v < std::min(vertices, (r + 1) * kVertexRun); ++v) {
       const std::uint32_t to = remap[v];
       if (to == ~0u) continue;

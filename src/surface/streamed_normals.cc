@@ -18,6 +18,12 @@ namespace {
 // Records read or written at a time.
 constexpr std::size_t kRecordsAtOnce = 1 << 12;
 
+// A corner the writing pass meets that is not the one the smoothing pass
+// noted in its place.
+[[noreturn]] void changedFault(const std::string& dataFileName) {
+  fault(dataFileName + " changed while it was read (its corners are not the smoothing pass's)");
+}
+
 std::string_view bytesOf(const std::vector<std::uint32_t>& v) {
   return {reinterpret_cast<const char*>(v.data()), v.size() * sizeof(std::uint32_t)};
 }
@@ -117,7 +123,7 @@ const NormalRecord& StreamedNormalReader::take(std::size_t pass) {
   Cursor& c = cursors_[pass];
   if (c.at == c.buffer.size()) {
     // A corner past what the pass noted: the file is not as it was.
-    if (c.next == c.end) fault(from_.dataFileName + " changed while it was read (its corners are not the smoothing pass's)");
+    if (c.next == c.end) changedFault(from_.dataFileName);
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsAtOnce, c.end - c.next));
     c.buffer.resize(n);
     from_.spill.read(from_.passes[pass].normalsAt + c.next * sizeof(NormalRecord), n * sizeof(NormalRecord),
@@ -133,8 +139,7 @@ std::array<Point3, 3> StreamedNormalReader::next(const Triangle& cut, const Poin
   for (std::size_t k = 0; k < 3; ++k) {
     const std::uint64_t hash = cornerHash(cut.v[k]);
     const NormalRecord& r = take(from_.passOf[cornerShard(hash)]);
-    if (r.check != static_cast<std::uint32_t>(hash))
-      fault(from_.dataFileName + " changed while it was read (its corners are not the smoothing pass's)");
+    if (r.check != static_cast<std::uint32_t>(hash)) changedFault(from_.dataFileName);
     out[k] = std::isnan(r.normal[0]) ? own : Point3{r.normal[0], r.normal[1], r.normal[2]};
   }
   return out;
