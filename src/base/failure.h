@@ -54,6 +54,13 @@ struct OutputFault : Fault {
 // Throws the OutputFault "Can not write NAME: CAUSE".
 [[noreturn]] void outputFault(const std::string& name, const std::string& cause);
 
+// An input the run will not read (not a regular file, a link leading out of
+// the run's directory): never taken for a missing or unreadable file, which
+// a road may go on without, since someone else may have put it there.
+struct InputRefused : Fault {
+  explicit InputRefused(const std::string& what) : Fault(what, true) {}
+};
+
 // Thrown to end a run early once its own message has been written (help,
 // version, a refusal): unwinding closes every file and removes unfinished
 // ones, and the top level returns the status.

@@ -144,10 +144,12 @@ bool loadConfiguration(Run& run) {
   {
     TextReader config;
     try {
-      if (config.tryOpen(findInput(run, kConfigName)) && !config.atEnd()) {
+      if (tryOpenFound(run, config, kConfigName) && !config.atEnd()) {
         run.heightFieldDir = config.readLine();
         return true;
       }
+    } catch (const InputRefused&) {
+      throw;  // someone else's file in its place: not asked over
     } catch (const Fault&) {
       // An unreadable file is as good as a missing one: ask again.
     }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "run/input_guard.h"
 #include "text/number_text.h"
 
 namespace morwenth {
@@ -51,16 +52,33 @@ void noteInput(Run& run, const TextReader& reader, const std::filesystem::path& 
 
 }  // namespace
 
+namespace {
+
+bool tryOpenAt(const Run& run, TextReader& reader, std::string_view name, const std::filesystem::path& path) {
+  const bool typed = name.find('/') != std::string_view::npos;
+  const CheckedInput checked = checkInput(run.dir, path, typed, run.inputKinds);
+  if (!checked.found || !reader.tryOpen(path, run.inputKinds)) return false;
+  checkOpened(checked, reader.descriptor(), path.filename().string());
+  return true;
+}
+
+}  // namespace
+
+bool tryOpenFound(const Run& run, TextReader& reader, std::string_view name) {
+  return tryOpenAt(run, reader, name, findInput(run, name));
+}
+
 TextReader openInput(Run& run, std::string_view name) {
   const std::filesystem::path path = findInput(run, name);
-  TextReader reader(path);
+  TextReader reader;
+  if (!tryOpenAt(run, reader, name, path)) faultAt(path.filename().string(), 0, readCause(errno));
   noteInput(run, reader, path, name);
   return reader;
 }
 
 bool tryOpenInput(Run& run, TextReader& reader, std::string_view name) {
   const std::filesystem::path path = findInput(run, name);
-  if (!reader.tryOpen(path)) return false;
+  if (!tryOpenAt(run, reader, name, path)) return false;
   noteInput(run, reader, path, name);
   return true;
 }

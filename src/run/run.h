@@ -83,6 +83,9 @@ struct Run {
   // inside a test lets them go again.
   bool holdToTheEnd = false;
   Workers workers;             // set from MORWENTH_THREADS at the top
+  // What an input may be: only a regular file, but a test feeds one through
+  // a FIFO to hold the run at a moment of its choosing.
+  FileKinds inputKinds = FileKinds::regular;
   // -smooth on a road that can take its normals in passes: the most its
   // corner table may take before it gathers them so (tests make it small).
   std::size_t smoothTableBytes = std::size_t{32} << 20;
@@ -103,9 +106,15 @@ struct Run {
 // matches it in any case (files copied from old systems come in upper case,
 // and the command line is lower-cased). The name as written when none does.
 std::filesystem::path findInput(const Run& run, std::string_view name);
-// Opens an input file of the run's directory (found by findInput) for
-// reading and notes it in run.inputs; faults when it cannot ("name: not
-// found") or when it is not the file an earlier opening found.
+// Opens the input `name` (found by findInput) for reading, or gives false
+// (errno telling why) when nothing is there to open. What the run must not
+// read is refused (InputRefused) before a byte of it is read: anything but a
+// regular file, a link of the directory leading out of it, /proc and /dev. A
+// name with a "/" is a path the user typed, which may lead anywhere else.
+bool tryOpenFound(const Run& run, TextReader& reader, std::string_view name);
+// Opens an input file of the run's directory as tryOpenFound does and
+// notes it in run.inputs; faults when it cannot ("name: not found") or when
+// it is not the file an earlier opening found.
 TextReader openInput(Run& run, std::string_view name);
 // The same for an input that may be missing: false when it does not open.
 bool tryOpenInput(Run& run, TextReader& reader, std::string_view name);

@@ -21,16 +21,32 @@ namespace {
 constexpr std::size_t kReadSize = 1 << 18;
 constexpr char kCtrlZ = 26;
 
-// What an error number means for a file being read, in a cause line.
+}  // namespace
+
 std::string readCause(int error) {
   if (error == ENOENT) return "not found";
   return std::string("cannot be read (") + std::strerror(error) + ")";
 }
 
-}  // namespace
+std::string fileKindText(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
+    default: return "no regular file";
+  }
+}
 
-TextReader::TextReader(const std::filesystem::path& path) {
-  if (!tryOpen(path)) faultAt(path.filename().string(), 0, readCause(errno));
+void refuseFileKind(std::string_view name, unsigned mode) {
+  throw InputRefused(placeText(name, 0, fileKindText(mode) + ", not a file; MorWenth reads only regular files"));
+}
+
+TextReader::TextReader(const std::filesystem::path& path, FileKinds kinds) {
+  if (!tryOpen(path, kinds)) faultAt(path.filename().string(), 0, readCause(errno));
 }
 
 TextReader::TextReader(std::string_view text, std::string name, long linesBefore)
@@ -59,17 +75,29 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
 
 TextReader::~TextReader() { close(); }
 
-bool TextReader::tryOpen(const std::filesystem::path& path) {
+bool TextReader::tryOpen(const std::filesystem::path& path, FileKinds kinds) {
   close();
-  checkInterruption();  // an interrupted run opens nothing more (a FIFO could wait for good)
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  checkInterruption();  // an interrupted run opens nothing more
+  // Not blocking: a FIFO without a writer would hold the open for good, and
+  // a terminal must not become the run's own.
+  int fd;
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0 && errno == EINTR)
+    checkInterruption();
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    errno = EISDIR;
+    errno = error;
     return false;
   }
+  const bool taken = S_ISREG(st.st_mode) || (kinds == FileKinds::fifosToo && S_ISFIFO(st.st_mode));
+  if (!taken) {
+    ::close(fd);
+    refuseFileKind(path.filename().string(), st.st_mode);
+  }
+  // A FIFO a test feeds is read as any file is, waiting for its bytes.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   name_ = path.filename().string();
   lineNumber_ = 0;

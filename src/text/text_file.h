@@ -32,6 +32,19 @@ struct BlockWatch {
 // fault of its line, found without holding it whole.
 constexpr std::size_t kLongestLine = 1 << 20;
 
+// What a reader opens. A FIFO or a device would block the run or never end,
+// so only regular files are read; tests feed a FIFO to hold a run at a
+// chosen moment.
+enum class FileKinds { regular, fifosToo };
+
+// "a FIFO", "a directory", ...: what a file of `mode` is, in a cause line.
+std::string fileKindText(unsigned mode);
+// What an error number of an opening or a read means, in a cause line
+// ("not found", "cannot be read (Permission denied)").
+std::string readCause(int error);
+// "NAME: a FIFO, not a file; MorWenth reads only regular files"
+[[noreturn]] void refuseFileKind(std::string_view name, unsigned mode);
+
 // Reads lines the way files from any system should read alike: CR LF, a bare
 // CR and a bare LF each end a line; NUL bytes are dropped; Ctrl-Z (or the
 // physical end) ends the file, and the last line needs no line end.
@@ -39,7 +52,7 @@ class TextReader {
  public:
   TextReader() = default;
   // Opens the file; faults when it cannot be opened ("name: not found").
-  explicit TextReader(const std::filesystem::path& path);
+  explicit TextReader(const std::filesystem::path& path, FileKinds kinds = FileKinds::regular);
   // Reads the lines of `text` (which must outlive the reader): one piece of
   // the file `name`, whose lines before it were `linesBefore`. A worker reads
   // its piece of a file through this, with the same line rules and faults.
@@ -51,8 +64,10 @@ class TextReader {
   ~TextReader();
 
   // Opens the file if it can; false when it cannot (nothing faults, though
-  // an interrupted run throws Interrupted).
-  bool tryOpen(const std::filesystem::path& path);
+  // an interrupted run throws Interrupted). Opening never waits (a FIFO, a
+  // device), and what is not of `kinds` is refused (InputRefused) before a
+  // byte of it is read.
+  bool tryOpen(const std::filesystem::path& path, FileKinds kinds = FileKinds::regular);
   bool isOpen() const { return fd_ >= 0 || inText_; }
   // The open file's descriptor (-1 for none or a piece in memory).
   int descriptor() const { return fd_; }

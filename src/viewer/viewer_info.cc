@@ -1,5 +1,6 @@
 #include "viewer/viewer_info.h"
 
+#include "run/input_guard.h"
 #include "text/number_text.h"
 #include "text/text_file.h"
 
@@ -131,6 +132,13 @@ void takeNames(ViewerInfo& info, std::string_view fileName) {
     faultAt(fileName, 17, "the name field \"" + info.nameField + "\" is too short to give a base name");
   info.dataFileName = std::string(leftPart(info.nameField, length - 1));
   info.baseName = std::string(leftPart(info.nameField, length - 5));
+  // Both name files of the run's directory, the data read and the outputs
+  // written: a name of the file's text must not reach anywhere else.
+  if (std::string why = whyNotPlainName(info.dataFileName); !why.empty())
+    faultAt(fileName, 17, "the object name \"" + info.dataFileName + "\" is no plain file name (" + why + ")");
+  if (std::string why = whyNotPlainName(info.baseName); !why.empty())
+    faultAt(fileName, 17, "the base name \"" + info.baseName + "\" of the object name \"" + info.dataFileName +
+                              "\" is no plain file name (" + why + ")");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
        "output.inc: not found; ViVid takes only output.inc (output.pov, found here, is for 2 or gltf)"},
       {"ViVid on a directory named output.inc", "lsystem-pov-object", "vivid",
        [](const ScratchDir& d) { fs::create_directory(d.path() / "output.inc"); }, kInfoEnd,
-       "output.inc: cannot be read (Is a directory)"},
+       "output.inc: a directory, not a file; MorWenth reads only regular files"},
       {"a generator line that cannot be read", "lsystem-pov-inc", "2",
        [](const ScratchDir& d) { replaceLine(d, "output.inc", 2, "triangle { <0, 0, 0> <1, 1, 1> }"); },
        kGeneratorEnd, "output.inc line 2: a triangle corner without its < or >"},

@@ -273,6 +273,16 @@ bool taken(int fd, int pid) {
   }
 }
 
+// A run reads only regular files; these tests hold one at a moment of
+// their choosing by feeding it an input through a FIFO, so the forked test
+// process runs it with FIFOs allowed.
+void feedsFifos(ChildLimits& limits) {
+  limits.prepare = [prepare = limits.prepare](Run& run) {
+    run.inputKinds = FileKinds::fifosToo;
+    if (prepare) prepare(run);
+  };
+}
+
 std::string repeated(std::string_view piece, std::size_t atLeast) {
   std::string text;
   while (text.size() < atLeast) text.append(piece);
@@ -305,6 +315,7 @@ ChildResult runStreamed(const ScratchDir& dir, const Road& road, ChildLimits lim
   // Read and write: opening never waits, and the pipe outlives each reader.
   const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {};
+  feedsFifos(limits);
   limits.whileRunning = [&](int pid) {
     reached = true;
     for (const std::string& step : steps) reached = reached && feed(fd, step) && taken(fd, pid);
@@ -541,6 +552,7 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
     ASSERT_GE(fd, 0);
 
     ChildLimits limits;
+    feedsFifos(limits);
     bool fed = false;
     limits.whileRunning = [&](int) {
       fed = feed(fd, repeated(c.piece, 1 << 19));

@@ -276,11 +276,30 @@ TEST(StartUp, TheDialogueEndsCleanlyWhenInputEndsOrTheFileCannotBeWritten) {
   EXPECT_EQ(closed.err, "No picture directory given (input ended); morwenth.cfg not written, exiting.\n");
   EXPECT_FALSE(dir.exists("morwenth.cfg"));
 
-  std::filesystem::create_directory(dir.path() / "morwenth.cfg");
+  // Empty, so asked over, and write-protected, so not replaced.
+  dir.write("morwenth.cfg", "");
+  std::filesystem::permissions(dir.path() / "morwenth.cfg", std::filesystem::perms::owner_read);
   setup.typed = "x/\n";
   testkit::RunResult blocked = runIn(dir, "2", setup);
   EXPECT_EQ(blocked.status, 1);
   EXPECT_EQ(blocked.err, "Can not write morwenth.cfg, exiting.\n");
+}
+
+// A configuration that is no regular file is someone else's: the run is
+// refused, not asked over (which would wait on the keyboard for nothing).
+TEST(StartUp, AConfigurationThatIsNoFileIsRefused) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "tree");
+  std::filesystem::create_directory(dir.path() / "morwenth.cfg");
+  RunSetup setup;
+  setup.writeConfig = false;
+  setup.typed = "x/\n";
+  testkit::RunResult blocked = runIn(dir, "2", setup);
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.out.find("MORWENTH.CFG not found"), std::string::npos);
+  EXPECT_EQ(blocked.err, "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
+                         "morwenth.cfg: a directory, not a file; MorWenth reads only regular files\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "morwenth.cfg"));
 }
 
 TEST(StartUp, RunTimeRoundsTheHundredths) {

@@ -224,20 +224,20 @@ TEST(HeightFieldScene, FailuresEndWithTheirMessagesAndWriteNoScene) {
   }
 }
 
-TEST(HeightFieldScene, AnOutputNameHoldingASlashIsRefused) {
+// A name from info.txt that would reach into another directory is refused
+// before the data is read or an output made.
+TEST(HeightFieldScene, AnObjectNameHoldingASlashIsRefusedBeforeTheDataIsRead) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
-  dir.write("sub/tree.ray", kTreeRay);  // read by the name given
+  dir.write("sub/tree.ray", kTreeRay);
   InfoFixture f = handChecked();
   f.nameField = "sub/tree.ray)";
   testkit::RunResult result = convert(dir, f);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Refused output name \"sub/tree.pov\": it holds a \"/\"\n");
+  EXPECT_EQ(result.err, "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
+                        "info.txt line 17: the object name \"sub/tree.ray\" is no plain file name (it holds a \"/\")\n");
   std::string reading = readingText(f);
-  EXPECT_EQ(result.out, reading.substr(0, reading.find("{14}Reading")) +
-                            "{14}Reading ({12}sub/tree.ray{14}).........\n"
-                            "Converting info.txt ({12}sub/tree.ray{14}) to {12}sub/tree.pov{14}......\n"
-                            "{29}(for POV v2.0)\n{15}\n");
+  EXPECT_EQ(result.out, reading.substr(0, reading.find("{14}Reading")));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "sub"}));
   EXPECT_FALSE(dir.exists("sub/tree.pov"));
 }

@@ -90,6 +90,7 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     // As a shell starts a command (the test process itself ignores SIGPIPE).
     std::signal(SIGPIPE, SIG_DFL);
     for (int signal : limits.ignoredSignals) std::signal(signal, SIG_IGN);
+    if (limits.deadlineSeconds > 0) ::alarm(limits.deadlineSeconds);  // kept across exec
     if (limits.namedTemporaries || limits.prepare) {
       // Without exec nothing closes what the test process holds open (a
       // FIFO's writing end would never let the run see its end).

@@ -24,6 +24,9 @@ struct ChildLimits {
   // Signals the child starts with ignored, as under nohup or in a background
   // job; all others (SIGPIPE too) start at their default.
   std::vector<int> ignoredSignals;
+  // Seconds after which the child is ended by SIGALRM (0: never), so a run
+  // that hangs fails its test instead of holding it up.
+  unsigned deadlineSeconds = 0;
   // Instead of the binary, the forked test process runs the run itself with
   // named temporary files, the fallback for file systems without unnamed
   // ones.

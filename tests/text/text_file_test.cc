@@ -73,7 +73,8 @@ TEST(TextReader, CausesNameTheFileAndItsLastLine) {
   empty.expectLines(255);
   EXPECT_EQ(causeOf([&] { empty.readLine(); }), "empty.map: empty (255 lines expected)");
   EXPECT_EQ(causeOf([&] { TextReader(dir.path() / "gone.raw"); }), "gone.raw: not found");
-  EXPECT_EQ(causeOf([&] { TextReader{dir.path()}; }).find(": cannot be read (Is a directory)") != std::string::npos,
+  EXPECT_EQ(causeOf([&] { TextReader{dir.path()}; }).find(": a directory, not a file; MorWenth reads only regular files") !=
+                std::string::npos,
             true);
 }
 

@@ -97,7 +97,7 @@ TEST(ViewerInfo, TheNameFieldGivesTheDataFileAndBaseNames) {
     const char* baseName;
   } cases[] = {
       {"tree.ray)", "tree.ray", "tree"},
-      {"x.ra)", "x.ra", ""},  // five characters: an empty base name, still read
+      {"x.ray)", "x.ray", "x"},
       // Only 28 characters are taken: the rest of the name is cut off.
       {"a_very_long_object_name_here.ray)", "a_very_long_object_name_her", "a_very_long_object_name"},
   };
@@ -108,6 +108,32 @@ TEST(ViewerInfo, TheNameFieldGivesTheDataFileAndBaseNames) {
     ASSERT_EQ(r.outcome, Reading::returned) << c.nameField;
     EXPECT_EQ(r.info.dataFileName, c.dataFileName);
     EXPECT_EQ(r.info.baseName, c.baseName);
+  }
+}
+
+// The names of line 17 name files of the run's directory, read and written:
+// one that would reach anywhere else is refused before any of them is.
+TEST(ViewerInfo, ANameFieldThatIsNoPlainFileNameIsRefused) {
+  struct Case {
+    const char* nameField;
+    const char* cause;
+  } cases[] = {
+      {"/dev/zero)", "the object name \"/dev/zero\" is no plain file name (it holds a \"/\")"},
+      {"../abc)", "the object name \"../abc\" is no plain file name (it holds a \"/\")"},
+      {"sub/x.ray)", "the object name \"sub/x.ray\" is no plain file name (it holds a \"/\")"},
+      {".hide.ray)", "the object name \".hide.ray\" is no plain file name (it starts with \".\")"},
+      {"..ray)", "the object name \"..ray\" is no plain file name (it starts with \".\")"},
+      {"a\x1b]0;b.ray)", "the object name \"a\x1b]0;b.ray\" is no plain file name (it holds a control character)"},
+      {"a\x7f.ray)", "the object name \"a\x7f.ray\" is no plain file name (it holds a control character)"},
+      // Five characters: the outputs would have no name before their extension.
+      {"x.ra)", "the base name \"\" of the object name \"x.ra\" is no plain file name (it is empty)"},
+  };
+  for (const Case& c : cases) {
+    InfoFixture f;
+    f.nameField = c.nameField;
+    Reading r = readFixture(f);
+    EXPECT_EQ(r.outcome, Reading::faulted) << c.nameField;
+    EXPECT_NE(r.err.find(std::string("info.txt line 17: ") + c.cause + "\n"), std::string::npos) << r.err;
   }
 }
 
