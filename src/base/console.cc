@@ -14,7 +14,36 @@ namespace {
 // light grey) differs from ANSI's (black, red, green, yellow, blue, ...).
 constexpr int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+bool isControl(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && b != '\t') || b == 0x7f;
+}
+
 }  // namespace
+
+bool holdsControls(std::string_view text) {
+  for (char c : text) {
+    if (isControl(c)) return true;
+  }
+  return false;
+}
+
+std::string visibleControls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (!isControl(c)) {
+      shown.push_back(c);
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(c);
+    shown.push_back('\\');
+    shown.push_back(static_cast<char>('0' + (b >> 6)));
+    shown.push_back(static_cast<char>('0' + ((b >> 3) & 7)));
+    shown.push_back(static_cast<char>('0' + (b & 7)));
+  }
+  return shown;
+}
 
 std::string ansiColour(int c) {
   // A blinking colour is shown steady: on a terminal of today blinking
@@ -32,14 +61,18 @@ Console Console::terminal() {
   const bool dumb = term != nullptr && std::string_view(term) == "dumb";
   console.ansi_ = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') && !dumb;
   console.progress_ = ::isatty(STDERR_FILENO) == 1;
+  // Not hung on NO_COLOR or TERM: a terminal without colours still obeys
+  // the escapes an input could carry.
+  console.outputOnTerminal_ = ::isatty(STDOUT_FILENO) == 1;
   return console;
 }
 
-Console Console::transcript(std::optional<std::string> typed, bool markColours) {
+Console Console::transcript(std::optional<std::string> typed, bool markColours, bool outputOnTerminal) {
   Console console;
   console.transcript_ = true;
   console.typed_ = std::move(typed);
   console.markColours_ = markColours;
+  console.outputOnTerminal_ = outputOnTerminal;
   return console;
 }
 
@@ -53,6 +86,16 @@ void Console::emit(std::string_view text) {
   }
 }
 
+// Standard-output text: its control bytes made visible on a terminal only,
+// so a file or a pipe keeps every byte.
+void Console::emitShown(std::string_view text) {
+  if (outputOnTerminal_ && holdsControls(text)) {
+    emit(visibleControls(text));
+  } else {
+    emit(text);
+  }
+}
+
 void Console::colour(int c) {
   colour_ = c & 31;
   if (transcript_) {
@@ -63,11 +106,14 @@ void Console::colour(int c) {
   }
 }
 
-void Console::put(std::string_view piece) { emit(piece); }
+void Console::put(std::string_view piece) { emitShown(piece); }
 
 void Console::endLine() { emit("\n"); }
 
-void Console::errorLine(std::string_view text) {
+void Console::errorLine(std::string_view given) {
+  std::string visible;
+  if (holdsControls(given)) visible = visibleControls(given);
+  const std::string_view text = visible.empty() ? given : std::string_view(visible);
   if (transcript_) {
     err_.append(text);
     err_.push_back('\n');
@@ -82,7 +128,11 @@ void Console::errorLine(std::string_view text) {
 }
 
 void Console::holdLine(std::string_view text) {
-  held_.append(text);
+  if (outputOnTerminal_ && holdsControls(text)) {
+    held_ += visibleControls(text);
+  } else {
+    held_.append(text);
+  }
   held_.push_back('\n');
 }
 
@@ -91,12 +141,15 @@ void Console::showHeldLines() {
   held_.clear();
 }
 
-void Console::showProgress(std::string_view text) {
-  if (transcript_) return;
+std::size_t Console::showProgress(std::string_view given) {
+  // Only the file name can hold a control byte; the text is escaped whole.
+  const std::string text = visibleControls(given);
+  if (transcript_) return text.size();
   std::fflush(stdout);
   std::fputc('\r', stderr);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+  return text.size();
 }
 
 void Console::eraseProgress(std::size_t width) {
@@ -108,7 +161,7 @@ void Console::eraseProgress(std::size_t width) {
 }
 
 std::optional<std::string> Console::ask(std::string_view prompt) {
-  emit(prompt);
+  emitShown(prompt);
   if (transcript_) {
     if (!typed_) return std::nullopt;
     std::string all = *typed_;

@@ -26,8 +26,7 @@ void PassProgress::blockRead(std::size_t bytes) {
   std::string text = std::to_string(percent);
   text.insert(0, 3 - std::min<std::size_t>(text.size(), 3), ' ');
   text = " " + text + "% of " + name_;
-  if (text.size() > shownWidth_) shownWidth_ = text.size();
-  console_.showProgress(text);
+  shownWidth_ = std::max(shownWidth_, console_.showProgress(text));
 }
 
 CountProgress::CountProgress(Console& console, std::string what)
@@ -44,9 +43,7 @@ void CountProgress::add(std::uint64_t n) {
   if (now - start_ < console_.progressDelay()) return;
   if (shownWidth_ > 0 && now - shown_ < std::chrono::milliseconds(200)) return;
   shown_ = now;
-  const std::string text = " " + std::to_string(count_) + what_;
-  if (text.size() > shownWidth_) shownWidth_ = text.size();
-  console_.showProgress(text);
+  shownWidth_ = std::max(shownWidth_, console_.showProgress(" " + std::to_string(count_) + what_));
 }
 
 }  // namespace morwenth

@@ -2,13 +2,16 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "front/start_up.h"
@@ -44,12 +47,46 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
   }
 }
 
+// Opens what the child's standard output is: `ends` as a pipe's (reading,
+// writing); for a file the reading end is -1 and `file` the file, read once
+// the child has ended.
+void openOutput(OutputTo output, int ends[2], int& file) {
+  if (output == OutputTo::pipe) {
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  } else if (output == OutputTo::terminal) {
+    termios settings{};
+    ::cfmakeraw(&settings);
+    if (::openpty(&ends[0], &ends[1], nullptr, &settings, nullptr) != 0) throw std::runtime_error("openpty failed");
+  } else {
+    std::string name = (std::filesystem::temp_directory_path() / "morwenth-out-XXXXXX").string();
+    ends[1] = ::mkstemp(name.data());
+    if (ends[1] < 0) throw std::runtime_error("mkstemp failed");
+    ::unlink(name.c_str());
+    ends[0] = -1;
+    file = ::dup(ends[1]);
+  }
+}
+
+std::string readFile(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
 }  // namespace
 
 ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
                         const ChildLimits& limits) {
   int in[2], out[2], err[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
+  int outFile = -1;
+  if (::pipe(in) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
+  openOutput(limits.output, out, outFile);
   std::vector<std::string> words = {MORWENTH_BINARY};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -75,7 +112,7 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], outFile}) {
       if (fd >= 0) ::close(fd);
     }
     if (::chdir(dir.c_str()) != 0) ::_exit(kCannotExec);
@@ -90,7 +127,10 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     // As a shell starts a command (the test process itself ignores SIGPIPE).
     std::signal(SIGPIPE, SIG_DFL);
     for (int signal : limits.ignoredSignals) std::signal(signal, SIG_IGN);
-    if (limits.deadlineSeconds > 0) ::alarm(limits.deadlineSeconds);  // kept across exec
+    if (limits.deadlineSeconds > 0) {
+      std::signal(SIGALRM, SIG_DFL);
+      ::alarm(limits.deadlineSeconds);  // kept across the exec
+    }
     if (limits.namedTemporaries || limits.prepare) {
       // Without exec nothing closes what the test process holds open (a
       // FIFO's writing end would never let the run see its end).
@@ -118,6 +158,10 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
   drain(out[0], err[0], result.out, result.err);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (outFile >= 0) {
+    result.out = readFile(outFile);
+    ::close(outFile);
   }
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);

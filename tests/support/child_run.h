@@ -14,6 +14,10 @@
 
 namespace morwenth::testkit {
 
+// Where the child's standard output goes; a terminal is a pseudo-terminal
+// that passes the bytes as written (no CR added to each LF).
+enum class OutputTo { pipe, terminal, file };
+
 struct ChildLimits {
   long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes; -1: none
   bool unprivileged = false;  // when root, run as the user nobody
@@ -21,12 +25,13 @@ struct ChildLimits {
   bool inputHeldOpen = false; // standard input ends only once whileRunning returns
   bool outputUnread = false;  // nobody reads standard output: its writes meet a broken pipe
   bool errorUnread = false;   // the same for standard error
+  OutputTo output = OutputTo::pipe;  // read back into ChildResult::out in each case
+  // The child is stopped by SIGALRM once this many seconds have passed, so
+  // a hang fails the test instead of blocking it; 0: no deadline.
+  unsigned deadlineSeconds = 0;
   // Signals the child starts with ignored, as under nohup or in a background
   // job; all others (SIGPIPE too) start at their default.
   std::vector<int> ignoredSignals;
-  // Seconds after which the child is ended by SIGALRM (0: never), so a run
-  // that hangs fails its test instead of holding it up.
-  unsigned deadlineSeconds = 0;
   // Instead of the binary, the forked test process runs the run itself with
   // named temporary files, the fallback for file systems without unnamed
   // ones.

@@ -136,7 +136,7 @@ RunResult runIn(const fs::path& dir, std::string_view commandLine, const RunSetu
   std::vector<std::string> args;
   std::istringstream words{std::string(commandLine)};
   for (std::string word; words >> word;) args.push_back(word);
-  Console console = Console::transcript(setup.typed, setup.markColours);
+  Console console = Console::transcript(setup.typed, setup.markColours, setup.outputOnTerminal);
   Run run(dir, console, setup.clock);
   run.workers = setup.workers;
   if (setup.prepare) setup.prepare(run);

@@ -66,6 +66,7 @@ struct RunResult {
 struct RunSetup {
   std::optional<std::string> typed;          // keyboard; nullopt: input closed
   bool markColours = false;                  // "{14}" in out
+  bool outputOnTerminal = false;             // out as a terminal gets it (control bytes shown visibly)
   bool writeConfig = true;                   // a morwenth.cfg with `pictureDir`
   std::string pictureDir = "c:\\graphics\\fractint\\";
   ClockReading clock = testClock();

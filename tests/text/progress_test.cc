@@ -19,15 +19,15 @@ using testkit::ScratchDir;
 // A triangle data file of several read blocks, and the run that converts it
 // with a console that shows progress at once (where it shows it at all).
 struct BigRun {
-  BigRun() {
+  explicit BigRun(const std::string& name = "tree.raw") {
     InfoFixture info;
-    info.dataField = "tree.raw)";
-    info.nameField = "tree.raw)";
+    info.dataField = name + ")";
+    info.nameField = name + ")";
     dir.write("info.txt", testkit::infoText(info));
     dir.write("morwenth.cfg", "\r\n");
     std::string data;
     for (int i = 0; i < 30000; ++i) data += "0 0 0 1 0 0 0 1 " + std::to_string(i % 7 + 1) + ".25\r\n";
-    dir.write("tree.raw", data);
+    dir.write(name, data);
   }
   testkit::TerminalResult run(bool terminal) const {
     return testkit::runInChild(terminal, [this] {
@@ -54,6 +54,34 @@ TEST(Progress, ShownOnATerminalAndErasedWhenThePassEnds) {
   EXPECT_NE(shown.shown.find(erase), std::string::npos);
   // Both passes show it; "Done!" comes after the last one is erased.
   EXPECT_LT(shown.shown.rfind(erase), shown.shown.find("Done!"));
+}
+
+// A file name's control bytes are shown visibly, and the line erased over
+// all that was shown. (A run reads no such name of info.txt; the name of a
+// file read here is the directory's.)
+TEST(Progress, AControlByteOfTheNameIsShownVisibly) {
+  ScratchDir dir;
+  const std::string name = "tr\x1b[2Kee.raw";
+  std::string data;
+  for (int i = 0; i < 30000; ++i) data += "0 0 0 1 0 0 0 1 1.25\r\n";
+  dir.write(name, data);
+  const testkit::TerminalResult shown = testkit::runInChild(true, [&] {
+    Console console = Console::terminal();
+    console.setProgressDelay(std::chrono::milliseconds(0));
+    TextReader reader(dir.path() / name);
+    {
+      PassProgress progress(console, reader);
+      std::string line;
+      while (!reader.atEnd()) reader.readLine(line);
+    }
+    console.finish();
+    return 0;
+  });
+  EXPECT_EQ(shown.status, 0) << shown.shown;
+  const std::string line = " 100% of tr\\033[2Kee.raw";
+  EXPECT_NE(shown.shown.find("\r" + line), std::string::npos) << shown.shown;
+  EXPECT_NE(shown.shown.find("\r" + std::string(line.size(), ' ') + "\r"), std::string::npos) << shown.shown;
+  EXPECT_EQ(shown.shown.find("\x1b[2K"), std::string::npos) << shown.shown;
 }
 
 // A blob's surface has no size known beforehand: the triangles found so
