@@ -56,9 +56,13 @@ void nameUnnamed(int dirFd, PendingFile& file) {
 
 // The new file takes the mode of the file it replaces, and its owner and
 // group where this process may give them; set-id bits are not carried over.
-void keepModeOf(const PendingFile& file) {
+// Only a regular file under the name gives them: a link there is replaced,
+// not written through, so what it points to (anyone's file) gives nothing.
+void keepModeOf(int dirFd, const PendingFile& file) {
   struct stat earlier;
-  if (::stat(file.finalPath.c_str(), &earlier) != 0) return;  // a new name: 0666 less the umask
+  const std::string name = file.finalPath.filename().string();
+  // A new name, or a link in the way: 0666 less the umask, this process's own.
+  if (::fstatat(dirFd, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(earlier.st_mode)) return;
   if (earlier.st_uid != ::geteuid() || earlier.st_gid != ::getegid()) {
     if (::fchown(file.fd, earlier.st_uid, earlier.st_gid) != 0 && ::fchown(file.fd, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
       // Not permitted: the file stays this process's own.
@@ -167,7 +171,7 @@ void PendingOutputs::publish(const DirectoryLock& lock) {
   try {
     for (PendingFile& file : files_) {
       checkReplaceable(file.finalPath, file.name);
-      keepModeOf(file);
+      keepModeOf(dirFd, file);
       if (file.tempPath.empty()) {
         step();
         nameUnnamed(dirFd, file);

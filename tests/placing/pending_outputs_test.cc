@@ -199,18 +199,29 @@ TEST(PendingOutputs, NoMoreFilesThanAPlacingHolds) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
-// A replaced file keeps its mode; a new name gets 0666 less the umask.
+// A replaced file keeps its mode; a new name gets 0666 less the umask, and
+// so does a name a symbolic link held: the link is replaced, and the file it
+// points to (another user's, open to all) gives nothing and stays as it is.
 TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
   struct Case {
     mode_t earlier, umask, expectedNew;
-  } cases[] = {{0600, 022, 0644}, {0640, 077, 0600}, {0666, 0, 0666}, {0604, 002, 0664}};
+    bool link = false;  // a.v a link to a file of that mode
+  } cases[] = {{0600, 022, 0644}, {0640, 077, 0600}, {0666, 0, 0666}, {0604, 002, 0664},
+               {0777, 022, 0644, true}, {0777, 002, 0664, true}, {0600, 077, 0600, true}};
+  constexpr uid_t kNobody = 65534;
   for (TemporaryFiles kind : kBoth) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(nameOf(kind)) + ", mode " + std::to_string(c.earlier) + ", umask " +
-                   std::to_string(c.umask));
+                   std::to_string(c.umask) + (c.link ? ", a link" : ""));
       ScratchDir dir;
-      dir.write("a.v", "earlier a\r\n");
-      ::chmod((dir.path() / "a.v").c_str(), c.earlier);
+      const std::filesystem::path earlier = dir.path() / (c.link ? "target" : "a.v");
+      dir.write(earlier.filename().string(), "earlier a\r\n");
+      ::chmod(earlier.c_str(), c.earlier);
+      // As root the target is another user's, whose owner must not pass on.
+      if (c.link && ::geteuid() == 0) {
+        ASSERT_EQ(::chown(earlier.c_str(), kNobody, kNobody), 0);
+      }
+      if (c.link) std::filesystem::create_symlink("target", dir.path() / "a.v");
       const mode_t before = ::umask(c.umask);
       PendingOutputs pending;
       writeLine(dir, kind, pending, "a.v", "new a");
@@ -218,8 +229,17 @@ TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
       publish(pending);
       ::umask(before);
       struct stat st;
-      ASSERT_EQ(::stat((dir.path() / "a.v").c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 07777, c.earlier);
+      ASSERT_EQ(::lstat((dir.path() / "a.v").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, c.link ? c.expectedNew : c.earlier);
+      if (c.link) {
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_gid, ::getegid());
+        ASSERT_EQ(::lstat(earlier.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.earlier);
+        EXPECT_EQ(st.st_uid, ::geteuid() == 0 ? kNobody : ::geteuid());
+        EXPECT_EQ(dir.read("target"), "earlier a\r\n");
+      }
       ASSERT_EQ(::stat((dir.path() / "a.vo").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, c.expectedNew);
       EXPECT_EQ(dir.read("a.v"), "new a\r\n");
