@@ -1,7 +1,9 @@
 #include "placing/pending_outputs.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +26,41 @@ constexpr int kNameAttempts = 100;
 // Whether open() refused O_TMPFILE itself (an old kernel, a file system
 // without unnamed files) rather than the directory.
 bool unnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// Whether this process may take a name of anyone's out of a sticky
+// directory (CAP_FOWNER, which root has unless it was dropped).
+bool mayActForAnyOwner() {
+  __user_cap_header_struct header{};
+  header.version = _LINUX_CAPABILITY_VERSION_3;
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+  return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// Whether `path` is immutable or append-only, so that no one may take it
+// off its name (nor, for a directory, any name off it).
+bool fixedInPlace(const std::filesystem::path& path, int flags) {
+  struct statx sx;
+  if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS, &sx) != 0) return false;
+  return (sx.stx_attributes & sx.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+}
+
+// Whether the directory lets this process put a file under the name and
+// take its own hidden names off again. Where it does not (a sticky
+// directory whose name and directory are both another user's, an immutable
+// or append-only name or directory) the placing's rename fails, and the
+// second link it made to the earlier file before, anyone's, might not be
+// removable either: such a name is refused before anything is made.
+bool directoryLetsReplace(const std::filesystem::path& path) {
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  struct stat dirSt, st;
+  if (::stat(dir.c_str(), &dirSt) != 0) return true;  // making the file says what is wrong
+  if (fixedInPlace(dir, 0)) return false;
+  if (::lstat(path.c_str(), &st) != 0) return true;   // a new name
+  if (fixedInPlace(path, AT_SYMLINK_NOFOLLOW)) return false;
+  const uid_t self = ::geteuid();
+  return (dirSt.st_mode & S_ISVTX) == 0 || st.st_uid == self || dirSt.st_uid == self || mayActForAnyOwner();
+}
 
 bool existsAt(int dirFd, const std::string& name) {
   struct stat st;
@@ -56,9 +93,13 @@ void nameUnnamed(int dirFd, PendingFile& file) {
 
 // The new file takes the mode of the file it replaces, and its owner and
 // group where this process may give them; set-id bits are not carried over.
-void keepModeOf(const PendingFile& file) {
+// Only a regular file under the name gives them: a link there is replaced,
+// not written through, so what it points to (anyone's file) gives nothing.
+void keepModeOf(int dirFd, const PendingFile& file) {
   struct stat earlier;
-  if (::stat(file.finalPath.c_str(), &earlier) != 0) return;  // a new name: 0666 less the umask
+  const std::string name = file.finalPath.filename().string();
+  // A new name, or a link in the way: 0666 less the umask, this process's own.
+  if (::fstatat(dirFd, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(earlier.st_mode)) return;
   if (earlier.st_uid != ::geteuid() || earlier.st_gid != ::getegid()) {
     if (::fchown(file.fd, earlier.st_uid, earlier.st_gid) != 0 && ::fchown(file.fd, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
       // Not permitted: the file stays this process's own.
@@ -87,12 +128,14 @@ std::filesystem::path temporaryPath(const std::filesystem::path& dir, std::strin
 
 void checkReplaceable(const std::filesystem::path& path, const std::string& name) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return;
-  // Renaming over a directory or a write-protected file would do what
-  // writing into it could not, so such a name fails.
-  if (!S_ISREG(st.st_mode)) outputFault(name, "that name is taken by a directory or other non-file");
-  if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
-    outputFault(name, "the file is write-protected");
+  if (::stat(path.c_str(), &st) == 0) {
+    // Renaming over a directory or a write-protected file would do what
+    // writing into it could not, so such a name fails.
+    if (!S_ISREG(st.st_mode)) outputFault(name, "that name is taken by a directory or other non-file");
+    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+      outputFault(name, "the file is write-protected");
+  }
+  if (!directoryLetsReplace(path)) outputFault(name, std::strerror(EPERM));
 }
 
 PendingFile createPendingFile(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries) {
@@ -167,7 +210,7 @@ void PendingOutputs::publish(const DirectoryLock& lock) {
   try {
     for (PendingFile& file : files_) {
       checkReplaceable(file.finalPath, file.name);
-      keepModeOf(file);
+      keepModeOf(dirFd, file);
       if (file.tempPath.empty()) {
         step();
         nameUnnamed(dirFd, file);
@@ -208,15 +251,25 @@ void PendingOutputs::publish(const DirectoryLock& lock) {
     discard();
     throw;
   }
+  for (PendingFile& file : files_) file.tempPath.clear();  // placed: the hidden names are gone
   // The new names last through a power cut before anything is said.
   ::fsync(dirFd);
-  for (const JournalEntry& entry : entries) {
+  // Every file is in place: what is left is only removed, to the end even
+  // when something stops it on the way.
+  std::size_t removed = 0;
+  try {
+    for (; removed < entries.size(); ++removed) {
+      step();
+      ::unlinkat(dirFd, entries[removed].keptName.c_str(), 0);
+    }
     step();
-    ::unlinkat(dirFd, entry.keptName.c_str(), 0);
+  } catch (...) {
+    for (; removed < entries.size(); ++removed) ::unlinkat(dirFd, entries[removed].keptName.c_str(), 0);
+    ::unlinkat(dirFd, journal.c_str(), 0);
+    discard();
+    throw;
   }
-  step();
   ::unlinkat(dirFd, journal.c_str(), 0);
-  for (PendingFile& file : files_) file.tempPath.clear();
   discard();
 }
 

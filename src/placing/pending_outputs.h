@@ -30,7 +30,10 @@ enum class TemporaryFiles { unnamed, named };
 std::filesystem::path temporaryPath(const std::filesystem::path& dir, std::string_view name);
 
 // Faults (naming `name`) when `path` exists as anything a new file may not
-// replace: a directory or other non-file, or a write-protected file.
+// replace: a directory or other non-file, or a write-protected file; or
+// when the directory would not let this process replace the name (in a
+// sticky directory another user's name in another user's directory; an
+// immutable or append-only name or directory).
 void checkReplaceable(const std::filesystem::path& path, const std::string& name);
 
 // One output file, open for writing, waiting for its name.
@@ -70,7 +73,8 @@ class PendingOutputs {
   // was taken: a journal of this placing is written, then each file goes
   // to its name (the earlier file's mode, owner and group kept). A fault on
   // the way puts back what was already placed, discards the rest and throws
-  // the OutputFault of the file that failed.
+  // the OutputFault of the file that failed. However it ends, short of a
+  // kill, no hidden name of the placing is left.
   void publish(const DirectoryLock& lock);
   // The same with the lock taken here (a signal during the wait throws
   // Interrupted, the files discarded) and the directory repaired, its

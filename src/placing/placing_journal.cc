@@ -260,8 +260,14 @@ bool writeJournal(int dirFd, const std::string& name, const std::vector<JournalE
     }
     left.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::fdatasync(fd) != 0 || ::close(fd) != 0) {
-    const int error = errno;
+  int error = ::fdatasync(fd) == 0 ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  // The journal's name too lasts through a power cut before the first
+  // rename it stands for, or a cut just after that rename could leave a
+  // mixed pair and no journal to finish it. A file system that cannot sync
+  // a directory (EINVAL) is not held to it.
+  if (error == 0 && ::fsync(dirFd) != 0 && errno != EINVAL) error = errno;
+  if (error != 0) {
     ::unlinkat(dirFd, name.c_str(), 0);
     errno = error;
     return false;

@@ -65,9 +65,10 @@ int hiddenNameOwner(std::string_view name);
 // two entries. nullopt for anything else.
 std::optional<PlacingRecord> parseJournal(std::string_view bytes, int pid);
 
-// Writes the journal `name` into the directory `dirFd` and flushes it to
-// disk. Returns false (errno set) when it cannot, or when the entries are
-// more, or their names longer, than a journal may hold.
+// Writes the journal `name` into the directory `dirFd` and flushes it, and
+// the directory holding its name, to disk. Returns false (errno set) when
+// it cannot, or when the entries are more, or their names longer, than a
+// journal may hold.
 bool writeJournal(int dirFd, const std::string& name, const std::vector<JournalEntry>& entries);
 // Notes in the journal that its placing is being undone.
 void markJournalUndone(int dirFd, const std::string& name) noexcept;

@@ -190,6 +190,32 @@ TEST(Faults, AReadOnlyDirectory) {
   }
 }
 
+// A shared folder (sticky, like /tmp) holding another user's earlier files
+// under the output names: the run may not replace them, says so before it
+// makes anything, and leaves nothing of its own, however often it is tried.
+TEST(Faults, AnotherUsersFilesInAStickyDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give the earlier files to another user";
+  constexpr uid_t kOther = 65533;  // neither the directory's owner nor the user nobody the run is
+  for (const Road& road : roads()) {
+    SCOPED_TRACE(describe(road));
+    ScratchDir dir;
+    prepare(dir, road, true);
+    for (const std::string& name : road.outputs) ::chown((dir.path() / name).c_str(), kOther, kOther);
+    ::chmod(dir.path().c_str(), 01777);
+    const std::vector<std::string> before = dir.names();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ChildLimits limits;
+      limits.unprivileged = true;
+      ChildResult result = runBinaryIn(dir.path(), road.words, limits);
+      if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
+      const std::string& first = road.outputs.front();
+      EXPECT_EQ(result.err, "Can not write " + first + "\nCan not write " + first + ": Operation not permitted\n");
+      expectCleanFailure(dir, road, result, before, "Operation not permitted");
+    }
+    ::chmod(dir.path().c_str(), 0755);
+  }
+}
+
 // Each output name in turn taken by a directory, the others holding earlier
 // files: even where the scene was complete before the object file's name was
 // found taken, the earlier scene stays.
