@@ -298,9 +298,15 @@ void rollBack(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
     const bool placed = ::fstatat(dirFd, entry.finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isRecorded(st, entry);
     if (exists(dirFd, entry.keptName)) {
       // A kept second link of the file the final name still holds is only
-      // removed (rename between two links of one file does nothing).
-      ::renameat(dirFd, entry.keptName.c_str(), dirFd, entry.finalName.c_str());
-      ::unlinkat(dirFd, entry.keptName.c_str(), 0);
+      // removed (rename between two links of one file does nothing). Where
+      // the earlier file cannot go back (a directory made in its place), it
+      // stays under its kept name: it may be the only copy there is.
+      const bool back = ::renameat(dirFd, entry.keptName.c_str(), dirFd, entry.finalName.c_str()) == 0;
+      struct stat kept, final;
+      const bool oneFile = ::fstatat(dirFd, entry.keptName.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           ::fstatat(dirFd, entry.finalName.c_str(), &final, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           kept.st_dev == final.st_dev && kept.st_ino == final.st_ino;
+      if (back || oneFile) ::unlinkat(dirFd, entry.keptName.c_str(), 0);
     } else if (placed) {
       ::unlinkat(dirFd, entry.finalName.c_str(), 0);
     }

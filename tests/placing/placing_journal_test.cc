@@ -133,6 +133,27 @@ TEST(PlacingJournal, TheNextRunFinishesOrUndoesAPlacingADeadRunLeft) {
   }
 }
 
+// Undoing a placing puts each earlier file back under its name; one that
+// cannot go back (a directory made in its place meanwhile) stays under its
+// kept name, since it may be the only copy of the user's file.
+TEST(PlacingJournal, AnEarlierFileThatCannotGoBackIsKept) {
+  ScratchDir dir;
+  const int pid = deadProcess();
+  const JournalEntry entry{hidden(pid, "a.v", 0), "a.v", hidden(pid, "a.v", 1)};
+  dir.write(entry.hiddenName, "new a");
+  dir.write(entry.keptName, "earlier a");  // moved aside, not linked: no second name holds it
+  std::filesystem::create_directory(dir.path() / "a.v");
+  dir.write("a.v/inside", "x");
+  const int dirFd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dirFd, 0);
+  rollBack(dirFd, {entry});
+  ::close(dirFd);
+  ASSERT_TRUE(dir.exists(entry.keptName));
+  EXPECT_EQ(dir.read(entry.keptName), "earlier a");
+  EXPECT_FALSE(dir.exists(entry.hiddenName));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a.v"));
+}
+
 // A journal as bytes: each token ended by a NUL.
 std::string tokens(const std::vector<std::string>& list) {
   std::string text;
