@@ -110,17 +110,17 @@ void Console::put(std::string_view piece) { emitShown(piece); }
 
 void Console::endLine() { emit("\n"); }
 
-void Console::errorLine(std::string_view given) {
+void Console::errorLine(std::string_view text) {
   std::string visible;
-  if (holdsControls(given)) visible = visibleControls(given);
-  const std::string_view text = visible.empty() ? given : std::string_view(visible);
+  if (holdsControls(text)) visible = visibleControls(text);
+  const std::string_view shown = visible.empty() ? text : std::string_view(visible);
   if (transcript_) {
-    err_.append(text);
+    err_.append(shown);
     err_.push_back('\n');
     return;
   }
   std::fflush(stdout);  // keeps the two streams in the order they were written
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
+  if (!shown.empty()) std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fputc('\n', stderr);
   // Standard error writes at once: a reader gone shows in its error mark.
   if ((std::fflush(stderr) != 0 || std::ferror(stderr) != 0) && errno == EPIPE) errorBroken_ = true;
@@ -141,15 +141,15 @@ void Console::showHeldLines() {
   held_.clear();
 }
 
-std::size_t Console::showProgress(std::string_view given) {
+std::size_t Console::showProgress(std::string_view text) {
   // Only the file name can hold a control byte; the text is escaped whole.
-  const std::string text = visibleControls(given);
-  if (transcript_) return text.size();
+  const std::string shown = visibleControls(text);
+  if (transcript_) return shown.size();
   std::fflush(stdout);
   std::fputc('\r', stderr);
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fflush(stderr);
-  return text.size();
+  return shown.size();
 }
 
 void Console::eraseProgress(std::size_t width) {
