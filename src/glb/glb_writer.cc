@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "base/failure.h"
 #include "base/version.h"
+#include "glb/json_text.h"
 #include "glb/meshopt_pack.h"
 
 namespace morwenth {
@@ -68,64 +68,6 @@ void putWord(std::string& to, std::uint32_t v) {
 }
 
 std::uint64_t roundUp4(std::uint64_t n) { return (n + 3) / 4 * 4; }
-
-// The JSON text.
-class Json {
- public:
-  std::string text;
-  void raw(std::string_view s) { text.append(s); }
-  void key(std::string_view k) {
-    text.push_back('"');
-    text.append(k);
-    text.append("\":");
-  }
-  void string(std::string_view s) {
-    text.push_back('"');
-    for (const char c : s) {
-      const auto u = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        text.push_back('\\');
-        text.push_back(c);
-      } else if (u < 0x20 || u >= 0x80) {
-        // Names come from files of older systems: anything but plain ASCII is
-        // written as a code point of its own.
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-        text.append(escaped);
-      } else {
-        text.push_back(c);
-      }
-    }
-    text.push_back('"');
-  }
-  void whole(std::uint64_t n) { text.append(std::to_string(n)); }
-  void whole(int n) { text.append(std::to_string(n)); }
-  // A bound: a number that round-trips the float32 it is given (and any
-  // reader that rounds it to float32 gets exactly that).
-  void exact(float v) { number(static_cast<double>(v), "%.17g"); }
-  void real(double v) { number(v, "%.9g"); }
-  void reals(const double* v, int n) {
-    raw("[");
-    for (int i = 0; i < n; ++i) {
-      if (i > 0) raw(",");
-      real(v[i]);
-    }
-    raw("]");
-  }
-  void reals(const float* v, int n) {
-    double d[4];
-    for (int i = 0; i < n; ++i) d[i] = v[i];
-    reals(d, n);
-  }
-
- private:
-  void number(double v, const char* format) {
-    if (!std::isfinite(v)) fault("a number beyond what a glTF file can hold (" + std::to_string(v) + ")");
-    char s[40];
-    std::snprintf(s, sizeof s, format, v);
-    text.append(s);
-  }
-};
 
 }  // namespace
 
