@@ -31,74 +31,18 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
-#include <memory>
+#include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/point3.h"
-#include "glb/meshopt_pack.h"
-#include "glb/palette_image.h"
-#include "text/spill_file.h"
-#include "glb/vertex_weld.h"
+#include "glb/geometry_weld.h"
+#include "glb/glb_model.h"
+#include "glb/spilled_list.h"
 #include "text/text_file.h"
+#include "text/worker_pool.h"
 
 namespace morwenth {
-
-
-// The smallest box holding the positions put so far.
-struct Bounds {
-  Point3 min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-            std::numeric_limits<float>::infinity()};
-  Point3 max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-            -std::numeric_limits<float>::infinity()};
-  void take(const Point3& p) {
-    for (int k = 0; k < 3; ++k) {
-      if (p[k] < min[k]) min[k] = p[k];
-      if (p[k] > max[k]) max[k] = p[k];
-    }
-  }
-  void take(const Bounds& other) {
-    take(other.min);
-    take(other.max);
-  }
-};
-
-// What a geometry's vertices hold besides their position, and how it is
-// welded.
-struct VertexForm {
-  bool normals = true;
-  bool palette = false;  // texture coordinates of a palette entry
-  // Put to only while no other geometry is (its weld table is given back
-  // when another is put to), so it takes the whole weld budget.
-  bool alone = false;
-  // The corners of a part (0: the writer's share of its budget).
-  std::uint32_t partCorners = 0;
-};
-
-// Corners gathered in memory before they go to their geometry: by a worker
-// for its piece of the input, or by a road. Each a position, a normal and
-// (for a palette geometry) the palette entry.
-struct VertexBlock {
-  std::vector<WeldVertex> vertices;
-  std::uint64_t count = 0;
-  void put(const Point3& position, const Point3& normal, std::uint32_t entry = 0);
-  void clear() {
-    vertices.clear();
-    count = 0;
-    welded = false;
-  }
-  // Welds the corners among themselves as a geometry of `form` welds them,
-  // so that a worker does the most of the welding and the writer only
-  // looks up the distinct vertices; the file is the same either way.
-  void weldFor(const VertexForm& form);
-  bool welded = false;
-  std::vector<WeldVertex> distinct;     // in the order of their first corners
-  std::vector<std::uint64_t> hashes;    // of the distinct vertices
-  std::vector<std::uint32_t> corners;   // each corner's number among them
-  VertexWeld table;
-};
 
 // A float32 vertex and its normal, as a file without welding held them.
 constexpr std::size_t kVertexBytes = 24;
@@ -121,40 +65,6 @@ struct InstanceBlock {
     scales.clear();
     count = 0;
   }
-};
-
-// A pbrMetallicRoughness material; colours linear.
-struct GlbMaterial {
-  std::string name;
-  std::array<float, 3> baseColour{1, 1, 1};
-  float metallic = 0;
-  float roughness = 0.5f;
-  std::array<float, 3> emissive{0, 0, 0};
-  bool doubleSided = true;
-  // Base colour and emissive share both multiplied by the palette texture.
-  bool palette = false;
-};
-
-
-
-// A perspective camera at `translation`, turned by `rotation` (x, y, z, w)
-// from looking down -z with y up. Its far plane is set when the file is
-// finished: well past the farthest point of what the file draws.
-struct GlbCamera {
-  std::string name;
-  std::array<double, 3> translation{};
-  std::array<double, 4> rotation{0, 0, 0, 1};
-  double yfov = 0.8;
-  double aspectRatio = 4.0 / 3.0;
-  double znear = 0.01;
-};
-
-// A KHR_lights_punctual point light; colour linear, intensity in candela.
-struct GlbLight {
-  std::string name;
-  std::array<double, 3> position{};
-  std::array<float, 3> colour{1, 1, 1};
-  double intensity = 1;
 };
 
 class GlbWriter {
@@ -184,7 +94,7 @@ class GlbWriter {
   // both required), for the readers that have them; before start().
   // `workers` pack the lists when the file is finished.
   void compress(const Workers& workers) {
-    compress_ = true;
+    model_.compress = true;
     packWorkers_ = workers;
   }
 
@@ -206,69 +116,25 @@ class GlbWriter {
 
   // The bytes of the binary chunk's lists so far, as the file will hold
   // them at most (welded, not yet packed).
-  std::uint64_t dataBytes() const { return binBytes_; }
+  std::uint64_t dataBytes() const { return spill_.bytes; }
 
   // Writes the file. Faults when its data passes what a .glb holds; an
   // instance list left short is a changed input.
   void finish();
 
  private:
-  struct Stream;
-  struct Geometry;
-  struct Primitive {
-    int mesh, geometry, material;
-  };
-  struct Mesh;
-  struct Instances;
-  class JsonText;
-  Geometry& putTo(int geometry);
-  void startUnit(Geometry& g, std::uint64_t corners);
-  // The number in the geometry of a vertex (as the form holds it).
-  std::uint32_t weld(Geometry& g, const WeldVertex& v, std::uint64_t hash);
-  // The same for vertices[i] of a list whose hashes are known, the slot of
-  // the search a few vertices on fetched meanwhile.
-  std::uint32_t weldNext(Geometry& g, const std::vector<WeldVertex>& vertices, const std::vector<std::uint64_t>& hashes,
-                         std::size_t i);
-  void putIndex(Geometry& g, std::uint32_t index);
-  // The block's corners as the form holds them, their hashes in
-  // cornerHashes_: all first, so that each search's slot can be on its way
-  // while the searches before it run, and each corner is looked up where it
-  // lies (masked once, out of the way).
-  const std::vector<WeldVertex>& hashCorners(const VertexBlock& block, const VertexForm& form);
-  void flushIndices(Geometry& g);   // the indices gathered in indexBytes_
-  void flushVertices(Geometry& g);  // the new vertices gathered in vertexBytes_
-  void copyStream(const Stream& s, std::uint64_t at, bool narrow);
-  double farPlane() const;
-  void readStream(const Stream& s, char* to) const;
+  GlbGeometry& putTo(int geometry);
+  // Each mesh drawn without instances takes its position steps; then each
+  // geometry is packed.
   void pack();
 
   TextWriter& file_;
-  std::string sceneName_;
-  SpillFile spill_;
-  std::vector<GlbMaterial> materials_;
-  std::vector<std::unique_ptr<Geometry>> geometries_;
-  std::vector<Mesh> meshes_;
-  std::vector<Primitive> primitives_;
-  std::vector<std::unique_ptr<Instances>> instances_;
-  std::vector<PaletteColour> palette_;
-  GlbCamera camera_;
-  bool hasCamera_ = false;
-  std::vector<GlbLight> lights_;
+  ListSpill spill_;
+  GlbModel model_;
+  CornerWelder welder_{spill_};
   bool started_ = false;
-  bool compress_ = false;
   Workers packWorkers_;
-  std::vector<PositionSteps> meshSteps_;                  // with compress_, by mesh
-  std::vector<std::unique_ptr<PackedGeometry>> packed_;  // with compress_, by geometry
-  std::uint64_t binBytes_ = 0;   // of every list so far, as the file will hold them at most
-  int lastAlone_ = -1;           // the geometry put to alone, whose table is kept
-  Bounds instanceReach_;         // where the instances draw, roughly
-  std::size_t bufferBytes_ = 1 << 16;
-  std::vector<std::uint32_t> numbers_;  // of a block's vertices in the file, reused
-  std::string indexBytes_;              // a block's indices, reused
-  std::string vertexBytes_;             // the vertices a put added, as the file holds them, reused
-  std::vector<std::array<std::uint16_t, 2>> paletteUv_;  // each palette entry's coordinates
-  std::vector<std::uint64_t> cornerHashes_;  // a block's corners' hashes, reused
-  std::vector<WeldVertex> maskedCorners_;    // a block's corners as the geometry holds them, reused
+  int lastAlone_ = -1;  // the geometry put to alone, whose table is kept
 };
 
 }  // namespace morwenth

@@ -1,0 +1,140 @@
+#ifndef MORWENTH_GLB_GEOMETRY_WELD_H_
+#define MORWENTH_GLB_GEOMETRY_WELD_H_
+
+// A geometry's corners welded into its vertex and index lists. A corner
+// equal to a vertex already in the geometry's part takes that vertex; the
+// parts' tables are bounded, so memory stays flat, and the parts are counted
+// in corners, so they fall at the same corners however the corners came in
+// blocks: the same corners in the same order make the same lists.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/point3.h"
+#include "glb/spilled_list.h"
+#include "glb/vertex_weld.h"
+
+namespace morwenth {
+
+// The smallest box holding the positions put so far.
+struct Bounds {
+  Point3 min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+             std::numeric_limits<float>::infinity()};
+  Point3 max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity()};
+  void take(const Point3& p) {
+    for (int k = 0; k < 3; ++k) {
+      if (p[k] < min[k]) min[k] = p[k];
+      if (p[k] > max[k]) max[k] = p[k];
+    }
+  }
+  void take(const Bounds& other) {
+    take(other.min);
+    take(other.max);
+  }
+};
+
+// What a geometry's vertices hold besides their position, and how it is
+// welded.
+struct VertexForm {
+  bool normals = true;
+  bool palette = false;  // texture coordinates of a palette entry
+  // Put to only while no other geometry is (its weld table is given back
+  // when another is put to), so it takes the whole weld budget.
+  bool alone = false;
+  // The corners of a part (0: the writer's share of its budget).
+  std::uint32_t partCorners = 0;
+};
+
+// Corners gathered in memory before they go to their geometry: by a worker
+// for its piece of the input, or by a road. Each a position, a normal and
+// (for a palette geometry) the palette entry.
+struct VertexBlock {
+  std::vector<WeldVertex> vertices;
+  std::uint64_t count = 0;
+  void put(const Point3& position, const Point3& normal, std::uint32_t entry = 0);
+  void clear() {
+    vertices.clear();
+    count = 0;
+    welded = false;
+  }
+  // Welds the corners among themselves as a geometry of `form` welds them,
+  // so that a worker does the most of the welding and the writer only
+  // looks up the distinct vertices; the file is the same either way.
+  void weldFor(const VertexForm& form);
+  bool welded = false;
+  std::vector<WeldVertex> distinct;     // in the order of their first corners
+  std::vector<std::uint64_t> hashes;    // of the distinct vertices
+  std::vector<std::uint32_t> corners;   // each corner's number among them
+  VertexWeld table;
+};
+
+// The most vertices a 16-bit index list reaches (its largest value is
+// kept for primitive restart).
+constexpr std::uint64_t kShortIndexVertices = 65535;
+
+// What one mesh primitive draws: its vertex list (position, then the
+// normal and the palette coordinates where its form has them, interleaved)
+// and its 32-bit index list, as they are gathered.
+struct GlbGeometry {
+  VertexForm form;
+  SpilledList vertexList, indexList;
+  VertexWeld weld;
+  std::uint64_t vertices = 0, indices = 0;
+  std::uint64_t partStart = 0;    // the number of the current part's first vertex
+  std::uint64_t partCorners = 0;  // the most corners of a part
+  std::uint64_t inPart = 0;       // corners in the current part
+  Bounds bounds;
+  bool kept() const { return indices > 0; }
+  bool shortIndices() const { return vertices <= kShortIndexVertices; }
+  std::size_t vertexBytes() const { return 12 + (form.normals ? 12 : 0) + (form.palette ? 4 : 0); }
+};
+
+// Puts corners to geometries, their lists gathered through `spill`. Its
+// buffers are kept from put to put.
+class CornerWelder {
+ public:
+  explicit CornerWelder(ListSpill& spill) : spill_(spill) {}
+  // The palette's coordinates, by entry.
+  void setPalette(std::size_t colours);
+
+  void putVertices(GlbGeometry& g, const VertexBlock& block);
+  void putVertex(GlbGeometry& g, const WeldVertex& corner);
+  // The block's vertices are shapes of `shapeVertices` vertices each, whose
+  // corners are `shapeIndices` (`indices` of them) into the shape's own
+  // vertices. A shape stays in one part.
+  void putShapes(GlbGeometry& g, const VertexBlock& block, std::uint32_t shapeVertices,
+                 const std::uint32_t* shapeIndices, std::uint32_t indices);
+
+ private:
+  // A new part where the unit's corners would not fit in this one.
+  static void startUnit(GlbGeometry& g, std::uint64_t corners);
+  // The number in the geometry of a vertex (as the form holds it).
+  std::uint32_t weld(GlbGeometry& g, const WeldVertex& v, std::uint64_t hash);
+  // The same for vertices[i] of a list whose hashes are known, the slot of
+  // the search a few vertices on fetched meanwhile.
+  std::uint32_t weldNext(GlbGeometry& g, const std::vector<WeldVertex>& vertices,
+                         const std::vector<std::uint64_t>& hashes, std::size_t i);
+  // The block's corners as the form holds them, their hashes in
+  // cornerHashes_: all first, so that each search's slot can be on its way
+  // while the searches before it run, and each corner is looked up where it
+  // lies (masked once, out of the way).
+  const std::vector<WeldVertex>& hashCorners(const VertexBlock& block, const VertexForm& form);
+  void flushIndices(GlbGeometry& g);   // the indices gathered in indexBytes_
+  void flushVertices(GlbGeometry& g);  // the new vertices gathered in vertexBytes_
+
+  ListSpill& spill_;
+  std::vector<std::array<std::uint16_t, 2>> paletteUv_;  // each palette entry's coordinates
+  std::vector<std::uint32_t> numbers_;       // of a block's vertices in the file
+  std::string indexBytes_;                   // a block's indices
+  std::string vertexBytes_;                  // the vertices a put added, as the file holds them
+  std::vector<std::uint64_t> cornerHashes_;  // a block's corners' hashes
+  std::vector<WeldVertex> maskedCorners_;    // a block's corners as the geometry holds them
+};
+
+}  // namespace morwenth
+
+#endif  // MORWENTH_GLB_GEOMETRY_WELD_H_
