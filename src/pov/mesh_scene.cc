@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "pov/camera_lights.h"
+#include "pov/include_line.h"
 #include "pov/language_version.h"
 #include "pov/map_pigments.h"
 #include "pov/mesh_writer.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr char kFinishName[] = "Surface_finish";
 constexpr char kPlainTextureName[] = "Surface_texture";
-
-void putIncludeLine(TextWriter& out, std::string_view name) {
-  out.put("# include \"");
-  out.put(name);
-  out.line("\"");
-}
 
 // The finish every texture shares: a plain one, or with "metal" anywhere in
 // the command line a polished metal.
