@@ -329,7 +329,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   Console& con = run.console;
   const std::string glbName = info.baseName + ".glb";
   con.line(source == Source::includeFile ? "found output.inc" : "found output.pov file");
-  writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
+  writeConvertingLines(con, info.dataFileName, glbName, kGltfTagColour, kGltfTag, true);
   TextWriter file = createOutput(run, glbName);
   // output.pov's objects name their own colours, whatever the words say.
   RunOptions options = run.options;

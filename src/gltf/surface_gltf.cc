@@ -12,6 +12,7 @@
 #include "gltf/gltf_axes.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
+#include "run/converting_lines.h"
 #include "surface/corner_normals.h"
 #include "surface/streamed_normals.h"
 #include "surface/surface_road.h"
@@ -173,7 +174,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     return info_;
   }
   bool streamsNormals() const override { return true; }
-  SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, 16 + 13, "(for glTF 2.0)"}; }
+  SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, kGltfTagColour, kGltfTag}; }
   void createOutputs(Run& run) override { file_.emplace(createOutput(run, fileName_)); }
   ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
     return patchColourRules(run, info_, heights, source);

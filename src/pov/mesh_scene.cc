@@ -10,6 +10,7 @@
 #include "pov/language_version.h"
 #include "pov/map_pigments.h"
 #include "pov/mesh_writer.h"
+#include "run/converting_lines.h"
 #include "scene/scene_banner.h"
 #include "surface/surface_road.h"
 #include "surface/triangle_colour.h"
@@ -137,7 +138,7 @@ class MeshRoad final : public SurfaceRoad {
     return info_;
   }
   SurfaceOutputs outputs() const override {
-    return {{sceneName_, includeName_}, sceneName_ + " + " + includeName_, 16 + 13, "(for POV v3.7)"};
+    return {{sceneName_, includeName_}, sceneName_ + " + " + includeName_, kPovTagColour, "(for POV v3.7)"};
   }
   void createOutputs(Run& run) override {
     scene_.emplace(createOutput(run, sceneName_));
