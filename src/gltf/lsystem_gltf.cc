@@ -148,7 +148,7 @@ void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& sc
   const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
   if (plan.instances) {
     to.instanceLists[key].put(instanceOf(place));
-    to.bytes += 40;
+    to.bytes += kInstanceBytes;
   } else {
     putPlacedShape(plan.shape, to.branchLists[key], place);
     to.bytes += plan.shape.vertices * kVertexBytes;
