@@ -86,8 +86,6 @@ ShapeTables makeEllipsoid() {
   return t;
 }
 
-Point3 asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-
 Matrix3 turnOf(const CylinderValues& values) {
   return gltfRotation(values.rotation2) * gltfRotation(values.rotation1);
 }

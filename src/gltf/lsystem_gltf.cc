@@ -115,8 +115,6 @@ int keyOf(const Plan& plan, std::string_view colourName, int mapIndex) {
   return *n;
 }
 
-Point3 asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-
 void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
   const int key = keyOf(plan, leaf.colourName, leaf.mapIndex);
   // The mirror turns the corner order over.

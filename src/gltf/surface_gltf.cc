@@ -28,8 +28,6 @@ namespace {
 constexpr Look kPlainLook{0.15f, 0.6f, 0};
 constexpr Look kMetalLook{0.15f, 0.3f, 0.6f};
 
-Point3 asFloats(const Point3& v) { return {v.x, v.z, -v.y}; }
-
 // The triangles of a pass, their corners in order.
 struct SurfaceCorners {
   VertexBlock corners;
@@ -104,7 +102,9 @@ class SurfacePart final : public TrianglePart {
     } else if (smooth_ != nullptr) {
       for (std::size_t k = 0; k < 3; ++k) normals[k] = cornerNormal(*smooth_, cut.v[k], *normal);
     }
-    for (const std::size_t k : {0, 2, 1}) lists.corners.put(asFloats(cut.v[k]), asFloats(normals[k]), entry);
+    for (const std::size_t k : {0, 2, 1}) {
+      lists.corners.put(asFloats(gltfFromViewer(cut.v[k])), asFloats(gltfFromViewer(normals[k])), entry);
+    }
   }
 
   const CornerNormals* smooth_;
