@@ -53,6 +53,9 @@ struct InstanceRecord {
   std::array<float, 4> rotation;  // unit quaternion x, y, z, w
   Point3 scale;
 };
+// An instance as the file holds it: its translation, rotation and scale
+// floats, each in its own list.
+constexpr std::size_t kInstanceBytes = sizeof(float) * (3 + 4 + 3);
 
 // Instances gathered in memory, one list per attribute as the file holds them.
 struct InstanceBlock {

@@ -94,7 +94,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
     addPassedOverWord(run.warnings, "-instances", "the generator's blobs are surfaces, with no branches to repeat");
   const std::string glbName = info.baseName + ".glb";
   con.line("found multiple .inc output files");
-  writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
+  writeConvertingLines(con, info.dataFileName, glbName, kGltfTagColour, kGltfTag, true);
   TextWriter file = createOutput(run, glbName);
   GlbWriter glb(file, info.baseName, run.dir);
   if (run.options.compress) glb.compress(run.workers);

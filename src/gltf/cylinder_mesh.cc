@@ -72,8 +72,9 @@ ShapeTables makeEllipsoid() {
       t.vertex(n + Vec3d{0, 1, 0}, n);
     }
   }
-  const auto s = static_cast<std::uint32_t>(kSides);
-  auto at = [s](int ring, std::uint32_t k) { return 2 + static_cast<std::uint32_t>(ring - 1) * s + k % s; };
+  // A constant, so the lambda reads it without a capture.
+  constexpr auto s = static_cast<std::uint32_t>(kSides);
+  auto at = [](int ring, std::uint32_t k) { return 2 + static_cast<std::uint32_t>(ring - 1) * s + k % s; };
   for (std::uint32_t k = 0; k < s; ++k) {
     t.triangle(0, at(1, k), at(1, k + 1));
     for (int ring = 1; ring + 1 < kStacks; ++ring) {
@@ -85,8 +86,6 @@ ShapeTables makeEllipsoid() {
   t.seal();
   return t;
 }
-
-Point3 asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
 
 Matrix3 turnOf(const CylinderValues& values) {
   return gltfRotation(values.rotation2) * gltfRotation(values.rotation1);

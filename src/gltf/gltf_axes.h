@@ -30,6 +30,10 @@ double length(const Vec3d& a);
 inline Vec3d gltfFromPov(const Point3& p) { return {p.x, p.y, -static_cast<double>(p.z)}; }
 inline Vec3d gltfFromViewer(const Point3& p) { return {p.x, p.z, -static_cast<double>(p.y)}; }
 
+// A point worked out in double as the floats the file holds (a float
+// carried through gltfFromViewer comes back unchanged).
+inline Point3 asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
+
 // A 3x3 matrix by rows.
 using Matrix3 = std::array<std::array<double, 3>, 3>;
 Vec3d operator*(const Matrix3& m, Vec3d v);

@@ -13,6 +13,8 @@ namespace morwenth {
 
 // What the glTF roads name as the target a map is read for.
 constexpr char kGltfVersion[] = "glTF 2.0";
+// The console's target tag of the glTF roads.
+constexpr char kGltfTag[] = "(for glTF 2.0)";
 
 // The camera of the POV-Ray scene of the same directory: its eye, look-at
 // point and sky, a vertical field of view of 2 atan(0.5 / direction) (the

@@ -115,8 +115,6 @@ int keyOf(const Plan& plan, std::string_view colourName, int mapIndex) {
   return *n;
 }
 
-Point3 asFloats(Vec3d v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-
 void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
   const int key = keyOf(plan, leaf.colourName, leaf.mapIndex);
   // The mirror turns the corner order over.
@@ -148,7 +146,7 @@ void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& sc
   const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
   if (plan.instances) {
     to.instanceLists[key].put(instanceOf(place));
-    to.bytes += 40;
+    to.bytes += kInstanceBytes;
   } else {
     putPlacedShape(plan.shape, to.branchLists[key], place);
     to.bytes += plan.shape.vertices * kVertexBytes;
@@ -329,7 +327,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   Console& con = run.console;
   const std::string glbName = info.baseName + ".glb";
   con.line(source == Source::includeFile ? "found output.inc" : "found output.pov file");
-  writeConvertingLines(con, info.dataFileName, glbName, 16 + 13, "(for glTF 2.0)", true);
+  writeConvertingLines(con, info.dataFileName, glbName, kGltfTagColour, kGltfTag, true);
   TextWriter file = createOutput(run, glbName);
   // output.pov's objects name their own colours, whatever the words say.
   RunOptions options = run.options;

@@ -12,6 +12,7 @@
 #include "gltf/gltf_axes.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
+#include "run/converting_lines.h"
 #include "surface/corner_normals.h"
 #include "surface/streamed_normals.h"
 #include "surface/surface_road.h"
@@ -26,8 +27,6 @@ namespace {
 // The POV-Ray mesh scene's finishes.
 constexpr Look kPlainLook{0.15f, 0.6f, 0};
 constexpr Look kMetalLook{0.15f, 0.3f, 0.6f};
-
-Point3 asFloats(const Point3& v) { return {v.x, v.z, -v.y}; }
 
 // The triangles of a pass, their corners in order.
 struct SurfaceCorners {
@@ -103,7 +102,9 @@ class SurfacePart final : public TrianglePart {
     } else if (smooth_ != nullptr) {
       for (std::size_t k = 0; k < 3; ++k) normals[k] = cornerNormal(*smooth_, cut.v[k], *normal);
     }
-    for (const std::size_t k : {0, 2, 1}) lists.corners.put(asFloats(cut.v[k]), asFloats(normals[k]), entry);
+    for (const std::size_t k : {0, 2, 1}) {
+      lists.corners.put(asFloats(gltfFromViewer(cut.v[k])), asFloats(gltfFromViewer(normals[k])), entry);
+    }
   }
 
   const CornerNormals* smooth_;
@@ -173,7 +174,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     return info_;
   }
   bool streamsNormals() const override { return true; }
-  SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, 16 + 13, "(for glTF 2.0)"}; }
+  SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, kGltfTagColour, kGltfTag}; }
   void createOutputs(Run& run) override { file_.emplace(createOutput(run, fileName_)); }
   ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
     return patchColourRules(run, info_, heights, source);

@@ -16,8 +16,6 @@ namespace morwenth {
 
 namespace {
 
-constexpr int kTagColour = 16 + 13;  // light magenta (blinking, as the console shows it steady)
-
 void putScale(TextWriter& out, std::string_view indent, float sizeX, float heightScale, float sizeZ) {
   out.put(indent);
   out.put("scale <");
@@ -120,7 +118,7 @@ void convertInfoToPovScene(Run& run) {
   notePictures(run, info.baseName);
 
   std::string sceneFileName = info.baseName + ".pov";
-  writeConvertingLines(con, info.dataFileName, sceneFileName, kTagColour, povTag(run.options), true);
+  writeConvertingLines(con, info.dataFileName, sceneFileName, kPovTagColour, povTag(run.options), true);
 
   TextWriter out = createOutput(run, sceneFileName);
   writeSceneBanner(out, run, BannerVariant::pov, sceneFileName, info.dataFileName);

@@ -32,7 +32,7 @@ struct LsystemInput {
 void showStartMessages(Run& run, std::string_view foundLine, const ViewerInfo& info) {
   Console& con = run.console;
   con.line(foundLine);
-  writeConvertingLines(con, info.dataFileName, kLsystemSceneName, 16 + 13, povTag(run.options), true);
+  writeConvertingLines(con, info.dataFileName, kLsystemSceneName, kPovTagColour, povTag(run.options), true);
 }
 
 void writeWatchedBlob(Console& con, int colour, TextReader& source, TextWriter& out) {

@@ -6,6 +6,7 @@
 #include "lsystem/generator_colours.h"
 #include "lsystem/generator_file.h"
 #include "pov/camera_lights.h"
+#include "pov/include_line.h"
 #include "pov/language_version.h"
 #include "pov/lsystem_lines.h"
 #include "scene/scene_banner.h"
@@ -51,12 +52,6 @@ void putColourDeclarations(TextWriter& out, int count, bool pov37) {
     }
     putDeclaration(out, line, pov37);
   }
-}
-
-void putIncludeLine(TextWriter& out, std::string_view name) {
-  out.put("# include \"");
-  out.put(name);
-  out.line("\"");
 }
 
 // Every line of the source, unchanged behind the indent; then the source is

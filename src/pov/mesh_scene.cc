@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "pov/camera_lights.h"
+#include "pov/include_line.h"
 #include "pov/language_version.h"
 #include "pov/map_pigments.h"
 #include "pov/mesh_writer.h"
+#include "run/converting_lines.h"
 #include "scene/scene_banner.h"
 #include "surface/surface_road.h"
 #include "surface/triangle_colour.h"
@@ -22,12 +24,6 @@ namespace {
 
 constexpr char kFinishName[] = "Surface_finish";
 constexpr char kPlainTextureName[] = "Surface_texture";
-
-void putIncludeLine(TextWriter& out, std::string_view name) {
-  out.put("# include \"");
-  out.put(name);
-  out.line("\"");
-}
 
 // The finish every texture shares: a plain one, or with "metal" anywhere in
 // the command line a polished metal.
@@ -142,7 +138,7 @@ class MeshRoad final : public SurfaceRoad {
     return info_;
   }
   SurfaceOutputs outputs() const override {
-    return {{sceneName_, includeName_}, sceneName_ + " + " + includeName_, 16 + 13, "(for POV v3.7)"};
+    return {{sceneName_, includeName_}, sceneName_ + " + " + includeName_, kPovTagColour, "(for POV v3.7)"};
   }
   void createOutputs(Run& run) override {
     scene_.emplace(createOutput(run, sceneName_));

@@ -10,6 +10,12 @@
 
 namespace morwenth {
 
+// The colour of each target's tag (16 and up blink; the console shows them
+// steady): light magenta for POV-Ray and glTF, light blue for ViVid.
+constexpr int kPovTagColour = 16 + 13;
+constexpr int kGltfTagColour = 16 + 13;
+constexpr int kVividTagColour = 16 + 9;
+
 // "Converting info.txt (DATA) to OUTPUTS......" with the names in light red
 // and the rest in yellow, then `tag` (e.g. "(for POV v2.0)") in `tagColour`;
 // colour 15 is left set. `emptyLineAfter` ends with one empty line.

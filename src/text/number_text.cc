@@ -354,6 +354,7 @@ char* writeForm(char* out, Binary b, bool exact) {
 constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The blanks the number rules pass over, inside a number and around it.
 bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -621,14 +622,12 @@ std::string lower(std::string_view s) {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The field without what the viewer itself writes after a number: trailing
 // blanks, then one "," (between the numbers of a number line) or one ")"
 // (closing a value or a line), then blanks again.
 std::string_view withoutViewerEnd(std::string_view field) {
   auto dropBlanks = [&field] {
-    while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
+    while (!field.empty() && isSkipped(field.back())) field.remove_suffix(1);
   };
   dropBlanks();
   if (!field.empty() && (field.back() == ',' || field.back() == ')')) {

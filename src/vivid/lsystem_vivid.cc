@@ -81,7 +81,7 @@ void convertLsystemToVivid(Run& run) {
   refuseOutputsOverInputs(run, {view.sceneFileName, view.objectFileName}, {{kGeneratorFile, kGeneratorFileRole}});
   checkGeneratorFileThere(run);
   writeConvertingLines(run.console, view.info.dataFileName, view.sceneFileName + " + " + view.objectFileName,
-                       16 + 9, "(for ViVid)", true);
+                       kVividTagColour, "(for ViVid)", true);
   writeScene(run, view);
   writeObjects(run, view, colours ? &colours->diffuse : nullptr);
   run.console.holdLine("Done!");

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "run/converting_lines.h"
 #include "surface/surface_road.h"
 #include "surface/triangle_colour.h"
 #include "text/text_file.h"
@@ -72,7 +73,7 @@ class PatchRoad final : public SurfaceRoad {
   SurfaceOutputs outputs() const override {
     return {{view_.sceneFileName, view_.objectFileName},
             view_.sceneFileName + " + " + view_.objectFileName,
-            16 + 9,
+            kVividTagColour,
             "(for ViVid.)"};
   }
   void createOutputs(Run& run) override {

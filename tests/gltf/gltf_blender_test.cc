@@ -5,6 +5,7 @@
 // lit about as brightly. Every
 // bundled example's gltf command line is checked, and inputs made without the
 // bundled surfaces' mirror symmetry, where a mirrored scene would show.
+// ctest labels: client blender povray
 
 #include <gtest/gtest.h>
 

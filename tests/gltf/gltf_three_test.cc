@@ -7,6 +7,7 @@
 // surfaces must still show the outline POV-Ray draws. And it reads the
 // -compress files (given its meshopt decoder), which Blender cannot: each
 // bundled gltf line packed must draw POV-Ray's outline.
+// ctest labels: client chromium node povray
 
 #include <gtest/gtest.h>
 

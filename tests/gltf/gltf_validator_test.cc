@@ -1,6 +1,7 @@
 // The Khronos glTF-Validator over every .glb the road writes: each gltf
 // command line of the bundled examples and the generated inputs. It must
 // report neither an error nor a warning.
+// ctest labels: client node
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The height-field scene of the bundled example, rendered by the POV-Ray on
 // this machine: what MorWenth writes must be a scene the tracer really reads.
+// ctest labels: client povray
 
 #include <filesystem>
 #include <regex>

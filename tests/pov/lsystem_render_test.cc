@@ -3,6 +3,7 @@
 // missing or empty. POV-Ray 2.0 scenes need the tracer's 2.0 mode (their
 // declarations have no ";"); -pov37 scenes must render without it, and
 // without a single parse warning.
+// ctest labels: client povray
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The mesh scenes of the bundled surfaces through a real POV-Ray, as they
 // are: no switch, no parse warning, and the object where the viewer showed
 // it, in the middle of the picture.
+// ctest labels: client povray
 
 #include <gtest/gtest.h>
 
