@@ -115,7 +115,7 @@ void GlbWriter::addLight(const GlbLight& light) { model_.lights.push_back(light)
 void GlbWriter::start() {
   started_ = true;
   std::uint64_t instanceBytes = 0;
-  for (const auto& in : model_.instances) instanceBytes += in->count * 40;
+  for (const auto& in : model_.instances) instanceBytes += in->count * kInstanceBytes;
   const std::size_t lists = 2 * model_.geometries.size() + 3 * model_.instances.size();
   spill_.bufferBytes = std::max<std::size_t>(4 << 10, std::min<std::size_t>(1 << 20, kBufferBudget / (lists + 1)));
   std::uint64_t sharing = 0;
