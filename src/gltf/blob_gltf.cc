@@ -67,7 +67,9 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::stri
   std::vector<BlobComponent> components;
   {
     PassProgress progress(run.console, source);
-    components = readBlobComponents(source, kBlobMemory);
+    LineNotes numbers;
+    components = readBlobComponents(source, kBlobMemory, &numbers);
+    addLineNotes(run.warnings, source.name(), numbers);
   }
   // The limit counts the components as they stand: no room to spare.
   components.shrink_to_fit();
