@@ -66,6 +66,7 @@ int detailOf(const RunOptions& options) { return options.blobDetail > 0 ? option
 void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::string& glbName, int geometry) {
   std::vector<BlobComponent> components;
   {
+    run.setReading(source.name());
     PassProgress progress(run.console, source);
     LineNotes numbers;
     components = readBlobComponents(source, kBlobMemory, &numbers);
@@ -73,6 +74,7 @@ void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::stri
   }
   // The limit counts the components as they stand: no room to spare.
   components.shrink_to_fit();
+  run.setStep("finding the surface of " + source.name());
   CountProgress progress(run.console, " triangles from " + source.name());
   GeometrySink sink(glb, glbName, geometry, run.glbDataBytes, progress);
   BlobSurfaceTotals totals;
@@ -126,6 +128,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
     missingList += "(" + std::to_string(colour) + ")";
     lastMissing = colour == kBlobColours - 1;
   }
+  run.setStep("writing " + glbName);
   glb.finish();
   file.commit();
   if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");

@@ -283,6 +283,7 @@ struct Piece {
 // One pass over the generator's file from its start: counting, or (with
 // `glb`) writing.
 Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWriter* glb, Layout& layout) {
+  run.setReading(fileName);
   TextReader source = openInput(run, fileName);
   PassProgress progress(run.console, source);
   const bool writing = glb != nullptr;
@@ -404,6 +405,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     glb.putShapes(unitShape, unit, shape.vertices, shape.triangles, shape.indices);
   }
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
+  run.setStep("writing " + glbName);
   glb.finish();
   file.commit();
   settleObjectLines(run, fileName, written.tally, "left out of the glTF file");
