@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/failure.h"
 #include "blob/blob_memory.h"
@@ -22,8 +23,8 @@ long partAt(std::string_view line, long column, std::string_view text) {
 }
 
 // The number between the columns `after` and `before` (both left out).
-float numberWithin(std::string_view line, long after, long before) {
-  return single(numberValue(field(line, after + 1, before - after - 1)));
+float numberWithin(std::string_view line, long after, long before, std::string& remark) {
+  return single(numberFieldValue(field(line, after + 1, before - after - 1), remark));
 }
 
 bool blankOnly(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
@@ -32,7 +33,7 @@ bool blankOnly(std::string_view line) { return line.find_first_not_of(" \t") == 
 
 std::string colourFileName(int colour) { return "output" + std::to_string(colour) + ".inc"; }
 
-BlobComponent parseBlobLine(std::string_view line) {
+BlobComponent parseBlobLine(std::string_view line, std::string* remark) {
   const long s = partAt(line, 1, "sphere");
   const long open = partAt(line, s, "{");
   const long a = partAt(line, open, "<");
@@ -42,25 +43,28 @@ BlobComponent parseBlobLine(std::string_view line) {
   const long k3 = partAt(line, g, ",");
   const long k4 = partAt(line, k3 + 1, ",");
   const long close = partAt(line, k4 + 1, "}");
+  std::string noted;
   BlobComponent c;
-  c.x = numberWithin(line, a, k1);
-  c.y = numberWithin(line, k1, k2);
-  c.z = numberWithin(line, k2, g);
-  c.radius = numberWithin(line, k3, k4);
-  c.strength = numberWithin(line, k4, close);
+  c.x = numberWithin(line, a, k1, noted);
+  c.y = numberWithin(line, k1, k2, noted);
+  c.z = numberWithin(line, k2, g, noted);
+  c.radius = numberWithin(line, k3, k4, noted);
+  c.strength = numberWithin(line, k4, close, noted);
   if (!(c.radius > 0)) fault("a component radius of 0 or below");
+  if (remark != nullptr) *remark = std::move(noted);
   return c;
 }
 
-std::vector<BlobComponent> readBlobComponents(TextReader& source, std::uint64_t mostBytes) {
+std::vector<BlobComponent> readBlobComponents(TextReader& source, std::uint64_t mostBytes, LineNotes* numbers) {
   constexpr std::size_t kFirstRoom = 1024;
   std::vector<BlobComponent> components;
   try {
-    std::string line;
+    std::string line, remark;
     while (!source.atEnd()) {
       source.readLine(line);
       if (blankOnly(line)) continue;
-      const BlobComponent c = parseBlobLine(line);
+      const BlobComponent c = parseBlobLine(line, &remark);
+      if (numbers != nullptr && !remark.empty()) numbers->note(static_cast<std::uint64_t>(source.lineNumber()), remark);
       if (components.size() == components.capacity()) {
         const std::size_t room = std::max(kFirstRoom, 2 * components.capacity());
         if ((components.capacity() + room) * sizeof(BlobComponent) > mostBytes)

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/warnings.h"
 #include "text/text_file.h"
 
 namespace morwenth {
@@ -27,16 +28,19 @@ struct BlobComponent {
 };
 
 // One component line. Faults (without a place) when the line lacks a part
-// of the form or its radius is not above 0.
-BlobComponent parseBlobLine(std::string_view line);
+// of the form or its radius is not above 0. The remark on its first number
+// that is none goes to `remark` where one is given.
+BlobComponent parseBlobLine(std::string_view line, std::string* remark = nullptr);
 
 // Every component of the open file, in file order; the file is closed
 // afterwards. Lines of blanks and tabs only are passed over, as POV-Ray
 // passes over them. A bad line faults as "output3.inc line 4: cause", and
 // so does the line whose component would take the list past `mostBytes`
 // (counted as the list's room, the old room and the new while it grows),
-// before the room is taken.
-std::vector<BlobComponent> readBlobComponents(TextReader& source, std::uint64_t mostBytes);
+// before the room is taken. The lines with a number that is none are noted
+// in `numbers` where given.
+std::vector<BlobComponent> readBlobComponents(TextReader& source, std::uint64_t mostBytes,
+                                              LineNotes* numbers = nullptr);
 
 }  // namespace morwenth
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <filesystem>
 #include <optional>
 
@@ -29,6 +30,7 @@ namespace morwenth {
 namespace {
 
 constexpr char kConfigName[] = "morwenth.cfg";
+constexpr char kOutOfMemoryHeading[] = "Not enough memory, exiting.";
 
 std::string twoDigits(int n) {
   char text[8];
@@ -215,6 +217,7 @@ std::string dataKindOf(std::string_view line1) {
 void dispatch(Run& run, Target target) {
   Console& con = run.console;
   run.arm(FailureEnd::infoFile);
+  run.setReading(kInfoFileName);
   std::string line1;
   {
     TextReader info = openInput(run, kInfoFileName);
@@ -274,6 +277,20 @@ void reportFailure(Run& run, std::string cause) {
   }
   writeFailureEnd(run);
   if (!cause.empty()) run.console.errorLine(cause);
+}
+
+// A run that ran out of memory: a heading of its own, since the failure
+// ends speak of files not found, and the step it was at. An input that
+// changed meanwhile is the cause, as for any other fault. Said with what
+// memory is left: a text that cannot be made is left out.
+void reportOutOfMemory(Run& run) {
+  if (interruptionSignal() != 0) return;
+  if (changedInput(run.inputs) != nullptr) return reportFailure(run, {});
+  try {
+    run.console.errorLine(kOutOfMemoryHeading);
+    run.console.errorLine(run.step.empty() ? std::string("out of memory") : "out of memory while " + run.step);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // Ends the run through the failure end of an input that is no longer as it
@@ -340,8 +357,11 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     // The end's own lines, then the cause: what was wrong and where.
     reportFailure(run, f.what());
     status = kExitFailure;
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory(run);
+    status = kExitFailure;
   } catch (const std::exception& e) {
-    // Anything else the system did not foresee (memory, the file system)
+    // Anything else the system did not foresee (the file system, a library)
     // still ends through the failure end in force, with its cause beside it.
     reportFailure(run, std::string("morwenth: ") + e.what());
     run.unforeseenFault = true;

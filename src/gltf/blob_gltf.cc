@@ -66,11 +66,15 @@ int detailOf(const RunOptions& options) { return options.blobDetail > 0 ? option
 void putColourBlob(Run& run, TextReader& source, GlbWriter& glb, const std::string& glbName, int geometry) {
   std::vector<BlobComponent> components;
   {
+    run.setReading(source.name());
     PassProgress progress(run.console, source);
-    components = readBlobComponents(source, kBlobMemory);
+    LineNotes numbers;
+    components = readBlobComponents(source, kBlobMemory, &numbers);
+    addLineNotes(run.warnings, source.name(), numbers);
   }
   // The limit counts the components as they stand: no room to spare.
   components.shrink_to_fit();
+  run.setStep("finding the surface of " + source.name());
   CountProgress progress(run.console, " triangles from " + source.name());
   GeometrySink sink(glb, glbName, geometry, run.glbDataBytes, progress);
   BlobSurfaceTotals totals;
@@ -124,6 +128,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
     missingList += "(" + std::to_string(colour) + ")";
     lastMissing = colour == kBlobColours - 1;
   }
+  run.setStep("writing " + glbName);
   glb.finish();
   file.commit();
   if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");

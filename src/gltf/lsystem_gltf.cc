@@ -65,11 +65,14 @@ Point3 scaleOf(std::string_view line) {
   if (s == 0 || a == 0 || k1 == 0 || k2 == 0 || g == 0) fault("a scale without its three numbers");
   // A number run into the next word ("0rotate <0, 0, 46") would give a flat
   // ellipsoid: such a line does not read.
+  std::string remark;
+  Point3 scale;
+  std::size_t k = 0;
   for (const auto& [from, to] : {std::pair{a + 1, k1 - 1}, std::pair{k1 + 1, k2 - 1}, std::pair{k2 + 1, g - 1}}) {
-    if (to < from || !numberFieldRemark(field(line, from, to - from + 1)).empty()) fault("a scale number run into other text");
+    if (to >= from) scale[k++] = cutTo4(numberBetween(line, from, to, remark));
+    if (to < from || !remark.empty()) fault("a scale number run into other text");
   }
-  return {cutTo4(numberBetween(line, a + 1, k1 - 1)), cutTo4(numberBetween(line, k1 + 1, k2 - 1)),
-          cutTo4(numberBetween(line, k2 + 1, g - 1))};
+  return scale;
 }
 
 // What a pass makes of lines: counts by colour, and (when writing) the
@@ -162,10 +165,20 @@ void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to
   const bool branch = line.find("l_base") != std::string_view::npos;
   if (plan.source == Source::includeFile) {
     to.tally.note(leaf || branch, line, lineNumber);
-    if (leaf) takeLeaf(plan, leafValues(plan.context, line), to);
+    std::string remark;
+    if (leaf) {
+      LeafValues values = leafValues(plan.context, line);
+      remark = std::move(values.remark);
+      takeLeaf(plan, values, to);
+    }
     // Counting takes the whole line apart too: whether a branch is drawn
     // hangs on its place.
-    if (branch) takeBranch(plan, cylinderValues(plan.context, line), {}, to);
+    if (branch) {
+      CylinderValues values = cylinderValues(plan.context, line);
+      if (remark.empty()) remark = std::move(values.remark);
+      takeBranch(plan, values, {}, to);
+    }
+    to.tally.noteNumbers(lineNumber, remark);
     return;
   }
   if (isGeneratorRemark(line)) return;
@@ -185,6 +198,9 @@ void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to
     return;
   }
   to.tally.note(true, line, lineNumber);
+  std::string remark = leafLine ? std::move(leafLine->remark) : std::string();
+  if (branchLine && remark.empty()) remark = std::move(branchLine->remark);
+  to.tally.noteNumbers(lineNumber, remark);
   if (leafLine) takeLeaf(plan, *leafLine, to);
   if (branchLine) takeBranch(plan, *branchLine, scale, to);
 }
@@ -265,6 +281,7 @@ struct Piece {
 // One pass over the generator's file from its start: counting, or (with
 // `glb`) writing.
 Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWriter* glb, Layout& layout) {
+  run.setReading(fileName);
   TextReader source = openInput(run, fileName);
   PassProgress progress(run.console, source);
   const bool writing = glb != nullptr;
@@ -386,6 +403,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     glb.putShapes(unitShape, unit, shape.vertices, shape.triangles, shape.indices);
   }
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
+  run.setStep("writing " + glbName);
   glb.finish();
   file.commit();
   settleObjectLines(run, fileName, written.tally, "left out of the glTF file");

@@ -207,7 +207,8 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     triangles_ = written.triangles;
     degenerate_ = written.degenerate;
   }
-  SurfaceTotals close(Run&) override {
+  SurfaceTotals close(Run& run) override {
+    run.setStep("writing " + fileName_);
     glb_->finish();
     file_->commit();
     return {"Total triangles :", triangles_, degenerate_};

@@ -1,6 +1,7 @@
 #include "lsystem/cylinder_line.h"
 
 #include <cmath>
+#include <utility>
 
 #include "text/number_text.h"
 
@@ -16,20 +17,21 @@ struct CylinderLine {
   std::string_view colourName;
   float scaleX = 0, scaleY = 0;
   Point3 rotation1, rotation2, translation;
+  std::string remark;
 };
 
 // The vector between "<" and ">" after the first `keyword` at or after
 // `column`; `column` moves past its ">", so the next vector must follow it.
-Point3 vectorAfter(std::string_view line, std::string_view keyword, long& column) {
+Point3 vectorAfter(std::string_view line, std::string_view keyword, long& column, std::string& remark) {
   long w = findText(column, line, keyword);
   long a = findText(w, line, "<");
   long k1 = findText(a, line, ",");
   long k2 = findText(k1 + 1, line, ",");
   long g = findText(k2 + 1, line, ">");
   Point3 v;
-  v.x = numberBetween(line, a + 1, k1 - 1);
-  v.y = numberBetween(line, k1 + 1, k2 - 1);
-  v.z = numberBetween(line, k2 + 1, g - 1);
+  v.x = numberBetween(line, a + 1, k1 - 1, remark);
+  v.y = numberBetween(line, k1 + 1, k2 - 1, remark);
+  v.z = numberBetween(line, k2 + 1, g - 1, remark);
   column = g + 1;
   return v;
 }
@@ -50,13 +52,13 @@ CylinderLine parseCylinderLine(std::string_view line) {
   long a = findText(s, line, "<");
   long k1 = findText(a, line, ",");
   long k2 = findText(k1 + 1, line, ",");
-  c.scaleX = cutTo4(numberBetween(line, a + 1, k1 - 1));
-  c.scaleY = cutTo4(numberBetween(line, k1 + 1, k2 - 1));
+  c.scaleX = cutTo4(numberBetween(line, a + 1, k1 - 1, c.remark));
+  c.scaleY = cutTo4(numberBetween(line, k1 + 1, k2 - 1, c.remark));
 
   long column = 1;
-  c.rotation1 = cut(vectorAfter(line, "rotate", column));
-  c.rotation2 = cut(vectorAfter(line, "rotate", column));
-  c.translation = cut(vectorAfter(line, "translate", column));
+  c.rotation1 = cut(vectorAfter(line, "rotate", column, c.remark));
+  c.rotation2 = cut(vectorAfter(line, "rotate", column, c.remark));
+  c.translation = cut(vectorAfter(line, "translate", column, c.remark));
   return c;
 }
 
@@ -80,7 +82,7 @@ int cylinderColourIndex(const LineContext& context, const CylinderLine& c) {
 }  // namespace
 
 CylinderValues cylinderValues(const LineContext& context, std::string_view line) {
-  const CylinderLine c = parseCylinderLine(line);
+  CylinderLine c = parseCylinderLine(line);
   CylinderValues v;
   v.finishName = c.finishName;
   v.colourName = c.colourName;
@@ -91,6 +93,13 @@ CylinderValues cylinderValues(const LineContext& context, std::string_view line)
   v.rotation2 = c.rotation2;
   v.translation = c.translation;
   if (context.options.radialColouring) v.mapIndex = cylinderColourIndex(context, c);
+  v.remark = std::move(c.remark);
+  return v;
+}
+
+CylinderValues readBranchLine(LineContext& context, std::string_view line) {
+  CylinderValues v = cylinderValues(context, line);
+  if (context.lineRemark.empty()) context.lineRemark = v.remark;
   return v;
 }
 

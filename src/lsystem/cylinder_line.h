@@ -5,6 +5,7 @@
 // scale, two rotations and a translation) taken apart into the values every
 // target draws it from.
 
+#include <string>
 #include <string_view>
 
 #include "lsystem/line_context.h"
@@ -21,11 +22,16 @@ struct CylinderValues {
   Point3 rotation1, rotation2;  // POV-Ray rotations in degrees, applied in this order
   Point3 translation;           // then moved here (POV-Ray's axes)
   int mapIndex = -1;            // under radial colouring, the colour-map entry
+  std::string remark;           // on the first number field that holds no number; empty: none
 };
 
 // Takes one line apart, colour index included; faults when a part is
 // missing, so a target that writes only after this leaves no text behind.
 CylinderValues cylinderValues(const LineContext& context, std::string_view line);
+
+// cylinderValues for a target that translates the lines in order: the
+// line's remark is kept in the context for the pass to note.
+CylinderValues readBranchLine(LineContext& context, std::string_view line);
 
 }  // namespace morwenth
 

@@ -26,6 +26,7 @@ void translateLines(LineContext& context, const LineTranslations& translations, 
       if (leaf) translations.leaf(context, line, out);
       if (branch) translations.branch(context, line, out);
       tally.note(leaf || branch, line, source.lineNumber());
+      tally.noteNumbers(source.lineNumber(), context.lineRemark);
     }
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), source.lineNumber());
@@ -72,6 +73,7 @@ ObjectLines translateGeneratorLines(LineContext& context, const LineTranslations
     to.context.surfaceName.clear();
     to.context.nameCarriedIn = true;
     to.context.carriedNamePlaces.clear();
+    to.context.lineRemark.clear();
     to.tally.clear();
     translateLines(to.context, translations, piece, to.out, to.tally);
   };

@@ -24,8 +24,8 @@ std::string_view mapColourText(const LineContext& context, int index) {
   return (*context.mapTexts)[static_cast<std::size_t>(index)];
 }
 
-float numberBetween(std::string_view line, long from, long to) {
-  return single(numberValue(field(line, from, to - from + 1)));
+float numberBetween(std::string_view line, long from, long to, std::string& remark) {
+  return single(numberFieldValue(field(line, from, to - from + 1), remark));
 }
 
 }  // namespace morwenth

@@ -29,6 +29,10 @@ struct LineContext {           // what a translation reads besides its line
   // joined to those before it.
   bool nameCarriedIn = false;
   std::vector<std::size_t> carriedNamePlaces = {};
+  // The remark on the first number field of the line under way that holds
+  // no number ("\"nan\" is not a number; read as 0"); the pass over the
+  // lines notes it against the line and clears it.
+  std::string lineRemark = {};
 };
 
 // The text from "col_" up to the next "}" (that brace left out, blanks kept).
@@ -55,8 +59,9 @@ struct LineTranslations {
 };
 
 // The number value of the characters from column `from` to column `to` of
-// `line`, stored as a single. A piece ending before it starts faults.
-float numberBetween(std::string_view line, long from, long to);
+// `line`, stored as a single, the remark on them in `remark` when they hold
+// no number (numberFieldValue). A piece ending before it starts faults.
+float numberBetween(std::string_view line, long from, long to, std::string& remark);
 
 }  // namespace morwenth
 

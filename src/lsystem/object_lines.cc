@@ -1,5 +1,7 @@
 #include "lsystem/object_lines.h"
 
+#include <utility>
+
 namespace morwenth {
 
 bool isGeneratorRemark(std::string_view line) {
@@ -16,7 +18,14 @@ void ObjectLines::note(bool object, std::string_view line, long number) {
   }
 }
 
+void ObjectLines::noteNumbers(long number, std::string& remark) {
+  if (remark.empty()) return;
+  numbers.note(static_cast<std::uint64_t>(number), std::move(remark));
+  remark.clear();
+}
+
 void ObjectLines::take(const ObjectLines& part) {
+  numbers.take(part.numbers, static_cast<std::uint64_t>(lines));
   objects += part.objects;
   leftOut += part.leftOut;
   for (const long n : part.named) {
@@ -33,6 +42,7 @@ void settleObjectLines(Run& run, const std::string& fileName, const ObjectLines&
     run.console.errorLine(fileName + ": no branch and no leaf" + held + "; no file written");
     endRun(kExitFailure);
   }
+  addLineNotes(run.warnings, fileName, tally.numbers);
   if (tally.leftOut == 0) return;
   std::string lines;
   for (const long n : tally.named) lines += (lines.empty() ? "" : ", ") + std::to_string(n);

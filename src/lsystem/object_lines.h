@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/warnings.h"
 #include "run/run.h"
 
 namespace morwenth {
@@ -23,9 +24,13 @@ struct ObjectLines {
   std::uint64_t leftOut = 0;                 // lines that are neither, blank and comment lines aside
   std::vector<long> named;                   // the first kNamed of them
   long lines = 0;                            // lines read
+  LineNotes numbers;                         // lines with a number field that holds no number
 
   // Line `number` was an object, or was not.
   void note(bool object, std::string_view line, long number);
+  // Line `number`'s remark on its numbers (none when empty), which is
+  // taken: lines come in rising order.
+  void noteNumbers(long number, std::string& remark);
   // The tally of the part of the file that follows this one.
   void take(const ObjectLines& part);
   void clear() { *this = ObjectLines{}; }
@@ -37,7 +42,8 @@ bool isGeneratorRemark(std::string_view line);
 
 // After the pass over `fileName`: a file without a single object ends the
 // run with its cause line (the outputs not placed); otherwise the lines
-// left out are named in one warning, ending with "; " + `fate`.
+// with a number that is none are noted, then the lines left out are named
+// in one warning, ending with "; " + `fate`.
 void settleObjectLines(Run& run, const std::string& fileName, const ObjectLines& tally, std::string_view fate);
 
 }  // namespace morwenth

@@ -1,6 +1,7 @@
 #include "lsystem/triangle_line.h"
 
 #include <cmath>
+#include <utility>
 
 #include "text/number_text.h"
 
@@ -13,14 +14,15 @@ constexpr long kLongestCorner = 100;
 
 // A corner's numbers: each blank or ">" ends a piece, so "1.5, 2, 3>" and
 // "1.5 2 3>" both give 1.5, 2 and 3, and a blank right after "<" gives an
-// extra 0 in front.
-Point3 cornerNumbers(std::string_view text) {
+// extra 0 in front. Only the pieces taken can draw a remark.
+Point3 cornerNumbers(std::string_view text, std::string& remark) {
   float numbers[3] = {0, 0, 0};
   int count = 0;
   std::size_t q = 0;
   for (std::size_t p = 0; p < text.size(); ++p) {
     if (text[p] != ' ' && text[p] != '>') continue;
-    float value = single(numberValue(text.substr(q, p - q)));
+    const std::string_view piece = text.substr(q, p - q);
+    float value = count < 3 ? single(numberFieldValue(piece, remark)) : single(numberValue(piece));
     if (count < 3) numbers[count] = value;
     ++count;
     q = p;
@@ -33,6 +35,7 @@ struct TriangleLine {
   Point3 corner[3];
   std::string_view colourName;
   const char* surfaceName = nullptr;  // null: the line names no finish word
+  std::string remark;
 };
 
 TriangleLine parseTriangleLine(std::string_view line) {
@@ -44,7 +47,7 @@ TriangleLine parseTriangleLine(std::string_view line) {
     g = findText(g + 1, line, ">");
     if (a == 0 || g == 0) fault("a triangle corner without its < or >");
     if (g - a > kLongestCorner) fault("a triangle corner longer than 100 characters");
-    corner = cornerNumbers(field(line, a + 1, g - a));
+    corner = cornerNumbers(field(line, a + 1, g - a), t.remark);
   }
   // A finish word in the first column is not one.
   if (findText(2, line, "t_base") > 0) t.surfaceName = "t_base";
@@ -70,12 +73,13 @@ int triangleColourIndex(const LineContext& context, const TriangleLine& t) {
 }  // namespace
 
 LeafValues leafValues(const LineContext& context, std::string_view line) {
-  const TriangleLine t = parseTriangleLine(line);
+  TriangleLine t = parseTriangleLine(line);
   LeafValues v;
   for (int k = 0; k < 3; ++k) v.corner[k] = t.corner[k];
   v.colourName = t.colourName;
   v.surfaceName = t.surfaceName;
   if (context.options.radialColouring) v.mapIndex = triangleColourIndex(context, t);
+  v.remark = std::move(t.remark);
   return v;
 }
 
@@ -85,6 +89,7 @@ LeafValues readLeafLine(LineContext& context, std::string_view line) {
     context.surfaceName = t.surfaceName;
     context.nameCarriedIn = false;
   }
+  if (context.lineRemark.empty()) context.lineRemark = t.remark;
   return t;
 }
 

@@ -5,6 +5,7 @@
 // ">", a finish and a colour) taken apart into the values every target draws
 // it from.
 
+#include <string>
 #include <string_view>
 
 #include "lsystem/line_context.h"
@@ -17,6 +18,7 @@ struct LeafValues {
   std::string_view colourName;    // "col_4" and what follows it up to its "}"
   const char* surfaceName = nullptr;  // the finish word the line names; null: none
   int mapIndex = -1;              // under radial colouring, the colour-map entry
+  std::string remark;             // on the first number that holds no number; empty: none
 };
 
 // Takes one line apart: a corner without its "<" or ">", one that yields
@@ -26,8 +28,8 @@ LeafValues leafValues(const LineContext& context, std::string_view line);
 
 // leafValues for a target that writes the lines in order. The generator
 // names the leaf finish only where it changes, so the surface name found
-// here is kept in the context for the lines that follow; a line that faults
-// leaves it as it was.
+// here is kept in the context for the lines that follow (and the line's
+// remark for the pass to note); a line that faults leaves it as it was.
 LeafValues readLeafLine(LineContext& context, std::string_view line);
 
 }  // namespace morwenth

@@ -32,12 +32,9 @@ void putBoundingBox(TextWriter& out, float radius, float length) {
 
 }  // namespace
 
-// Same signature as translateTriangleToPov, which keeps the surface name in
-// the context.
-// cppcheck-suppress constParameter
 void translateCylinderToPov(LineContext& context, std::string_view line, TextWriter& out) {
   const RunOptions& options = context.options;
-  const CylinderValues c = cylinderValues(context, line);
+  const CylinderValues c = readBranchLine(context, line);
   out.put(" cylinder {<0, 0, 0> , < 0, ");
   out.putPrint(c.length);
   out.put(", 0 > , ");

@@ -35,8 +35,9 @@ void showStartMessages(Run& run, std::string_view foundLine, const ViewerInfo& i
   writeConvertingLines(con, info.dataFileName, kLsystemSceneName, kPovTagColour, povTag(run.options), true);
 }
 
-void writeWatchedBlob(Console& con, int colour, TextReader& source, TextWriter& out) {
-  PassProgress progress(con, source);
+void writeWatchedBlob(Run& run, int colour, TextReader& source, TextWriter& out) {
+  run.setReading(source.name());
+  PassProgress progress(run.console, source);
   writeColourBlob(colour, source, out);
 }
 
@@ -48,6 +49,7 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
   LineContext context{run.options, input.info.extentMin, input.info.extentMax, input.pigments};
   ObjectLines tally;
   {
+    run.setReading(source.name());
     PassProgress progress(run.console, source);
     tally = writeSingleIncludeUnion(context, source, out, run.workers);
   }
@@ -65,12 +67,12 @@ void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& sour
   showStartMessages(run, "found multiple .inc output files", input.info);
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::colourIncludes);
   TextWriter out = beginLsystemUnion(run);
-  writeWatchedBlob(con, 0, source, out);
+  writeWatchedBlob(run, 0, source, out);
   std::string missingList;
   bool lastMissing = false;
   for (int colour = 1; colour < kBlobColours; ++colour) {
     if (tryOpenInput(run, source, colourFileName(colour))) {
-      writeWatchedBlob(con, colour, source, out);
+      writeWatchedBlob(run, colour, source, out);
       continue;
     }
     missingList += "(" + std::to_string(colour) + ")";
@@ -91,6 +93,7 @@ void convertObjectFile(Run& run, const LsystemInput& input, TextReader& source) 
   writeLsystemScene(run, input.info, input.direction, LsystemInputKind::povObjectFile);
   TextWriter out = beginLsystemUnion(run);
   {
+    run.setReading(source.name());
     PassProgress progress(con, source);
     writeObjectFileUnion(source, out);
   }

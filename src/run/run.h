@@ -96,8 +96,21 @@ struct Run {
   // Set when an exception the system did not foresee ended the run, a mark
   // no cause line can imitate (tests and the fuzz targets look for it).
   bool unforeseenFault = false;
+  // What the run is doing now, as a cause line says it ("reading
+  // hills.raw", "finding the surface of output3.inc", "writing tree.glb"):
+  // a run that runs out of memory is ended naming it. The roads set it
+  // where they arm a failure end or start a pass over a file.
+  std::string step;
+  // Told each step as it starts (tests end a run there).
+  std::function<void(std::string_view step)> afterStep;
 
   void arm(FailureEnd end) { armed = end; }
+  void setStep(std::string what) {
+    step = std::move(what);
+    if (afterStep) afterStep(step);
+  }
+  // The step of a pass over an input.
+  void setReading(std::string_view name) { setStep("reading " + std::string(name)); }
   std::filesystem::path path(std::string_view name) const { return dir / std::string(name); }
 };
 

@@ -48,6 +48,7 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
 template <class Result>
 void runSecondPass(Run& run, TextReader& data, const DataScan& scan, const std::function<void()>& oneThread,
                    PiecePass<Result>& pass) {
+  run.setReading(data.name());
   PassProgress progress(run.console, data);
   if (run.workers.count <= 1) return oneThread();
   LineBlocks blocks(data, run.workers.pieceBytes, scan.groupCuts);

@@ -75,6 +75,7 @@ TextReader startHeightScan(Run& run, const std::string& dataFileName) {
   writeReadingLine(run, dataFileName);
   run.dataFileName = dataFileName;
   run.arm(FailureEnd::dataFile);
+  run.setReading(dataFileName);
   return openInput(run, dataFileName);
 }
 

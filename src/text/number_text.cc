@@ -652,4 +652,51 @@ std::string numberFieldRemark(std::string_view field) {
   return "\"" + std::string(shown) + "\" is not a number; read as " + form;
 }
 
+namespace {
+
+// The usual field in one scan: blanks, a sign, at most 15 digits with a
+// point among them, then what the viewer writes after a number. The value
+// is worked out as numberValue works out one so short, so the bits are
+// the same; false for anything else.
+bool readPlainField(std::string_view field, double& value) {
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
+  const bool negative = i < n && field[i] == '-';
+  if (i < n && (field[i] == '-' || field[i] == '+')) ++i;
+  std::uint64_t whole = 0;
+  int digits = 0, scale = 0;
+  bool any = false, point = false;
+  for (; i < n; ++i) {
+    const char c = field[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!isDigit(c)) break;
+    any = true;
+    if (digits > 0 || c != '0') {
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+    }
+    if (point) --scale;
+  }
+  while (i < n && isSkipped(field[i])) ++i;
+  if (i < n && (field[i] == ',' || field[i] == ')')) ++i;
+  while (i < n && isSkipped(field[i])) ++i;
+  if (i != n || !any || digits > 15 || scale < -22) return false;
+  const double v = static_cast<double>(whole) / kExactTens[-scale];
+  value = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+double numberFieldValue(std::string_view field, std::string& remark) {
+  double value = 0;
+  if (readPlainField(field, value)) return value;
+  if (remark.empty()) remark = numberFieldRemark(field);
+  return numberValue(field);
+}
+
 }  // namespace morwenth

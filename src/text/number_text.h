@@ -119,6 +119,12 @@ std::string lower(std::string_view s);
 // their number would be lost.
 std::string numberFieldRemark(std::string_view field);
 
+// numberValue of a number field, with the remark on it (numberFieldRemark)
+// put in `remark` when the field holds no number and `remark` is still
+// empty: a line's first such field is the one its warning names. "nan",
+// "inf" and "1.#INF" hold none (read as 0, 0 and 1).
+double numberFieldValue(std::string_view field, std::string& remark);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_TEXT_NUMBER_TEXT_H_

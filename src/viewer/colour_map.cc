@@ -83,6 +83,7 @@ ColourMap readColourMap(Run& run, std::string_view tracer) {
   Console& con = run.console;
   const std::string& name = run.options.mapFileName;
   run.arm(FailureEnd::mapFile);
+  run.setReading(name);
   TextReader file = openInput(run, name);
   con.line();
   con.line();

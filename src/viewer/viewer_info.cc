@@ -147,6 +147,7 @@ ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
                           const std::function<void(const ViewerInfo&)>& afterLine26) {
   Console& con = run.console;
   run.arm(FailureEnd::infoFile);
+  run.setReading(kInfoFileName);
   InfoReading in(run);
   ViewerInfo info;
   // The notes on the number fields are warnings however the reading ends.

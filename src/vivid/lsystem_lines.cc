@@ -32,11 +32,8 @@ void endSurface(TextWriter& out, const LineContext& context, int mapIndex, std::
 
 }  // namespace
 
-// Same signature as translateTriangleToVivid, which keeps the surface name
-// in the context.
-// cppcheck-suppress constParameter
 void translateCylinderToVivid(LineContext& context, std::string_view line, TextWriter& out) {
-  const CylinderValues c = cylinderValues(context, line);
+  const CylinderValues c = readBranchLine(context, line);
   // ViVid turns the other way round.
   putVector(out, "transform { translate 0 0 0 rotate ", negated(c.rotation1));
   putVector(out, " rotate ", negated(c.rotation2));

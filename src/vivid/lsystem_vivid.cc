@@ -46,6 +46,7 @@ void writeScene(Run& run, const VividView& view) {
 
 void writeObjects(Run& run, const VividView& view, const MapTexts* diffuseTexts) {
   TextWriter out = createOutput(run, view.objectFileName);
+  run.setReading(kGeneratorFile);
   TextReader in = openInput(run, kGeneratorFile);
   LineContext context{run.options, view.info.extentMin, view.info.extentMax, diffuseTexts};
   ObjectLines tally;

@@ -229,6 +229,43 @@ TEST(Warnings, NumberFieldsThatHoldNoNumber) {
       {"info.txt's view width", "surface-ray", "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 26, "View width : 1,5"); },
        {"info.txt line 26: \"1,5\" is not a number; read as 1"}},
+      // The generator's lines, on every road that reads their numbers: "nan"
+      // and "inf" hold no digits, so the rules read them as 0.
+      {"a branch of output.inc", "lsystem-pov-inc", "2",
+       [](const ScratchDir& d) {
+         testkit::replaceLine(d, "output.inc", 2,
+                              "object { l_base scale <0.21, 1.1, 0.21> rotate <0, nan, 30> rotate <0, 0, 0> translate "
+                              "<0, 2.2, 0> finish { t_base } pigment { col_1 } }");
+       },
+       {"output.inc line 2: \"nan\" is not a number; read as 0"}},
+      {"a leaf of output.inc on the ViVid road", "lsystem-vivid", "vivid",
+       [](const ScratchDir& d) {
+         testkit::replaceLine(d, "output.inc", 9,
+                              "triangle { <-1.6, 5.9, 1.1>, <-2.1, inf, 1.5>, <-1.3, 6.7, 1.4> finish { t_leaf } pigment "
+                              "{ col_4 } }");
+       },
+       {"output.inc line 9: \"inf,\" is not a number; read as 0"}},
+      {"output.inc on the glTF road, the first field of a line named", "lsystem-pov-inc", "gltf",
+       [](const ScratchDir& d) {
+         testkit::replaceLine(d, "output.inc", 1,
+                              "object { l_base scale <0.3, 1.4667, 0.3> rotate <-inf, 0, 0> rotate <0, 0, 0> translate "
+                              "<0, nan, 0> finish { t_base } pigment { col_1 } }");
+       },
+       {"output.inc line 1: \"-inf\" is not a number; read as 0"}},
+      {"output.pov on the glTF road", "lsystem-pov-object", "gltf",
+       [](const ScratchDir& d) {
+         testkit::replaceLine(d, "output.pov", 29,
+                              "triangle { <-1.2763, 5.2488, 1.0819>, <-1.0055, 5.5702, NaN>, <-1.2659, 5.5777, 0.9626> "
+                              "finish { t_leaf } pigment { color col_2 } }");
+       },
+       {"output.pov line 29: \"NaN\" is not a number; read as 0"}},
+      {"a blob component", "lsystem-pov-blobs", "gltf",
+       [](const ScratchDir& d) {
+         testkit::replaceLine(d, "output1.inc", 3, "sphere { <0, 0.7333, 0>, 0.51, 1.#INF }");
+         testkit::replaceLine(d, "output1.inc", 4, "sphere { <0, nan, 0>, 0.51, 1 }");
+       },
+       {"output1.inc line 3: \"1.#INF\" is not a number; read as 1",
+        "output1.inc line 4: \"nan\" is not a number; read as 0"}},
       // Fields the rules read whole, and an empty map line (black), draw none.
       {"numbers in other forms", "surface-raw", "-crc hills.map vivid",
        [](const ScratchDir& d) {
@@ -252,6 +289,7 @@ TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
       {"1.000000)", nullptr}, {"2.000,", nullptr}, {"&H1F)", nullptr}, {"2.5E1,", nullptr},
       {"12abc", "12"},        {"abc", "0"},        {"1e", "1"},        {"12,5", "12"},
       {"1.5))", "1.5"},       {"2,,", "2"},        {",", "0"},         {"1)2", "1"},
+      {"nan", "0"},           {"-inf", "0"},       {"1.#INF", "1"},    {"Infinity)", "0"},
   };
   const struct {
     const char* file;
@@ -368,6 +406,31 @@ TEST(Warnings, AFewNotedLinesAFileThenTheirCount) {
         EXPECT_EQ(result.status, 0) << words << ", " << workers << " workers";
         EXPECT_EQ(result.err, expected) << words << ", " << workers << " workers, pieces of " << pieceBytes;
       }
+    }
+  }
+}
+
+// The generator's lines as well, on each road that cuts them into pieces.
+TEST(Warnings, AFewNotedGeneratorLinesThenTheirCount) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "lsystem-pov-inc");
+  for (int line : {30, 31, 55, 56, 80}) {
+    testkit::replaceLine(dir, "output.inc", static_cast<std::size_t>(line),
+                         "triangle { <-0.7794, 5.2488, 0.1492>, <-1.1494, 5.5702, 0.0501>, <-0.8879, 5.5777, nan> "
+                         "finish { t_leaf } pigment { col_4 } }");
+  }
+  const std::string expected =
+      "warning: output.inc line 30: \"nan\" is not a number; read as 0\n"
+      "warning: output.inc line 31: \"nan\" is not a number; read as 0\n"
+      "warning: output.inc line 55: \"nan\" is not a number; read as 0\n"
+      "... and 2 more lines of output.inc\n";
+  for (const char* words : {"2", "vivid", "gltf"}) {
+    for (int workers : {1, 3, 8}) {
+      testkit::RunSetup setup;
+      setup.workers = Workers{workers, 256};
+      const RunResult result = testkit::runIn(dir, words, setup);
+      EXPECT_EQ(result.status, 0) << words << ", " << workers << " workers";
+      EXPECT_EQ(result.err, expected) << words << ", " << workers << " workers";
     }
   }
 }

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "support/scratch.h"
 
@@ -98,6 +100,50 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
     testkit::RunResult result = testkit::runIn(dir, c.words);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_EQ(result.err, c.end + c.cause + "\n" + c.warnings) << c.what;
+  }
+}
+
+// Memory that runs out ends the run with a heading of its own (no failure
+// end, which would speak of a file not found) and the step it was at,
+// wherever it runs out; nothing is changed.
+TEST(CauseLines, MemoryThatRunsOutNamesTheStep) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* step;  // where the allocation fails
+  } cases[] = {
+      {"surface-raw", "vivid", "reading info.txt"},
+      {"surface-ray", "-crc hills.map 2 -mesh", "reading hills.map"},
+      {"surface-raw", "gltf -smooth", "reading hills.raw"},
+      {"surface-raw", "gltf", "writing hills.glb"},
+      {"lsystem-vivid", "vivid", "reading output.inc"},
+      {"lsystem-pov-object", "gltf", "writing tree.glb"},
+      {"lsystem-pov-blobs", "2", "reading output5.inc"},
+      {"lsystem-pov-blobs", "gltf -compress", "finding the surface of output3.inc"},
+      {"lsystem-pov-blobs", "gltf", "writing tree.glb"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.example) + ": " + c.words + ", " + c.step;
+    ScratchDir dir;
+    testkit::copyExample(dir, c.example);
+    const auto before = testkit::filesIn(dir);
+    testkit::RunSetup setup;
+    bool reached = false;
+    setup.prepare = [&](morwenth::Run& run) {
+      run.afterStep = [&, step = std::string(c.step)](std::string_view now) {
+        if (now != step) return;
+        reached = true;
+        throw std::bad_alloc();
+      };
+    };
+    const testkit::RunResult result = testkit::runIn(dir, c.words, setup);
+    EXPECT_TRUE(reached) << what;
+    EXPECT_EQ(result.status, 1) << what;
+    EXPECT_EQ(result.err, "Not enough memory, exiting.\nout of memory while " + std::string(c.step) + "\n") << what;
+    EXPECT_FALSE(result.unforeseen) << what;
+    auto after = testkit::filesIn(dir);
+    after.erase("morwenth.cfg");  // the test's own, written before the run
+    EXPECT_TRUE(after == before) << what;
   }
 }
 

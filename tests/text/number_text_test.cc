@@ -421,6 +421,47 @@ TEST(NumberValue, RoundsLikeTheStandardReader) {
   }
 }
 
+// A number field read with its remark: the value the same bits as
+// numberValue's (the usual forms take a road of their own), the remark the
+// one numberFieldRemark makes, and only the first field's kept.
+TEST(NumberValue, FieldsReadWithTheirRemark) {
+  const struct {
+    const char* text;
+    bool number;
+  } cases[] = {
+      {"0.3", true},          {" -1.2763,", true},   {" 5.2488)", true},  {"-0", true},
+      {"+.5", true},          {"000123.4500", true}, {"1.", true},        {"123456789012345", true},
+      {"1234567890123456", true}, {"0.0000000000000000000001", true}, {"1e5", true}, {"1 2", true},
+      {"\t7\r", true},        {"2.000,", true},      {"nan", false},      {"-inf", false},
+      {"Infinity", false},    {"1.#INF", false},     {"-1.#IND", false},  {"", false},
+      {"1,5", false},         {"1.2.3", false},      {"12abc", false},    {"1.5))", false},
+  };
+  for (const auto& c : cases) {
+    std::string remark;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(numberFieldValue(c.text, remark)),
+              std::bit_cast<std::uint64_t>(numberValue(c.text)))
+        << '"' << c.text << '"';
+    EXPECT_EQ(remark, numberFieldRemark(c.text)) << '"' << c.text << '"';
+    EXPECT_EQ(remark.empty(), c.number) << '"' << c.text << '"';
+  }
+  std::string remark;
+  numberFieldValue("nan", remark);
+  numberFieldValue("abc", remark);
+  EXPECT_EQ(remark, "\"nan\" is not a number; read as 0");
+  // Random short decimals, as the generator writes them, take the usual road.
+  std::uint64_t state = 7;
+  for (std::uint32_t i = 0; i < 100000 / kEffort; ++i) {
+    std::string text = nextRandom(state) % 2 ? "-" : "";
+    for (int k = static_cast<int>(nextRandom(state) % 8); k > 0; --k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    text += ".";
+    for (int k = static_cast<int>(nextRandom(state) % 9); k >= 0; --k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    std::string noted;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(numberFieldValue(text, noted)), std::bit_cast<std::uint64_t>(numberValue(text)))
+        << text;
+    ASSERT_EQ(noted, "") << text;
+  }
+}
+
 TEST(NumberValue, ValuesPastTheDoubleRangeFault) {
   const std::string texts[] = {"1e309", "-1e309", "1.8e308", "1e99999999999999999999",
                                "1" + std::string(400, '0'), "&H" + std::string(300, 'F')};
