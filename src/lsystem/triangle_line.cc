@@ -22,8 +22,11 @@ Point3 cornerNumbers(std::string_view text, std::string& remark) {
   for (std::size_t p = 0; p < text.size(); ++p) {
     if (text[p] != ' ' && text[p] != '>') continue;
     const std::string_view piece = text.substr(q, p - q);
-    float value = count < 3 ? single(numberFieldValue(piece, remark)) : single(numberValue(piece));
-    if (count < 3) numbers[count] = value;
+    if (count < 3) {
+      numbers[count] = single(numberFieldValue(piece, remark));
+    } else {
+      static_cast<void>(single(numberValue(piece)));  // an extra piece still faults as any number would
+    }
     ++count;
     q = p;
   }
