@@ -2,10 +2,12 @@
 #define MORWENTH_BLOB_BLOB_MEMORY_H_
 
 // What one colour file's blob may hold in memory: its components and the
-// grid's brick lists together. A colour file is found in the run's
-// directory, so its size says nothing about what a run can afford: the
-// reading and the planning each check what they are about to take against
-// this before they take it, and refuse the file instead.
+// grid's brick lists together, and with -compress (which packs the surfaces
+// whole) the surfaces as the packing holds them. A colour file is found in
+// the run's directory, so its size says nothing about what a run can
+// afford: the reading, the planning and the bound on the surface each check
+// what they are about to take against this before they take it, and refuse
+// the file instead.
 
 #include <cstdint>
 #include <string>

@@ -29,13 +29,6 @@ constexpr char kTooLarge[] =
     "the glTF file would pass 4 GiB, which a .glb cannot hold (-instances writes branches in 40 bytes each)";
 // What all the lists' buffers hold together at most, whatever their number.
 constexpr std::size_t kBufferBudget = 4 << 20;
-// The corners welded in one part, shared among the geometries that may be
-// put to in turn: a part's table holds at most that many vertices (36
-// bytes each with its hash, and two slots of 4), so all of them together
-// hold some 45 MiB at the very most, and a surface's some 15. A vertex equal to one of an earlier part is written again.
-// The parts are counted in corners, so they fall at the same corners
-// however the corners came in blocks.
-constexpr std::uint64_t kWeldCorners = std::uint64_t{1} << 20;
 constexpr std::uint64_t kFewestPartCorners = std::uint64_t{1} << 12;
 // The most vertices a 16-bit index list reaches (its largest value is
 // kept for primitive restart).
@@ -211,7 +204,7 @@ struct GlbWriter::Geometry {
   Bounds bounds;
   bool kept() const { return indices > 0; }
   bool shortIndices() const { return vertices <= kShortIndexVertices; }
-  std::size_t vertexBytes() const { return 12 + (form.normals ? 12 : 0) + (form.palette ? 4 : 0); }
+  std::size_t vertexBytes() const { return vertexBytesOf(form); }
 };
 
 struct GlbWriter::Mesh {
@@ -245,6 +238,15 @@ int GlbWriter::addGeometry(const VertexForm& form) {
 int GlbWriter::addMesh(std::string name) {
   meshes_.push_back({std::move(name), -1});
   return static_cast<int>(meshes_.size()) - 1;
+}
+
+GeometryCounts GlbWriter::counts(int geometry) const {
+  const Geometry& g = *geometries_[static_cast<std::size_t>(geometry)];
+  return {g.vertices, g.indices};
+}
+
+std::uint64_t GlbWriter::partCorners(int geometry) const {
+  return geometries_[static_cast<std::size_t>(geometry)]->partCorners;
 }
 
 void GlbWriter::addPrimitive(int mesh, int geometry, int material) { primitives_.push_back({mesh, geometry, material}); }

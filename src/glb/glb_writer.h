@@ -103,6 +103,31 @@ struct VertexBlock {
 // A float32 vertex and its normal, as a file without welding held them.
 constexpr std::size_t kVertexBytes = 24;
 
+// The corners welded in one part, shared among the geometries that may be
+// put to in turn (a geometry put to alone has them all): a part's table
+// holds at most that many vertices (36 bytes each with its hash, and two
+// slots of 4), so all of them together hold some 45 MiB at the very most,
+// and a surface's some 15. A vertex equal to one of an earlier part is
+// written again. The parts are counted in corners, so they fall at the same
+// corners however the corners came in blocks.
+constexpr std::uint64_t kWeldCorners = std::uint64_t{1} << 20;
+
+// A vertex of a geometry of `form` in its list.
+constexpr std::size_t vertexBytesOf(const VertexForm& form) {
+  return 12 + (form.normals ? 12 : 0) + (form.palette ? 4 : 0);
+}
+
+// What `vertices` vertices and `indices` indices of a geometry of `form`
+// add to the writer's dataBytes().
+constexpr std::uint64_t listBytes(const VertexForm& form, std::uint64_t vertices, std::uint64_t indices) {
+  return vertices * vertexBytesOf(form) + 4 * indices;
+}
+
+// The lists a geometry holds so far.
+struct GeometryCounts {
+  std::uint64_t vertices = 0, indices = 0;
+};
+
 // One instance of a mesh drawn with EXT_mesh_gpu_instancing.
 struct InstanceRecord {
   Point3 translation;
@@ -207,6 +232,10 @@ class GlbWriter {
   // The bytes of the binary chunk's lists so far, as the file will hold
   // them at most (welded, not yet packed).
   std::uint64_t dataBytes() const { return binBytes_; }
+  GeometryCounts counts(int geometry) const;
+  // The corners welded in one part of the geometry (after start()): a
+  // vertex of several parts is written in each.
+  std::uint64_t partCorners(int geometry) const;
 
   // Writes the file. Faults when its data passes what a .glb holds; an
   // instance list left short is a changed input.
