@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <system_error>
 #include <filesystem>
 #include <optional>
 
@@ -291,6 +292,14 @@ void reportOutOfMemory(Run& run) {
   }
 }
 
+// A worker thread that could not be started for want of memory: its stack
+// is memory too (the system says "try again" when it cannot map one).
+bool isThreadWithoutMemory(const std::exception& e) {
+  const auto* failed = dynamic_cast<const std::system_error*>(&e);
+  return failed != nullptr && (failed->code() == std::errc::resource_unavailable_try_again ||
+                               failed->code() == std::errc::not_enough_memory);
+}
+
 // Ends the run through the failure end of an input that is no longer as it
 // was first opened.
 void checkInputsUnchanged(Run& run) {
@@ -359,11 +368,16 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     reportOutOfMemory(run);
     status = kExitFailure;
   } catch (const std::exception& e) {
-    // Anything else the system did not foresee (the file system, a library)
-    // still ends through the failure end in force, with its cause beside it.
-    reportFailure(run, std::string("morwenth: ") + e.what());
-    run.unforeseenFault = true;
     status = kExitFailure;
+    if (isThreadWithoutMemory(e)) {
+      reportOutOfMemory(run);
+    } else {
+      // Anything else the system did not foresee (the file system, a
+      // library) still ends through the failure end in force, with its
+      // cause beside it.
+      reportFailure(run, std::string("morwenth: ") + e.what());
+      run.unforeseenFault = true;
+    }
   }
   run.pending.discard();
   lock.reset();
