@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "blob/blob_memory.h"
+#include "run/blob_memory.h"
 #include "blob/blob_surface.h"
 
 namespace {

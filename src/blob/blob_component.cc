@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/failure.h"
-#include "blob/blob_memory.h"
+#include "run/blob_memory.h"
 #include "text/number_text.h"
 
 namespace morwenth {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/failure.h"
-#include "blob/blob_memory.h"
+#include "run/blob_memory.h"
 
 namespace morwenth {
 

@@ -4,15 +4,49 @@
 #include <exception>
 #include <vector>
 
-#include "blob/blob_grid.h"
 #include "blob/brick_surface.h"
 
 namespace morwenth {
 
 namespace {
 
-// Bricks handed to a worker at once: enough to outweigh the hand-over.
+// Bricks handed to a worker at once: enough to outweigh the hand-over. The
+// count passes over most bricks at a glance, so it takes more at once.
 constexpr std::size_t kBricksPerPiece = 4;
+constexpr std::size_t kBricksPerCount = 64;
+
+// Runs of `perPiece` bricks in turn: each piece's work on a worker (or on
+// the calling thread alone), the pieces handed over in brick order.
+template <class Piece, class Convert, class Hand>
+void inBrickOrder(std::size_t bricks, std::size_t perPiece, const Workers& workers, Convert&& convert, Hand&& hand) {
+  if (workers.count <= 1) {
+    Piece piece;
+    for (std::size_t b = 0; b < bricks; b += perPiece) {
+      piece.first = b;
+      piece.last = std::min(bricks, b + perPiece);
+      convert(piece);
+      hand(piece);
+    }
+    return;
+  }
+  const std::size_t slots = slotsFor(workers.count);
+  std::vector<Piece> pieces(slots);
+  std::size_t next = 0;
+  // Made after what its workers use, so it stops them before that goes.
+  WorkerPool pool(workers.count, slots, [&](std::size_t slot) { convert(pieces[slot]); });
+  pool.run(
+      [&](std::size_t slot) {
+        if (next == bricks) return false;
+        pieces[slot].first = next;
+        next = std::min(bricks, next + perPiece);
+        pieces[slot].last = next;
+        return true;
+      },
+      [&](std::size_t slot, const std::exception_ptr& fault) {
+        if (fault) std::rethrow_exception(fault);
+        hand(pieces[slot]);
+      });
+}
 
 struct BrickPiece {
   std::size_t first = 0, last = 0;  // bricks [first, last)
@@ -20,53 +54,63 @@ struct BrickPiece {
   BrickScratch scratch;
 };
 
-void convertPiece(const BlobGrid& grid, std::span<const BlobComponent> components, BrickPiece& piece) {
-  piece.triangles.clear();
-  for (std::size_t b = piece.first; b < piece.last; ++b) {
-    appendBrickSurface(grid, components, b, piece.scratch, piece.triangles);
-  }
+struct CountPiece {
+  std::size_t first = 0, last = 0;
+  std::vector<BrickCount> counts;  // by brick
+  BrickScratch scratch;
+};
+
+// The surface held against the limit, the cheap bound first.
+void holdAgainst(const BlobSurfaceLimit& limit, std::span<const BlobComponent> components, const BlobGrid& grid,
+                 const Workers& workers) {
+  if (!limit.fits) return;
+  const BlobSizeRange range = estimateBlobSurface(components, grid, limit.partCorners);
+  if (limit.fits(range.most)) return;
+  if (!limit.fits(range.least)) limit.refuse(range.least);
+  const BlobSurfaceSize counted = countBlobSurface(components, grid, workers, limit.partCorners);
+  // Both bound the surface; the smaller decides.
+  const BlobSurfaceSize size{std::min(counted.triangles, range.most.triangles),
+                             std::min(counted.vertices, range.most.vertices)};
+  if (!limit.fits(size)) limit.refuse(size);
 }
 
 }  // namespace
 
+BlobSurfaceSize countBlobSurface(std::span<const BlobComponent> components, const BlobGrid& grid,
+                                 const Workers& workers, std::uint64_t partCorners) {
+  PartedVertices parted(std::max<std::uint64_t>(partCorners, 1));
+  inBrickOrder<CountPiece>(
+      grid.bricks.size(), kBricksPerCount, workers,
+      [&](CountPiece& piece) {
+        piece.counts.clear();
+        for (std::size_t b = piece.first; b < piece.last; ++b)
+          piece.counts.push_back(countBrickSurface(grid, components, b, piece.scratch));
+      },
+      [&](const CountPiece& piece) {
+        for (const BrickCount& c : piece.counts) parted.addBrick(c.triangles, c.vertices);
+      });
+  return parted.size;
+}
+
 BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail,
-                                     const Workers& workers, BlobSink& sink, std::uint64_t mostBytes) {
+                                     const Workers& workers, BlobSink& sink, std::uint64_t mostBytes,
+                                     const BlobSurfaceLimit& limit) {
   BlobSurfaceTotals totals;
   totals.cell = blobCellSize(components, std::max(detail, 1));
   if (totals.cell == 0) return totals;
   const BlobGrid grid = planBlobGrid(components, totals.cell, mostBytes);
   totals.bricks = grid.bricks.size();
-  const std::size_t bricks = grid.bricks.size();
-  const auto hand = [&](BrickPiece& piece) {
-    totals.triangles += piece.triangles.size();
-    if (!piece.triangles.empty()) sink.take(piece.triangles);
-  };
-  if (workers.count <= 1) {
-    BrickPiece piece;
-    for (std::size_t b = 0; b < bricks; b += kBricksPerPiece) {
-      piece.first = b;
-      piece.last = std::min(bricks, b + kBricksPerPiece);
-      convertPiece(grid, components, piece);
-      hand(piece);
-    }
-    return totals;
-  }
-  const std::size_t slots = slotsFor(workers.count);
-  std::vector<BrickPiece> pieces(slots);
-  std::size_t next = 0;
-  // Made after what its workers use, so it stops them before that goes.
-  WorkerPool pool(workers.count, slots, [&](std::size_t slot) { convertPiece(grid, components, pieces[slot]); });
-  pool.run(
-      [&](std::size_t slot) {
-        if (next == bricks) return false;
-        pieces[slot].first = next;
-        next = std::min(bricks, next + kBricksPerPiece);
-        pieces[slot].last = next;
-        return true;
+  holdAgainst(limit, components, grid, workers);
+  inBrickOrder<BrickPiece>(
+      grid.bricks.size(), kBricksPerPiece, workers,
+      [&](BrickPiece& piece) {
+        piece.triangles.clear();
+        for (std::size_t b = piece.first; b < piece.last; ++b)
+          appendBrickSurface(grid, components, b, piece.scratch, piece.triangles);
       },
-      [&](std::size_t slot, const std::exception_ptr& fault) {
-        if (fault) std::rethrow_exception(fault);
-        hand(pieces[slot]);
+      [&](BrickPiece& piece) {
+        totals.triangles += piece.triangles.size();
+        if (!piece.triangles.empty()) sink.take(piece.triangles);
       });
   return totals;
 }

@@ -160,6 +160,23 @@ double crossing(double g0, double g1, const Excess& excess) {
   return std::min(std::max(s, kEdgeMargin), 1 - kEdgeMargin);
 }
 
+// Edge `e` of a tetrahedron's case in cell (x, y, z): the brick point it
+// runs from and its direction. Every edge runs from a corner to one with
+// more bits, so an edge shared by cells is named alike in each.
+struct EdgeStart {
+  int x, y, z, direction;
+};
+
+EdgeStart edgeStart(const int* tet, const TetCase& c, int e, int x, int y, int z) {
+  int a = tet[c.edge[e].a], b = tet[c.edge[e].b];
+  if ((a & b) != a) std::swap(a, b);
+  return {x + (a & 1), y + ((a >> 1) & 1), z + ((a >> 2) & 1), a ^ b};
+}
+
+std::size_t edgeSlot(const EdgeStart& from) {
+  return static_cast<std::size_t>(pointIndex(from.x, from.y, from.z)) * kDirections + (from.direction - 1);
+}
+
 struct BrickWork {
   const BlobGrid& grid;
   std::span<const BlobComponent> components;
@@ -174,7 +191,7 @@ struct BrickWork {
 std::int32_t edgeVertex(BrickWork& w, int fx, int fy, int fz, int direction) {
   BrickScratch& s = w.scratch;
   const int from = pointIndex(fx, fy, fz);
-  const std::size_t slot = static_cast<std::size_t>(from) * kDirections + (direction - 1);
+  const std::size_t slot = edgeSlot({fx, fy, fz, direction});
   if (s.stamp[slot] == s.brick) return s.vertex[slot];
   const int d[3] = {direction & 1, (direction >> 1) & 1, (direction >> 2) & 1};
   const int to = pointIndex(fx + d[0], fy + d[1], fz + d[2]);
@@ -230,8 +247,11 @@ float squaredDistance(const BlobVertex& a, const BlobVertex& b) {
   return sum;
 }
 
-void cellSurface(BrickWork& w, int x, int y, int z, std::vector<BlobTriangle>& out) {
-  const BrickScratch& s = w.scratch;
+// Each tetrahedron of cell (x, y, z) that the surface crosses, in turn,
+// with its case: the one walk both the extraction and the count take, so
+// they meet the very same tetrahedra.
+template <class Take>
+void forEachCrossedTet(const BrickScratch& s, int x, int y, int z, Take&& take) {
   int insideCorners = 0;
   for (int k = 0; k < 8; ++k) {
     const double v = s.samples[pointIndex(x + (k & 1), y + ((k >> 1) & 1), z + ((k >> 2) & 1))];
@@ -242,12 +262,17 @@ void cellSurface(BrickWork& w, int x, int y, int z, std::vector<BlobTriangle>& o
     int inside = 0;
     for (int k = 0; k < 4; ++k) inside |= ((insideCorners >> tet[k]) & 1) << k;
     const TetCase& c = kTetCases[inside];
-    if (c.edges == 0) continue;
-    std::int32_t v[4];
+    if (c.edges > 0) take(tet, c);
+  }
+}
+
+void cellSurface(BrickWork& w, int x, int y, int z, std::vector<BlobTriangle>& out) {
+  const BrickScratch& s = w.scratch;
+  forEachCrossedTet(s, x, y, z, [&](const int* tet, const TetCase& c) {
+    std::int32_t v[4] = {0, 0, 0, 0};  // a crossed tetrahedron cuts 3 or 4 of them
     for (int e = 0; e < c.edges; ++e) {
-      int a = tet[c.edge[e].a], b = tet[c.edge[e].b];
-      if ((a & b) != a) std::swap(a, b);  // every edge runs from a corner to one with more bits
-      v[e] = edgeVertex(w, x + (a & 1), y + ((a >> 1) & 1), z + ((a >> 2) & 1), a ^ b);
+      const EdgeStart from = edgeStart(tet, c, e, x, y, z);
+      v[e] = edgeVertex(w, from.x, from.y, from.z, from.direction);
     }
     if (c.edges == 3) {
       putTriangle(s, v[0], v[1], v[2], out);
@@ -258,23 +283,24 @@ void cellSurface(BrickWork& w, int x, int y, int z, std::vector<BlobTriangle>& o
       putTriangle(s, v[1], v[2], v[3], out);
       putTriangle(s, v[1], v[3], v[0], out);
     }
-  }
+  });
 }
 
-}  // namespace
+std::span<const std::uint32_t> brickRefs(const BlobGrid& grid, std::size_t index) {
+  return {grid.refs.data() + grid.starts[index], grid.starts[index + 1] - grid.starts[index]};
+}
 
-void appendBrickSurface(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index,
-                        BrickScratch& scratch, std::vector<BlobTriangle>& out) {
-  const std::span<const std::uint32_t> refs(grid.refs.data() + grid.starts[index],
-                                            grid.starts[index + 1] - grid.starts[index]);
-  BrickWork w{grid, components, refs, brickOrigin(grid.bricks[index]), scratch};
-  sampleBrick(grid, components, refs, w.origin, scratch.samples);
+// The brick's field sampled into the scratch, and its stamps made ready
+// for a new brick; false when all of it lies on one side of the threshold.
+bool startBrick(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index,
+                GridPoint origin, BrickScratch& scratch) {
+  sampleBrick(grid, components, brickRefs(grid, index), origin, scratch.samples);
   bool inside = false, outside = false;
   for (const double v : scratch.samples) {
     inside = inside || v > kBlobThreshold;
     outside = outside || !(v > kBlobThreshold);
   }
-  if (!inside || !outside) return;
+  if (!inside || !outside) return false;
   const std::size_t slots = static_cast<std::size_t>(kPoints) * kPoints * kPoints * kDirections;
   if (scratch.stamp.size() != slots) {
     scratch.stamp.assign(slots, 0);
@@ -286,11 +312,79 @@ void appendBrickSurface(const BlobGrid& grid, std::span<const BlobComponent> com
     scratch.brick = 1;
   }
   scratch.found.clear();
+  return true;
+}
+
+// False when the field stays on one side of the threshold all over the
+// brick's box, so that its samples do too: each component's share there
+// lies between its share at the box's farthest point and at its nearest
+// (the other way round for one that takes away), and the samples are those
+// shares summed, off by far less than the margin (a point rounded at the
+// grid's farthest moves a share by some 4e-8 of its strength).
+bool mayHoldSurface(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index) {
+  const GridPoint origin = brickOrigin(grid.bricks[index]);
+  const double h = grid.cell;
+  const double low[3] = {static_cast<double>(origin.x) * h, static_cast<double>(origin.y) * h,
+                         static_cast<double>(origin.z) * h};
+  double least = 0, most = 0, scale = 1;
+  for (const std::uint32_t i : brickRefs(grid, index)) {
+    const BlobComponent& c = components[i];
+    const double centre[3] = {c.x, c.y, c.z};
+    double near2 = 0, far2 = 0;
+    for (int a = 0; a < 3; ++a) {
+      const double from = low[a], to = low[a] + kBrickCells * h;
+      double gap = 0;
+      if (centre[a] < from) gap = from - centre[a];
+      if (centre[a] > to) gap = centre[a] - to;
+      const double span = std::max(std::fabs(centre[a] - from), std::fabs(to - centre[a]));
+      near2 += gap * gap;
+      far2 += span * span;
+    }
+    const double nearShare = blobContribution(c, std::sqrt(near2), 0, 0);
+    const double farShare = blobContribution(c, std::sqrt(far2), 0, 0);
+    least += std::min(nearShare, farShare);
+    most += std::max(nearShare, farShare);
+    scale += std::fabs(c.strength);
+  }
+  const double margin = 1e-6 * scale;
+  return least <= kBlobThreshold + margin && most > kBlobThreshold - margin;
+}
+
+template <class Visit>
+void forEachCell(Visit&& visit) {
   for (int z = 0; z < kBrickCells; ++z) {
     for (int y = 0; y < kBrickCells; ++y) {
-      for (int x = 0; x < kBrickCells; ++x) cellSurface(w, x, y, z, out);
+      for (int x = 0; x < kBrickCells; ++x) visit(x, y, z);
     }
   }
+}
+
+}  // namespace
+
+void appendBrickSurface(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index,
+                        BrickScratch& scratch, std::vector<BlobTriangle>& out) {
+  BrickWork w{grid, components, brickRefs(grid, index), brickOrigin(grid.bricks[index]), scratch};
+  if (!startBrick(grid, components, index, w.origin, scratch)) return;
+  forEachCell([&](int x, int y, int z) { cellSurface(w, x, y, z, out); });
+}
+
+BrickCount countBrickSurface(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index,
+                             BrickScratch& scratch) {
+  BrickCount count;
+  if (!mayHoldSurface(grid, components, index)) return count;
+  if (!startBrick(grid, components, index, brickOrigin(grid.bricks[index]), scratch)) return count;
+  forEachCell([&](int x, int y, int z) {
+    forEachCrossedTet(scratch, x, y, z, [&](const int* tet, const TetCase& c) {
+      count.triangles += c.edges == 3 ? 1 : 2;
+      for (int e = 0; e < c.edges; ++e) {
+        const std::size_t slot = edgeSlot(edgeStart(tet, c, e, x, y, z));
+        if (scratch.stamp[slot] == scratch.brick) continue;
+        scratch.stamp[slot] = scratch.brick;
+        ++count.vertices;
+      }
+    });
+  });
+  return count;
 }
 
 }  // namespace morwenth

@@ -40,6 +40,17 @@ struct BrickScratch {
 void appendBrickSurface(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index,
                         BrickScratch& scratch, std::vector<BlobTriangle>& out);
 
+// What appendBrickSurface would append, found without a vertex: the
+// triangles, and the vertices the brick finds for them (one an edge the
+// surface crosses, edges on the brick's faces counted here and in the
+// brick beside).
+struct BrickCount {
+  std::uint32_t triangles = 0;
+  std::uint32_t vertices = 0;
+};
+BrickCount countBrickSurface(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index,
+                             BrickScratch& scratch);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_BLOB_BRICK_SURFACE_H_

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <system_error>
 #include <filesystem>
 #include <optional>
 
@@ -293,6 +294,26 @@ void reportOutOfMemory(Run& run) {
   }
 }
 
+// A worker thread that could not be started for want of memory: its stack
+// is memory too (the system says "try again" when it cannot map one).
+bool isThreadWithoutMemory(const std::exception& e) {
+  const auto* failed = dynamic_cast<const std::system_error*>(&e);
+  return failed != nullptr && (failed->code() == std::errc::resource_unavailable_try_again ||
+                               failed->code() == std::errc::not_enough_memory);
+}
+
+// Memory that ran out has its own end; anything else the system did not
+// foresee (the file system, a library) still ends through the failure end
+// in force, with its cause beside it.
+void reportUnforeseen(Run& run, const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr || isThreadWithoutMemory(e)) {
+    reportOutOfMemory(run);
+    return;
+  }
+  reportFailure(run, std::string("morwenth: ") + e.what());
+  run.unforeseenFault = true;
+}
+
 // Ends the run through the failure end of an input that is no longer as it
 // was first opened.
 void checkInputsUnchanged(Run& run) {
@@ -357,14 +378,8 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     // The end's own lines, then the cause: what was wrong and where.
     reportFailure(run, f.what());
     status = kExitFailure;
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(run);
-    status = kExitFailure;
   } catch (const std::exception& e) {
-    // Anything else the system did not foresee (the file system, a library)
-    // still ends through the failure end in force, with its cause beside it.
-    reportFailure(run, std::string("morwenth: ") + e.what());
-    run.unforeseenFault = true;
+    reportUnforeseen(run, e);
     status = kExitFailure;
   }
   run.pending.discard();

@@ -49,6 +49,31 @@ struct VertexForm {
   std::uint32_t partCorners = 0;
 };
 
+// The corners welded in one part, shared among the geometries that may be
+// put to in turn (a geometry put to alone has them all): a part's table
+// holds at most that many vertices (36 bytes each with its hash, and two
+// slots of 4), so all of them together hold some 45 MiB at the very most,
+// and a surface's some 15. A vertex equal to one of an earlier part is
+// written again. The parts are counted in corners, so they fall at the same
+// corners however the corners came in blocks.
+constexpr std::uint64_t kWeldCorners = std::uint64_t{1} << 20;
+
+// A vertex of a geometry of `form` in its list.
+constexpr std::size_t vertexBytesOf(const VertexForm& form) {
+  return 12 + (form.normals ? 12 : 0) + (form.palette ? 4 : 0);
+}
+
+// What `vertices` vertices and `indices` indices of a geometry of `form`
+// add to the writer's dataBytes().
+constexpr std::uint64_t listBytes(const VertexForm& form, std::uint64_t vertices, std::uint64_t indices) {
+  return vertices * vertexBytesOf(form) + 4 * indices;
+}
+
+// The lists a geometry holds so far.
+struct GeometryCounts {
+  std::uint64_t vertices = 0, indices = 0;
+};
+
 // Corners gathered in memory before they go to their geometry: by a worker
 // for its piece of the input, or by a road. Each a position, a normal and
 // (for a palette geometry) the palette entry.
@@ -90,7 +115,7 @@ struct GlbGeometry {
   Bounds bounds;
   bool kept() const { return indices > 0; }
   bool shortIndices() const { return vertices <= kShortIndexVertices; }
-  std::size_t vertexBytes() const { return 12 + (form.normals ? 12 : 0) + (form.palette ? 4 : 0); }
+  std::size_t vertexBytes() const { return vertexBytesOf(form); }
 };
 
 // Puts corners to geometries, their lists gathered through `spill`. Its

@@ -24,11 +24,6 @@ constexpr std::uint64_t kChunkHeaderBytes = 8;
 constexpr char kChanged[] = "the input file changed while it was read (its objects no longer match their count)";
 // What all the lists' buffers hold together at most, whatever their number.
 constexpr std::size_t kBufferBudget = 4 << 20;
-// The corners welded in one part, shared among the geometries that may be
-// put to in turn: a part's table holds at most that many vertices (36
-// bytes each with its hash, and two slots of 4), so all of them together
-// hold some 45 MiB at the very most, and a surface's some 15. A vertex equal to one of an earlier part is written again.
-constexpr std::uint64_t kWeldCorners = std::uint64_t{1} << 20;
 constexpr std::uint64_t kFewestPartCorners = std::uint64_t{1} << 12;
 
 void putFloats(std::string& to, const float* values, std::size_t count) {
@@ -127,6 +122,15 @@ void GlbWriter::start() {
   }
   // Known now, so said before any is written.
   if (instanceBytes > kLargestGlb) glbTooLarge(file_.name());
+}
+
+GeometryCounts GlbWriter::counts(int geometry) const {
+  const GlbGeometry& g = *model_.geometries[static_cast<std::size_t>(geometry)];
+  return {g.vertices, g.indices};
+}
+
+std::uint64_t GlbWriter::partCorners(int geometry) const {
+  return model_.geometries[static_cast<std::size_t>(geometry)]->partCorners;
 }
 
 GlbGeometry& GlbWriter::putTo(int geometry) {

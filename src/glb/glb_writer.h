@@ -120,6 +120,10 @@ class GlbWriter {
   // The bytes of the binary chunk's lists so far, as the file will hold
   // them at most (welded, not yet packed).
   std::uint64_t dataBytes() const { return spill_.bytes; }
+  GeometryCounts counts(int geometry) const;
+  // The corners welded in one part of the geometry (after start()): a
+  // vertex of several parts is written in each.
+  std::uint64_t partCorners(int geometry) const;
 
   // Writes the file. Faults when its data passes what a .glb holds; an
   // instance list left short is a changed input.

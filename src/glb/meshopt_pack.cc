@@ -144,6 +144,32 @@ void packVertices(PackedGeometry& p, const std::function<std::string()>& readVer
 
 }  // namespace
 
+PackMemory packMemory(std::uint64_t vertices, std::uint64_t indices, bool normals, bool coordinates) {
+  // Past this no geometry is packed: said as more than any memory.
+  constexpr std::uint64_t kMost = std::uint64_t{1} << 40;
+  if (vertices > kMost || indices > kMost) return {kMost * 64, kMost * 64};
+  const std::uint64_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
+  const std::uint64_t indexRoom = meshopt_encodeIndexBufferBound(indices, vertices);
+  const std::uint64_t positionRoom = meshopt_encodeVertexBufferBound(vertices, 8);
+  const std::uint64_t normalRoom = normals ? meshopt_encodeVertexBufferBound(vertices, 4) : 0;
+  const std::uint64_t coordinateRoom = coordinates ? meshopt_encodeVertexBufferBound(vertices, 4) : 0;
+  PackMemory m;
+  m.kept = indexRoom + positionRoom + normalRoom + coordinateRoom;
+  // Ordering and the index codec: the indices, the remap, the codec's room
+  // and what it wrote.
+  const std::uint64_t ordering = 4 * indices + 4 * vertices + 2 * indexRoom;
+  // Taking the vertices apart: the packed indices, the vertices read back,
+  // the remap, the steps, the unit normals and the coordinates.
+  const std::uint64_t apart =
+      indexRoom + vertices * (stride + 4 + 8 + (normals ? 16 : 0) + (coordinates ? 4 : 0));
+  // The vertex codecs, side by side: their lists, each codec's room and
+  // what it wrote; the unit normals given back by then.
+  const std::uint64_t coding = indexRoom + vertices * (8 + (normals ? 4 : 0) + (coordinates ? 4 : 0)) +
+                               2 * (positionRoom + normalRoom + coordinateRoom);
+  m.working = std::max({ordering, apart, coding});
+  return m;
+}
+
 PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
                             bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
                             const PositionSteps& steps, const Workers& workers) {

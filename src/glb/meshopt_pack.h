@@ -55,6 +55,18 @@ PackedGeometry packGeometry(const std::function<std::string()>& readVertices, st
                             bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
                             const PositionSteps& steps, const Workers& workers);
 
+// The memory packGeometry takes for a geometry of `vertices` vertices (as
+// the writer holds them: positions quantized, normals where `normals`,
+// palette coordinates where `coordinates`) and `indices` indices: at most
+// `working` while it packs it (its lists read back whole, the lists made
+// from them, the codecs' room), then `kept` (the packed lists, at most the
+// codecs' bounds) until the file is written. meshoptimizer's own tables
+// while it orders (a few MiB a run of triangles) aside.
+struct PackMemory {
+  std::uint64_t working = 0, kept = 0;
+};
+PackMemory packMemory(std::uint64_t vertices, std::uint64_t indices, bool normals, bool coordinates);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_GLB_MESHOPT_PACK_H_

@@ -13,6 +13,7 @@
 #include "base/console.h"
 #include "base/failure.h"
 #include "base/warnings.h"
+#include "run/blob_memory.h"
 #include "placing/pending_outputs.h"
 #include "run/input_files.h"
 #include "text/text_file.h"
@@ -93,6 +94,10 @@ struct Run {
   // would pass 4 GiB: what the file's lengths count to, less room for its
   // JSON (tests make it small).
   std::uint64_t glbDataBytes = 0xffffffffu - (std::uint64_t{1} << 24);
+  // The most memory a blob may take at each of its steps: a colour file's
+  // components with the grid's lists of them, and with -compress the
+  // surfaces as the packing holds them (tests make it small).
+  std::uint64_t blobMemoryBytes = kBlobMemory;
   // Set when an exception the system did not foresee ended the run, a mark
   // no cause line can imitate (tests and the fuzz targets look for it).
   bool unforeseenFault = false;

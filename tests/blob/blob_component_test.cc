@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/failure.h"
-#include "blob/blob_memory.h"
+#include "run/blob_memory.h"
 #include "support/scratch.h"
 
 namespace morwenth {

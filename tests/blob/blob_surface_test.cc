@@ -13,7 +13,8 @@
 
 #include "base/failure.h"
 #include "blob/blob_field.h"
-#include "blob/blob_memory.h"
+#include "blob/blob_grid.h"
+#include "run/blob_memory.h"
 #include "support/closed_mesh.h"
 
 namespace morwenth {
@@ -232,6 +233,68 @@ TEST(BlobSurface, WhatTheGridCannotHoldFaultsBeforeAnyTriangle) {
   // Within reach: one taking away as far out as the range goes, one of
   // positive strength as large as the range allows.
   EXPECT_FALSE(surfaceOf({{0, 0, 0, 1e38f, 1}, {-3e38f, 0, 0, 3e37f, -1}}).triangles.empty());
+}
+
+// A surface held against a limit (here bytes as a .glb's lists take them):
+// one that fits to the byte is made whole, one a byte larger is refused
+// before a single triangle is handed over, on any number of workers.
+TEST(BlobSurface, ASurfacePastItsLimitIsRefusedBeforeAnyTriangle) {
+  const std::vector<BlobComponent> components = chain(80, 0.3f, 0.72);
+  const auto bytes = [](const BlobSurfaceSize& s) { return 24 * s.vertices + 12 * s.triangles; };
+  const BlobGrid grid = planBlobGrid(components, blobCellSize(components, kDefaultBlobDetail), kBlobMemory);
+  const BlobSurfaceSize counted = countBlobSurface(components, grid, Workers{}, 1 << 20);
+  const std::uint64_t edge = bytes(counted);
+  for (const int workers : {1, 4}) {
+    for (const std::uint64_t most : {edge, edge - 1}) {
+      SCOPED_TRACE(std::to_string(workers) + " workers, " + std::to_string(most) + " bytes");
+      KeptSurface kept;
+      bool refused = false;
+      BlobSurfaceLimit limit;
+      limit.partCorners = 1 << 20;
+      limit.fits = [&](const BlobSurfaceSize& size) { return bytes(size) <= most; };
+      limit.refuse = [&](const BlobSurfaceSize&) {
+        refused = true;
+        fault("too large");
+      };
+      Workers w;
+      w.count = workers;
+      if (most == edge) {
+        extractBlobSurface(components, kDefaultBlobDetail, w, kept, kBlobMemory, limit);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(kept.triangles.size(), counted.triangles);
+      } else {
+        EXPECT_THROW(extractBlobSurface(components, kDefaultBlobDetail, w, kept, kBlobMemory, limit), Fault);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(kept.batches, 0);
+      }
+    }
+  }
+}
+
+// A file of a few lines can ask for gigabytes: one speck makes the grid
+// fine, and each of 60 spheres then has 540,000 triangles (the file 1.7 KB).
+// Its spheres are apart, so the bound from the components alone refuses it
+// at once: the size refused is that bound's least, no field sampled.
+TEST(BlobSurface, AFewLinesAskingForGigabytesAreRefusedAtOnce) {
+  std::vector<BlobComponent> components = {{0, 0, -50, 0.0625f, 1}};
+  for (int i = 0; i < 60; ++i) components.push_back({3.0f * (i % 8), 3.0f * static_cast<float>(i / 8), 0, 1, 1});
+  const BlobGrid grid = planBlobGrid(components, blobCellSize(components, kDefaultBlobDetail), kBlobMemory);
+  const BlobSizeRange range = estimateBlobSurface(components, grid, 1 << 20);
+  EXPECT_GT(range.least.triangles, 60u * 400000);
+  KeptSurface kept;
+  std::vector<BlobSurfaceSize> refused;
+  BlobSurfaceLimit limit;
+  limit.partCorners = 1 << 20;
+  limit.fits = [](const BlobSurfaceSize& size) { return 12 * size.triangles <= kBlobMemory; };
+  limit.refuse = [&](const BlobSurfaceSize& size) {
+    refused.push_back(size);
+    fault("too large");
+  };
+  EXPECT_THROW(extractBlobSurface(components, kDefaultBlobDetail, Workers{}, kept, kBlobMemory, limit), Fault);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].triangles, range.least.triangles);
+  EXPECT_EQ(refused[0].vertices, range.least.vertices);
+  EXPECT_EQ(kept.batches, 0);
 }
 
 // The largest strengths a single holds: every vertex and normal finite,

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "support/scratch.h"
 
@@ -110,7 +111,8 @@ TEST(CauseLines, MemoryThatRunsOutNamesTheStep) {
   const struct {
     const char* example;
     const char* words;
-    const char* step;  // where the allocation fails
+    const char* step;     // where the allocation fails
+    bool thread = false;  // a worker thread's stack, which the system reports as "try again"
   } cases[] = {
       {"surface-raw", "vivid", "reading info.txt"},
       {"surface-ray", "-crc hills.map 2 -mesh", "reading hills.map"},
@@ -121,6 +123,7 @@ TEST(CauseLines, MemoryThatRunsOutNamesTheStep) {
       {"lsystem-pov-blobs", "2", "reading output5.inc"},
       {"lsystem-pov-blobs", "gltf -compress", "finding the surface of output3.inc"},
       {"lsystem-pov-blobs", "gltf", "writing tree.glb"},
+      {"lsystem-pov-blobs", "gltf", "finding the surface of output1.inc", true},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.example) + ": " + c.words + ", " + c.step;
@@ -130,9 +133,10 @@ TEST(CauseLines, MemoryThatRunsOutNamesTheStep) {
     testkit::RunSetup setup;
     bool reached = false;
     setup.prepare = [&](morwenth::Run& run) {
-      run.afterStep = [&, step = std::string(c.step)](std::string_view now) {
+      run.afterStep = [&, step = std::string(c.step), thread = c.thread](std::string_view now) {
         if (now != step) return;
         reached = true;
+        if (thread) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         throw std::bad_alloc();
       };
     };

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "blob/blob_component.h"
+#include "blob/blob_grid.h"
+#include "run/blob_memory.h"
+#include "blob/blob_surface.h"
+#include "glb/glb_writer.h"
+#include "glb/meshopt_pack.h"
+#include "text/text_file.h"
 #include "support/closed_mesh.h"
 #include "support/glb_reader.h"
 #include "support/gltf_inputs.h"
@@ -178,6 +185,99 @@ TEST(BlobGltf, ADetailWithoutACountEndsBeforeAnythingIsRead) {
     EXPECT_EQ(r.status, 2) << words;
     EXPECT_EQ(r.err, "The word -detail takes a count of cells per radius after it, from 1 to 64, exiting.\n") << words;
     EXPECT_FALSE(dir.exists("tree.glb")) << words;
+  }
+}
+
+// The size of a colour file's surface as the road bounds it before it is
+// made: counted on the grid, welded in the writer's parts.
+BlobSurfaceSize countedSurface(const ScratchDir& dir, const std::string& file, int detail) {
+  TextReader source(dir.path() / file);
+  const std::vector<BlobComponent> components = readBlobComponents(source, kBlobMemory);
+  const BlobGrid grid = planBlobGrid(components, blobCellSize(components, detail), kBlobMemory);
+  return countBlobSurface(components, grid, Workers{}, kWeldCorners);
+}
+
+const char kPastTheFile[] =
+    "Can not write tree.glb\nCan not write tree.glb: the surfaces would pass 4 GiB, which a .glb cannot hold (a "
+    "smaller -detail makes fewer triangles)\n";
+
+std::string pastTheMemory(std::uint64_t bytes) {
+  return "Can not write tree.glb\nCan not write tree.glb: the surfaces would take more than " + memoryText(bytes) +
+         " of memory to pack with -compress (a smaller -detail makes fewer triangles; without -compress they are "
+         "written as they come)\n";
+}
+
+// The surface is bounded before it is made: where it fits to the byte the
+// file is the one a run without the limit writes; a byte less and the run
+// ends with the cause line, nothing written. The plain file is bounded by
+// what a .glb holds, -compress (which packs the surfaces whole) also by the
+// memory it may take.
+TEST(BlobGltf, ASurfaceIsHeldAgainstTheFileAndTheMemoryBeforeItIsMade) {
+  std::vector<std::string> chain;
+  for (int i = 0; i < 40; ++i) chain.push_back(blobLine(0.216 * i, 0.1 * i, 0, 0.3, 1));
+  ScratchDir plainDir;
+  testkit::writeBlobInputs(plainDir, {chain});
+  const BlobSurfaceSize size = countedSurface(plainDir, "output0.inc", kDefaultBlobDetail);
+  VertexForm form;
+  const PackMemory packing = packMemory(size.vertices, 3 * size.triangles, true, false);
+  const struct {
+    const char* words;
+    std::uint64_t edge;
+    std::function<void(morwenth::Run&, std::uint64_t)> limit;
+    std::string refused;
+  } cases[] = {
+      {"gltf", listBytes(form, size.vertices, 3 * size.triangles),
+       [](morwenth::Run& run, std::uint64_t most) { run.glbDataBytes = most; }, kPastTheFile},
+      {"gltf -compress", packing.kept + packing.working,
+       [](morwenth::Run& run, std::uint64_t most) { run.blobMemoryBytes = most; },
+       pastTheMemory(packing.kept + packing.working - 1)},
+  };
+  for (const auto& c : cases) {
+    ScratchDir unlimited;
+    testkit::writeBlobInputs(unlimited, {chain});
+    ASSERT_EQ(testkit::runIn(unlimited, c.words).status, 0) << c.words;
+    for (const std::uint64_t most : {c.edge, c.edge - 1}) {
+      SCOPED_TRACE(std::string(c.words) + ", " + std::to_string(most));
+      ScratchDir dir;
+      testkit::writeBlobInputs(dir, {chain});
+      testkit::RunSetup setup;
+      setup.prepare = [&](morwenth::Run& run) { c.limit(run, most); };
+      const testkit::RunResult r = testkit::runIn(dir, c.words, setup);
+      if (most == c.edge) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(dir.read("tree.glb") == unlimited.read("tree.glb"));
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.refused);
+        EXPECT_FALSE(dir.exists("tree.glb"));
+      }
+    }
+  }
+}
+
+// One speck among 60 spheres: 1.7 KB of components ask for 32 million
+// triangles. The file is refused as soon as it is read, with its cause.
+TEST(BlobGltf, AFewLinesAskingForGigabytesAreRefusedWithTheirCause) {
+  std::vector<std::string> lines = {blobLine(0, 0, -50, 0.0625, 1)};
+  for (int i = 0; i < 60; ++i) lines.push_back(blobLine(3 * (i % 8), 3 * (i / 8), 0, 1, 1));
+  const struct {
+    const char* words;
+    std::function<void(morwenth::Run&)> prepare;
+    std::string refused;
+  } cases[] = {
+      {"gltf -compress", nullptr, pastTheMemory(kBlobMemory)},
+      {"gltf", [](morwenth::Run& run) { run.glbDataBytes = std::uint64_t{256} << 20; }, kPastTheFile},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    testkit::writeBlobInputs(dir, {lines});
+    EXPECT_LT(dir.read("output0.inc").size(), 1800u);
+    testkit::RunSetup setup;
+    setup.prepare = c.prepare;
+    const testkit::RunResult r = testkit::runIn(dir, c.words, setup);
+    EXPECT_EQ(r.status, 1) << c.words;
+    EXPECT_EQ(r.err, c.refused) << c.words;
+    EXPECT_FALSE(dir.exists("tree.glb")) << c.words;
   }
 }
 
