@@ -452,25 +452,35 @@ std::string stringFormDoubleExact(double x) {
   return std::string(buffer, writeForm<16>(buffer, split(x), true));
 }
 
-bool isNumberText(std::string_view s) {
+namespace {
+
+// Where the parts of a number's text lie, as scanNumber found them.
+struct NumberParts {
+  std::size_t radixAt = std::string_view::npos;  // after the "&" of a hex or octal number
+  bool negative = false;
+  bool any = false;  // a digit before or after the point
+  bool exponentBelow = false;
+  long long exponent = 0;  // capped: past 10^12 only the sign matters
+  bool exponentDigits = true;  // false for an "E" or "D" without digits
+  bool whole = false;  // nothing but blanks after the number
+};
+
+// The one grammar of a number's text, which both isNumberText and
+// numberValue follow: leading blanks, then "&" with an optional H or O and
+// digits of that base; or a sign, digits with at most one point among them
+// (blanks passed over between any two), and an exponent after E or D.
+// `digit(c, afterPoint)` is told each decimal digit of the mantissa.
+template <class Digit>
+NumberParts scanNumber(std::string_view s, Digit&& digit) {
+  NumberParts p;
   std::size_t i = 0;
   const std::size_t n = s.size();
   auto skip = [&] {
     while (i < n && isSkipped(s[i])) ++i;
   };
-  auto digitsOf = [&](int base) {
-    bool any = false;
-    for (; i < n; ++i) {
-      const char c = static_cast<char>(s[i] | 0x20);
-      const int d = isDigit(s[i]) ? s[i] - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : base;
-      if (d >= base) break;
-      any = true;
-    }
-    return any;
-  };
   while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
   if (i < n && s[i] == '&') {
-    ++i;
+    p.radixAt = ++i;
     int base = 8;
     if (i < n && (s[i] | 0x20) == 'h') {
       base = 16;
@@ -478,75 +488,68 @@ bool isNumberText(std::string_view s) {
     } else if (i < n && (s[i] | 0x20) == 'o') {
       ++i;
     }
-    const bool any = digitsOf(base);
+    for (; i < n; ++i) {
+      const char c = static_cast<char>(s[i] | 0x20);
+      const int d = isDigit(s[i]) ? s[i] - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : base;
+      if (d >= base) break;
+      p.any = true;
+    }
     skip();
-    return any && i == n;
+    p.whole = p.any && i == n;
+    return p;
   }
   skip();
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  bool any = false;
-  for (skip(); i < n && isDigit(s[i]); ++i, skip()) any = true;
-  if (i < n && s[i] == '.') {
-    for (++i, skip(); i < n && isDigit(s[i]); ++i, skip()) any = true;
-  }
-  if (!any) return false;
-  if (i < n && ((s[i] | 0x20) == 'e' || (s[i] | 0x20) == 'd')) {
-    ++i;
-    skip();
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    bool exponent = false;
-    for (skip(); i < n && isDigit(s[i]); ++i, skip()) exponent = true;
-    if (!exponent) return false;
-  }
-  skip();
-  return i == n;
-}
-
-double numberValue(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
-  if (i < n && s[i] == '&') return radixValue(s.substr(i + 1));
-
-  auto skip = [&] {
-    while (i < n && isSkipped(s[i])) ++i;
-  };
-  skip();
-  bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
+    p.negative = s[i] == '-';
     ++i;
   }
-  // The value is digits * 10^scale; leading zeros are not kept.
-  DigitBuffer digits;
-  long long scale = 0;
-  bool any = false;
   for (skip(); i < n && isDigit(s[i]); ++i, skip()) {
-    any = true;
-    if (digits.size != 0 || s[i] != '0') digits.push(s[i]);
+    p.any = true;
+    digit(s[i], false);
   }
   if (i < n && s[i] == '.') {
     for (++i, skip(); i < n && isDigit(s[i]); ++i, skip()) {
-      any = true;
-      if (digits.size != 0 || s[i] != '0') digits.push(s[i]);
-      --scale;
+      p.any = true;
+      digit(s[i], true);
     }
   }
-  if (!any) return 0;
+  if (!p.any) return p;
   if (i < n && ((s[i] | 0x20) == 'e' || (s[i] | 0x20) == 'd')) {
     ++i;
     skip();
-    bool below = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) {
-      below = s[i] == '-';
+      p.exponentBelow = s[i] == '-';
       ++i;
     }
-    long long exponent = 0;
+    p.exponentDigits = false;
     for (skip(); i < n && isDigit(s[i]); ++i, skip()) {
-      if (exponent < 1000000000000LL) exponent = exponent * 10 + (s[i] - '0');
+      p.exponentDigits = true;
+      if (p.exponent < 1000000000000LL) p.exponent = p.exponent * 10 + (s[i] - '0');
     }
-    scale += below ? -exponent : exponent;
   }
+  skip();
+  p.whole = p.exponentDigits && i == n;
+  return p;
+}
+
+}  // namespace
+
+bool isNumberText(std::string_view s) {
+  return scanNumber(s, [](char, bool) {}).whole;
+}
+
+double numberValue(std::string_view s) {
+  // The value is digits * 10^scale; leading zeros are not kept.
+  DigitBuffer digits;
+  long long scale = 0;
+  const NumberParts parts = scanNumber(s, [&](char c, bool afterPoint) {
+    if (digits.size != 0 || c != '0') digits.push(c);
+    if (afterPoint) --scale;
+  });
+  if (parts.radixAt != std::string_view::npos) return radixValue(s.substr(parts.radixAt));
+  if (!parts.any) return 0;
+  scale += parts.exponentBelow ? -parts.exponent : parts.exponent;
+  const bool negative = parts.negative;
   const double zero = negative ? -0.0 : 0.0;
   if (digits.size == 0) return zero;
   if (digits.size <= 15 && scale >= -22 && scale <= 22) {
