@@ -1,9 +1,10 @@
 #ifndef MORWENTH_TEXT_NUMBER_TEXT_H_
 #define MORWENTH_TEXT_NUMBER_TEXT_H_
 
-// The one place numbers become text and text becomes numbers, and where input
-// lines are cut by column. Every byte of every output file hangs on these
-// rules, so no other file formats or parses a number.
+// The one place text becomes numbers (and, through number_form.h, numbers
+// become text), and where input lines are cut by column. Every byte of every
+// output file hangs on these rules, so no other file formats or parses a
+// number.
 //
 // Numbers are IEEE single precision (float) unless a value is named double.
 // An expression is worked out in double and rounded when stored: store it
@@ -16,35 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/number_form.h"
+
 namespace morwenth {
-
-// Longest string form of a single: "-1.234567E-45" (13 characters).
-constexpr std::size_t kMaxSingleForm = 16;
-// Longest string form of a double: "-1.234567890123456D-308" (23 characters).
-constexpr std::size_t kMaxDoubleForm = 32;
-
-// String form of a single: "-" or a blank, then 7 significant digits from the
-// exact binary value, ties away from zero, trailing zeros dropped; plain form
-// up to 7 digits before the point, exponent form ("E+07") otherwise.
-std::string stringForm(float x);
-std::string stringForm(double x) = delete;  // say stringFormDouble
-// The same with 16 digits and the letter "D".
-std::string stringFormDouble(double x);
-// Print form: the string form followed by one blank.
-std::string printForm(float x);
-std::string printForm(double x) = delete;
-// The same forms worked out from the full decimal expansion: slow, kept as
-// the yardstick the fast forms are checked against.
-std::string stringFormExact(float x);
-std::string stringFormExact(double x) = delete;
-std::string stringFormDoubleExact(double x);
-
-// Allocation-free forms for hot loops: write at `out` (room for at least
-// kMaxSingleForm + 1 characters) and return the end of what was written. The
-// bytes of that room past the end may be overwritten.
-char* writeStringForm(char* out, float x);
-char* writePrintForm(char* out, float x);
-char* writeStringFormDouble(char* out, double x);  // room: kMaxDoubleForm
 
 // Number value of a text, in double: leading blanks, tabs and line feeds
 // skipped; "&H" hex and "&" / "&O" octal whole numbers; otherwise the longest
