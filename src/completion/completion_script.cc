@@ -59,10 +59,19 @@ std::vector<std::string_view> countWordTexts() {
 std::vector<WordTarget> targetWords() {
   std::vector<WordTarget> targets;
   for (std::string_view word : offeredWordTexts()) {
-    RunOptions options;
-    testWord(options, word);
-    std::string_view target = options.gltf ? "gltf" : options.vividTarget ? "vivid" : options.povTarget ? "pov" : "";
-    if (!target.empty()) targets.push_back({word, target});
+    switch (wordTarget(word)) {
+      case Target::gltf:
+        targets.push_back({word, "gltf"});
+        break;
+      case Target::vivid:
+        targets.push_back({word, "vivid"});
+        break;
+      case Target::pov:
+        targets.push_back({word, "pov"});
+        break;
+      case Target::none:
+        break;
+    }
   }
   return targets;
 }

@@ -1,6 +1,5 @@
 #include "front/command_line.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "base/version.h"
@@ -35,108 +34,14 @@ std::vector<std::string> cutWords(std::string_view commandText) {
 
 namespace {
 
-// What a word does once a rule takes it.
-enum class WordEffect {
-  none,       // known, sets nothing: it counts through a search of the text or a later road
-  help,
-  vivid,
-  mapName,
-  radial,
-  square,
-  cac,
-  metal,
-  reversed,
-  version,
-  radialPov,
-  squarePov,
-  refusedPov,
-  pov,
-  pov37,
-  mesh,
-  smooth,
-  gltf,
-  instances,
-  compress,
-  detail,  // its count, the next word, is read with it
-};
-
-// How a rule's text is matched against a word.
-enum class Match {
-  equals,
-  contains,
-  containsWithMap,  // holds the text, which is looked for only when a map is named
-};
-
-// Where the long help lists a word: the groups it shows after the
-// traditional screen, in this order. `screen` words are on that screen
-// already; `unlisted` entries are no words of their own (texts a search
-// finds inside other words).
-enum class HelpGroup { screen, targets, colouring, shapes, information, unlisted };
-
-struct WordRule {
-  std::string_view text;
-  Match match;
-  WordEffect effect;
-  HelpGroup group;
-  std::string_view help;  // one line of the long help; empty when unlisted
-};
-
-// Every word the system knows, in the order the words are tested; a new
-// word is one line here, and the long help and the word list follow it. A
-// word may meet several rules (a name holding ".map" and "vivid"); the first
-// one that ends the reading stops it.
-constexpr WordRule kWordRules[] = {
-    {"-h", Match::equals, WordEffect::help, HelpGroup::screen, ""},
-    {"--help", Match::equals, WordEffect::help, HelpGroup::information, "this help (as -h)"},
-    {"vivid", Match::equals, WordEffect::vivid, HelpGroup::screen, ""},
-    {".map", Match::contains, WordEffect::mapName, HelpGroup::unlisted, ""},
-    {"-crc", Match::equals, WordEffect::radial, HelpGroup::screen, ""},
-    {"-csc", Match::equals, WordEffect::square, HelpGroup::screen, ""},
-    {"-cac", Match::equals, WordEffect::cac, HelpGroup::colouring,
-     "ViVid triangle data: by the sum of the distances along the axes"},
-    {"-v", Match::equals, WordEffect::version, HelpGroup::screen, ""},
-    {"--version", Match::equals, WordEffect::version, HelpGroup::information, "the version (as -v)"},
-    {"vivid-crc", Match::equals, WordEffect::radial, HelpGroup::colouring, "radial colouring, as -crc"},
-    {"vivid-crcr", Match::equals, WordEffect::radial, HelpGroup::colouring,
-     "radial colouring, L-system colours reversed"},
-    {"pov-crc", Match::equals, WordEffect::radialPov, HelpGroup::targets, "POV-Ray scene, radial colouring"},
-    {"pov-crcr", Match::equals, WordEffect::radialPov, HelpGroup::targets,
-     "POV-Ray scene, radial colouring reversed"},
-    {"pov-csc", Match::equals, WordEffect::squarePov, HelpGroup::targets, "POV-Ray scene, square colouring"},
-    {"pov", Match::equals, WordEffect::refusedPov, HelpGroup::targets,
-     "refused: say 2 (or pov-crc, pov-crcr, pov-csc)"},
-    {"2", Match::equals, WordEffect::pov, HelpGroup::screen, ""},
-    {"-pov37", Match::equals, WordEffect::pov37, HelpGroup::shapes,
-     "POV-Ray files that POV-Ray 3.7 reads without switches"},
-    {"-mesh", Match::equals, WordEffect::mesh, HelpGroup::shapes,
-     "POV-Ray: the data file's triangles as one mesh"},
-    {"-smooth", Match::equals, WordEffect::smooth, HelpGroup::shapes,
-     "data-file triangles smoothly shaded (mesh and ViVid patches)"},
-    {"gltf", Match::equals, WordEffect::gltf, HelpGroup::targets,
-     "a glTF 2.0 file (base.glb) for Blender, three.js and the like"},
-    {"-instances", Match::equals, WordEffect::instances, HelpGroup::shapes,
-     "glTF: an L-system's branches as instances of one cylinder"},
-    {"-compress", Match::equals, WordEffect::compress, HelpGroup::shapes,
-     "glTF: a small file (meshopt), for three.js, not for Blender"},
-    {"-detail", Match::equals, WordEffect::detail, HelpGroup::shapes,
-     "-detail N: glTF blobs found with N grid cells per radius"},
-    // Texts the roads look for anywhere in the command line.
-    {"-crcr", Match::contains, WordEffect::reversed, HelpGroup::colouring,
-     "anywhere: the L-system's radial colours from the map's end"},
-    {"metal", Match::contains, WordEffect::metal, HelpGroup::colouring,
-     "anywhere: a metal surface (triangle data without a map, mesh)"},
-    {"vivid", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
-    {"pov", Match::containsWithMap, WordEffect::none, HelpGroup::unlisted, ""},
-};
-
-bool matches(const WordRule& rule, std::string_view word, bool mapNamed) {
-  switch (rule.match) {
+bool matches(const WordRow& row, std::string_view word, bool mapNamed) {
+  switch (row.match) {
     case Match::equals:
-      return word == rule.text;
+      return word == row.text;
     case Match::contains:
-      return word.find(rule.text) != std::string_view::npos;
+      return word.find(row.text) != std::string_view::npos;
     case Match::containsWithMap:
-      return mapNamed && word.find(rule.text) != std::string_view::npos;
+      return mapNamed && word.find(row.text) != std::string_view::npos;
   }
   return false;
 }
@@ -150,92 +55,88 @@ bool readDetail(std::string_view word, int& detail) {
   return true;
 }
 
-void setColouring(bool& flag, std::string& firstWord, std::string_view word) {
-  flag = true;
-  if (firstWord.empty()) firstWord = std::string(word);
+// What the row sets in the options; the count is read by the caller, which
+// has the next word.
+void apply(const WordRow& row, RunOptions& options, std::string_view word) {
+  if (row.flag != nullptr) {
+    options.*row.flag = true;
+    if (row.firstWord != nullptr && (options.*row.firstWord).empty()) options.*row.firstWord = std::string(word);
+  }
+  if (row.name != nullptr) options.*row.name = std::string(word);
+}
+
+// The targets the words asked for: for each, the first row that named it,
+// and whether any row asked for it at all.
+struct TargetsAsked {
+  const WordRow* named[4] = {};
+  bool asked[4] = {};
+
+  void note(const WordRow& row) {
+    if (row.ask == TargetAsk::none) return;
+    const auto t = static_cast<std::size_t>(row.target);
+    asked[t] = true;
+    if (row.ask == TargetAsk::names && named[t] == nullptr) named[t] = &row;
+  }
+  bool has(Target t) const { return asked[static_cast<std::size_t>(t)]; }
+  const WordRow* namer(Target t) const { return named[static_cast<std::size_t>(t)]; }
+};
+
+// The one target of the run: glTF before ViVid before POV-Ray. A target
+// named beside "gltf" clashes with it (POV-Ray's first); one only implied
+// by a colouring gives way.
+void chooseTarget(RunOptions& options, const TargetsAsked& asked) {
+  if (asked.has(Target::gltf)) {
+    for (Target other : {Target::pov, Target::vivid}) {
+      if (const WordRow* row = asked.namer(other)) {
+        options.clashingWord = std::string(row->text);
+        return;
+      }
+    }
+    options.target = Target::gltf;
+  } else if (asked.has(Target::vivid)) {
+    options.target = Target::vivid;
+  } else if (asked.has(Target::pov)) {
+    options.target = Target::pov;
+  }
+}
+
+// Tests a word against every row that does not wait for the map; the first
+// row that ends the reading answers.
+WordsResult testRows(RunOptions& options, std::string_view word, TargetsAsked& asked) {
+  for (const WordRow& row : wordRows()) {
+    if (row.match == Match::containsWithMap || !matches(row, word, false)) continue;
+    if (row.ends != WordsResult::allRead) return row.ends;
+    apply(row, options, word);
+    asked.note(row);
+  }
+  return WordsResult::allRead;
 }
 
 }  // namespace
 
 bool takesCount(std::string_view word) {
-  for (const WordRule& rule : kWordRules) {
-    if (rule.effect == WordEffect::detail && matches(rule, word, false)) return true;
+  for (const WordRow& row : wordRows()) {
+    if (row.count != nullptr && matches(row, word, false)) return true;
   }
   return false;
 }
 
 WordsResult testWord(RunOptions& options, std::string_view word) {
-  for (const WordRule& rule : kWordRules) {
-    if (rule.match == Match::containsWithMap || !matches(rule, word, false)) continue;
-    switch (rule.effect) {
-      case WordEffect::none:
-        break;
-      case WordEffect::help:
-        return WordsResult::help;
-      case WordEffect::vivid:
-        options.vividTarget = true;
-        break;
-      case WordEffect::mapName:
-        options.mapFileName = std::string(word);
-        break;
-      case WordEffect::radial:
-        setColouring(options.radialColouring, options.radialWord, word);
-        break;
-      case WordEffect::square:
-        setColouring(options.squareColouring, options.squareWord, word);
-        break;
-      case WordEffect::cac:
-        setColouring(options.cacColouring, options.cacWord, word);
-        break;
-      case WordEffect::metal:
-        setColouring(options.metal, options.metalWord, word);
-        break;
-      case WordEffect::reversed:
-        options.reversedColours = true;
-        break;
-      case WordEffect::version:
-        return WordsResult::version;
-      case WordEffect::radialPov:
-        setColouring(options.radialColouring, options.radialWord, word);
-        options.povTarget = true;
-        break;
-      case WordEffect::squarePov:
-        setColouring(options.squareColouring, options.squareWord, word);
-        options.povTarget = true;
-        break;
-      case WordEffect::refusedPov:
-        return WordsResult::refusedPov;
-      case WordEffect::pov:
-        options.povTarget = true;
-        break;
-      case WordEffect::pov37:
-        options.pov37 = true;
-        break;
-      case WordEffect::mesh:
-        options.mesh = true;
-        break;
-      case WordEffect::smooth:
-        options.smooth = true;
-        break;
-      case WordEffect::gltf:
-        options.gltf = true;
-        break;
-      case WordEffect::instances:
-        options.instances = true;
-        break;
-      case WordEffect::compress:
-        options.compress = true;
-        break;
-      case WordEffect::detail:
-        break;
-    }
+  TargetsAsked asked;
+  return testRows(options, word, asked);
+}
+
+Target wordTarget(std::string_view word) {
+  for (const WordRow& row : wordRows()) {
+    if (row.ends != WordsResult::allRead && matches(row, word, false)) return Target::none;
+    if (row.ask != TargetAsk::none && matches(row, word, false)) return row.target;
   }
-  return WordsResult::allRead;
+  return Target::none;
 }
 
 bool isKnownWord(std::string_view word, bool mapNamed) {
-  for (const WordRule& rule : kWordRules) {
-    if (matches(rule, word, mapNamed)) return true;
+  for (const WordRow& row : wordRows()) {
+    if (matches(row, word, mapNamed)) return true;
   }
   return false;
 }
@@ -246,9 +147,10 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   // one that ends the run decides how. "-detail" reads its count, the next
   // word, with it.
   WordsResult first = WordsResult::allRead;
+  TargetsAsked asked;
   const std::vector<std::string> words = cutWords(options.commandText);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    WordsResult result = testWord(options, words[i]);
+    WordsResult result = testRows(options, words[i], asked);
     if (result == WordsResult::allRead && takesCount(words[i])) {
       if (i + 1 == words.size() || !readDetail(words[i + 1], options.blobDetail)) {
         result = WordsResult::badDetail;
@@ -258,6 +160,16 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
     }
     if (first == WordsResult::allRead) first = result;
   }
+  // The texts looked for only once a map is named, which may come last.
+  if (!options.mapFileName.empty()) {
+    for (const std::string& word : words) {
+      for (const WordRow& row : wordRows()) {
+        if (row.match == Match::containsWithMap && matches(row, word, true)) asked.note(row);
+      }
+    }
+  }
+  chooseTarget(options, asked);
+  if (first == WordsResult::allRead && !options.clashingWord.empty()) first = WordsResult::twoTargets;
   return first;
 }
 
@@ -273,8 +185,8 @@ std::vector<std::string> optionWords(std::string_view commandText) {
 
 std::vector<std::string_view> knownWordTexts() {
   std::vector<std::string_view> words;
-  for (const WordRule& rule : kWordRules) {
-    if (rule.group != HelpGroup::unlisted) words.push_back(rule.text);
+  for (const WordRow& row : wordRows()) {
+    if (row.group != HelpGroup::unlisted) words.push_back(row.text);
   }
   return words;
 }
@@ -303,8 +215,8 @@ void showMoreWords(Console& console) {
   console.line("  More words, in any order:");
   for (const auto& g : kGroups) {
     console.line("  " + std::string(g.title));
-    for (const WordRule& rule : kWordRules) {
-      if (rule.group == g.group) helpLine(console, rule.text, rule.help);
+    for (const WordRow& row : wordRows()) {
+      if (row.group == g.group) helpLine(console, row.text, row.help);
     }
   }
   console.line("  environment");

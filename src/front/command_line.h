@@ -1,28 +1,21 @@
 #ifndef MORWENTH_FRONT_COMMAND_LINE_H_
 #define MORWENTH_FRONT_COMMAND_LINE_H_
 
-// The command-line words: how the text is normalised and cut, what each word
-// does, and the help and version screens.
+// The command-line words: how the text is normalised and cut, the words
+// read through the rows of run/word_table and the target chosen once from
+// what they asked for, and the help and version screens.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run/run.h"
+#include "run/word_table.h"
 
 namespace morwenth {
 
 // Joined arguments longer than this do not fit the word table.
 constexpr std::size_t kMaxCommandLine = 99;
-
-// What the words asked for once they have been read.
-enum class WordsResult {
-  allRead,     // every word tested; the dispatch chooses the road
-  help,        // "-h": help screen
-  version,     // "-v": version screen
-  refusedPov,  // "pov": its message, then the help screen
-  badDetail,   // "-detail" without a count it can take after it
-};
 
 // The most cells per radius "-detail N" takes.
 constexpr int kMostBlobDetail = 64;
@@ -32,9 +25,12 @@ constexpr int kMostBlobDetail = 64;
 std::string normaliseCommandLine(std::string_view text);
 // The words of a normalised command text, in order.
 std::vector<std::string> cutWords(std::string_view commandText);
-// Tests one word and records what it sets; a word that ends the reading
-// answers with something other than allRead.
+// Tests one word and records what it sets, but for the target, which only
+// the whole line chooses; a word that ends the reading answers with
+// something other than allRead.
 WordsResult testWord(RunOptions& options, std::string_view word);
+// The target a word asks for by itself, no map named (Target::none: none).
+Target wordTarget(std::string_view word);
 // True for the word whose count is the next word ("-detail").
 bool takesCount(std::string_view word);
 // True for a word some rule takes or some search of the command line finds
@@ -45,8 +41,10 @@ bool isKnownWord(std::string_view word, bool mapNamed);
 std::vector<std::string> optionWords(std::string_view commandText);
 // Builds commandText and tests every word, whatever its place; the first
 // word that ends the run (help, version, the refused "pov", a "-detail"
-// without its count) gives the result. "-detail" reads its count, the next
-// word, into blobDetail.
+// without its count) gives the result, else two targets where "gltf" meets
+// another one named. "-detail" reads its count, the next word, into
+// blobDetail. The target is set once the words are read, from what the
+// rows asked for.
 WordsResult parseCommandLine(RunOptions& options, std::string_view text);
 // Every word a user can type that the word table holds, in table order (not
 // the ".map" search, nor the texts found only inside other words).

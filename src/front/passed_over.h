@@ -11,9 +11,10 @@
 
 namespace morwenth {
 
-// Warns of -mesh, -smooth, -instances, -pov37, -detail and -compress where the road chosen by the target (POV-Ray
-// when `pov`) and the data kind makes no use of them.
-void warnWordsPassedOver(Run& run, bool pov, std::string_view dataKind);
+// Warns of each word of the run (-mesh, -smooth, -instances, -pov37,
+// -detail, -compress) that the road chosen by the target and the data kind
+// makes no use of, as the word table says.
+void warnWordsPassedOver(Run& run, Target target, std::string_view dataKind);
 
 }  // namespace morwenth
 

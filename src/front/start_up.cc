@@ -1,6 +1,5 @@
 #include "front/start_up.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -45,7 +44,6 @@ struct Plan {
   bool tooLong = false;
   WordsResult words = WordsResult::allRead;
   std::optional<Target> target;  // the conversion to run, if any
-  std::string clashingWord;      // "2" or "vivid" beside "gltf": two targets asked for
 };
 
 Plan planRun(Run& run, const std::vector<std::string>& args) {
@@ -60,25 +58,7 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
     return plan;
   }
   plan.words = parseCommandLine(run.options, joined);
-  if (plan.words == WordsResult::allRead) {
-    RunOptions& options = run.options;
-    const bool vividRoad = options.vividTarget ||
-                           (!options.mapFileName.empty() && options.commandText.find("vivid") != std::string::npos);
-    const std::vector<std::string> words = optionWords(options.commandText);
-    if (options.gltf) {
-      // One target a run: "2" (not a POV-Ray colouring word, which the glTF
-      // road takes for its colours) or the ViVid road beside "gltf" clash.
-      if (std::find(words.begin(), words.end(), "2") != words.end()) plan.clashingWord = "2";
-      else if (vividRoad) plan.clashingWord = "vivid";
-      else plan.target = Target::gltf;
-    } else if (vividRoad) {
-      plan.target = Target::vivid;
-    } else {
-      if (!options.mapFileName.empty() && options.commandText.find("pov") != std::string::npos)
-        options.povTarget = true;
-      if (options.povTarget) plan.target = Target::pov;
-    }
-  }
+  if (plan.words == WordsResult::allRead && run.options.target != Target::none) plan.target = run.options.target;
   return plan;
 }
 
@@ -114,13 +94,12 @@ int runWords(Run& run, const Plan& plan) {
       con.errorLine("The word -detail takes a count of cells per radius after it, from 1 to " +
                     std::to_string(kMostBlobDetail) + ", exiting.");
       return kExitUsage;
+    case WordsResult::twoTargets:
+      con.errorLine("The words \"gltf\" and \"" + run.options.clashingWord +
+                    "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.");
+      return kExitUsage;
     case WordsResult::allRead:
       break;
-  }
-  if (!plan.clashingWord.empty()) {
-    con.errorLine("The words \"gltf\" and \"" + plan.clashingWord +
-                  "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.");
-    return kExitUsage;
   }
   if (plan.target) {
     dispatch(run, *plan.target);
@@ -236,7 +215,7 @@ void dispatch(Run& run, Target target) {
   // read after the question, which may wait for the user.
   if (target == Target::pov && kind == "ray" && !run.options.mesh && !loadConfiguration(run)) endRun(kExitFailure);
   setRunDateTime(run);
-  warnWordsPassedOver(run, target == Target::pov, kind);
+  warnWordsPassedOver(run, target, kind);
   if (target == Target::gltf) {
     if (kind == "ray") return convertSurfaceToGltf(run, TriangleSource::polygonData);
     if (kind == "raw") return convertSurfaceToGltf(run, TriangleSource::triangleData);

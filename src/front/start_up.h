@@ -13,9 +13,6 @@
 
 namespace morwenth {
 
-// The road a run takes once the words are read.
-enum class Target { pov, vivid, gltf };
-
 // Runs MorWenth with the given arguments in run.dir and returns the exit
 // status. Every fault is caught here and becomes the lines of the failure
 // end armed at that moment. The outputs are put in place only when the road

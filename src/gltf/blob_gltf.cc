@@ -16,6 +16,7 @@
 #include "gltf/scene_colours.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
+#include "run/word_table.h"
 #include "text/number_text.h"
 #include "text/progress.h"
 
@@ -132,8 +133,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   Console& con = run.console;
   noteIdleColouring(run, ColourRoad::lsystemColourFiles);
   noteIdleMap(run, ColourRoad::lsystemColourFiles);
-  if (run.options.instances)
-    addPassedOverWord(run.warnings, "-instances", "the generator's blobs are surfaces, with no branches to repeat");
+  warnPassedOver(run, Road::gltfBlobs);
   const std::string glbName = info.baseName + ".glb";
   con.line("found multiple .inc output files");
   writeConvertingLines(con, info.dataFileName, glbName, kGltfTagColour, kGltfTag, true);

@@ -22,6 +22,7 @@
 #include "lsystem/triangle_line.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
+#include "run/word_table.h"
 #include "text/line_blocks.h"
 #include "text/number_text.h"
 #include "text/piece_pass.h"
@@ -353,8 +354,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const Plan plan{context, source, run.options.instances,
                   source == Source::includeFile ? unitCylinder() : unitEllipsoid()};
   const Look look = source == Source::includeFile ? kLsystemLook : kObjectFileLook;
-  if (run.options.blobDetail > 0)
-    addPassedOverWord(run.warnings, "-detail", "only the generator's blobs (output0.inc to output7.inc) are found on a grid");
+  warnPassedOver(run, Road::gltfLines);
 
   Layout layout;
   const Totals counted = linesPass(run, fileName, plan, nullptr, layout);

@@ -1,17 +1,34 @@
 #include "run/idle_colouring.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "run/word_table.h"
 
 namespace morwenth {
 
 namespace {
 
-// Which of the colouring words a road takes no notice of, and why.
+// Which of the colouring words a road takes no notice of, and why: the
+// road's rules decide, since they weigh the colourings against each other
+// and the map.
 struct IdleWords {
   bool radial = false, square = false, cac = false, metal = false;
   std::string reason;       // for the three map colourings
   std::string metalReason;  // for metal
+
+  // The colouring a word table row sets, by its field.
+  bool idle(const WordRow& row) const {
+    if (row.flag == &RunOptions::radialColouring) return radial;
+    if (row.flag == &RunOptions::squareColouring) return square;
+    if (row.flag == &RunOptions::cacColouring) return cac;
+    return row.flag == &RunOptions::metal && metal;
+  }
+  const std::string& reasonFor(const WordRow& row) const {
+    return row.flag == &RunOptions::metal ? metalReason : reason;
+  }
 };
 
 // The rules that pick a patch's map entry, in the words of the warnings. The
@@ -89,10 +106,14 @@ void warnIdle(Run& run, bool idle, const std::string& word, const std::string& r
 void noteIdleColouring(Run& run, ColourRoad road) {
   const RunOptions& o = run.options;
   const IdleWords idle = idleWordsOn(o, road);
-  warnIdle(run, idle.radial, o.radialWord, idle.reason);
-  warnIdle(run, idle.square, o.squareWord, idle.reason);
-  warnIdle(run, idle.cac, o.cacWord, idle.reason);
-  warnIdle(run, idle.metal, o.metalWord, idle.metalReason);
+  // Each colouring once, in the order of its first row, named by the first
+  // word that set it.
+  std::vector<bool RunOptions::*> told;
+  for (const WordRow& row : wordRows()) {
+    if (row.firstWord == nullptr || std::find(told.begin(), told.end(), row.flag) != told.end()) continue;
+    told.push_back(row.flag);
+    warnIdle(run, idle.idle(row), o.*row.firstWord, idle.reasonFor(row));
+  }
 }
 
 void noteIdleMap(Run& run, ColourRoad road) {

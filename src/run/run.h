@@ -24,12 +24,15 @@ namespace morwenth {
 // The viewer's file, which every road reads first.
 inline constexpr char kInfoFileName[] = "info.txt";
 
+// The road a run takes, chosen once the words are read.
+enum class Target { none, pov, vivid, gltf };
+
 // The choices taken from the command-line words. Filled once, then only read.
 struct RunOptions {
   std::string commandText;  // normalised command line, as the words were read from it
   std::string mapFileName;  // the last word holding ".map"
-  bool povTarget = false;   // the targets, chosen by the words: read by the dispatch alone
-  bool vividTarget = false; // the word "vivid", wherever it stands
+  Target target = Target::none;  // set once every word is read: read by the dispatch alone
+  std::string clashingWord;      // a word naming another target beside "gltf" ("2", "vivid")
   bool radialColouring = false;
   bool squareColouring = false;
   bool cacColouring = false;
@@ -40,7 +43,6 @@ struct RunOptions {
   std::string radialWord, squareWord, cacWord, metalWord;
   bool mesh = false;        // POV-Ray: the data file's triangles as a mesh
   bool smooth = false;      // surface roads: shared corners take the mean of their normals
-  bool gltf = false;        // the glTF target
   bool instances = false;   // glTF: each colour's branches as one cylinder drawn at every branch
   bool compress = false;    // glTF: quantized and meshopt-compressed, both extensions required
   int blobDetail = 0;       // glTF blobs: cells per smallest component radius (0: the default)

@@ -43,7 +43,8 @@ TEST(CommandLine, EveryWordIsReadInAnyOrder) {
       {"", WordsResult::allRead, "", false, false, false, false, false},
       {"-crc x.map vivid", WordsResult::allRead, "x.map", false, true, true, false, false},
       {"vivid -crc x.map", WordsResult::allRead, "x.map", false, true, true, false, false},
-      {"vivid-crc x.map", WordsResult::allRead, "x.map", false, false, true, false, false},
+      // "vivid" is looked for inside any word once a map is named.
+      {"vivid-crc x.map", WordsResult::allRead, "x.map", false, true, true, false, false},
       {"vivid-crcr", WordsResult::allRead, "", false, false, true, false, false},
       {"pov-csc", WordsResult::allRead, "", true, false, false, true, false},
       {"pov-crc", WordsResult::allRead, "", true, false, true, false, false},
@@ -66,8 +67,8 @@ TEST(CommandLine, EveryWordIsReadInAnyOrder) {
     RunOptions options;
     EXPECT_EQ(parseCommandLine(options, c.line), c.result) << c.line;
     EXPECT_EQ(options.mapFileName, c.map) << c.line;
-    EXPECT_EQ(options.povTarget, c.pov) << c.line;
-    EXPECT_EQ(options.vividTarget, c.vivid) << c.line;
+    EXPECT_EQ(options.target == Target::pov, c.pov) << c.line;
+    EXPECT_EQ(options.target == Target::vivid, c.vivid) << c.line;
     EXPECT_EQ(options.radialColouring, c.radial) << c.line;
     EXPECT_EQ(options.squareColouring, c.square) << c.line;
     EXPECT_EQ(options.cacColouring, c.cac) << c.line;
@@ -98,7 +99,7 @@ TEST(CommandLine, DetailTakesTheCountAfterIt) {
     if (c.result == WordsResult::allRead) {
       EXPECT_EQ(options.blobDetail, c.detail) << c.line;
     }
-    EXPECT_EQ(options.povTarget, c.pov) << c.line;
+    EXPECT_EQ(options.target == Target::pov, c.pov) << c.line;
   }
   EXPECT_EQ(optionWords("-detail 2 gltf 2 "), (std::vector<std::string>{"-detail", "gltf", "2"}));
 }
@@ -163,7 +164,7 @@ TEST(CommandLine, MetalAndReversedColoursAreTextsInAnyWord) {
   RunOptions options;
   parseCommandLine(options, "Metal  2");
   EXPECT_EQ(options.commandText, "metal 2 ");
-  EXPECT_TRUE(options.povTarget);
+  EXPECT_EQ(options.target, Target::pov);
 }
 
 TEST(CommandLine, KnownWordTextsAreWordsOfTheirOwn) {
