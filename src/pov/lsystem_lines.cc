@@ -1,7 +1,5 @@
 #include "pov/lsystem_lines.h"
 
-#include "lsystem/cylinder_line.h"
-#include "lsystem/triangle_line.h"
 #include "text/number_text.h"
 
 namespace morwenth {
@@ -30,11 +28,17 @@ void putBoundingBox(TextWriter& out, float radius, float length) {
   out.line(">}}}");
 }
 
+struct PovPiece final : TextObjectPiece {
+  void leaf(const LineContext& context, const LeafValues& leaf) override { putPovLeaf(context, leaf, out); }
+  void branch(const LineContext& context, const CylinderValues& branch, const Point3&) override {
+    putPovBranch(context, branch, out);
+  }
+};
+
 }  // namespace
 
-void translateCylinderToPov(LineContext& context, std::string_view line, TextWriter& out) {
+void putPovBranch(const LineContext& context, const CylinderValues& c, TextWriter& out) {
   const RunOptions& options = context.options;
-  const CylinderValues c = readBranchLine(context, line);
   out.put(" cylinder {<0, 0, 0> , < 0, ");
   out.putPrint(c.length);
   out.put(", 0 > , ");
@@ -62,8 +66,7 @@ void translateCylinderToPov(LineContext& context, std::string_view line, TextWri
   out.line(">}");
 }
 
-void translateTriangleToPov(LineContext& context, std::string_view line, TextWriter& out) {
-  const LeafValues t = readLeafLine(context, line);
+void putPovLeaf(const LineContext& context, const LeafValues& t, TextWriter& out) {
   out.put("triangle { ");
   for (int k = 0; k < 3; ++k) {
     const Point3& corner = t.corner[k];
@@ -83,6 +86,12 @@ void translateTriangleToPov(LineContext& context, std::string_view line, TextWri
     out.put("}");
   }
   out.line(" finish { ambient 0.3 diffuse 0.7 phong 1}}");
+}
+
+std::unique_ptr<ObjectPiece> PovObjectText::piece() { return std::make_unique<PovPiece>(); }
+
+void PovObjectText::join(ObjectPiece& piece, std::string_view carriedName) {
+  static_cast<const TextObjectPiece&>(piece).joinTo(out, carriedName);
 }
 
 }  // namespace morwenth

@@ -5,6 +5,7 @@
 
 #include "lsystem/generator_colours.h"
 #include "lsystem/generator_file.h"
+#include "lsystem/object_pass.h"
 #include "pov/camera_lights.h"
 #include "pov/include_line.h"
 #include "pov/language_version.h"
@@ -128,7 +129,8 @@ TextWriter beginLsystemUnion(Run& run) {
 }
 
 ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
-  ObjectLines tally = translateGeneratorLines(context, kPovLineTranslations, source, out, workers);
+  PovObjectText sink(out);
+  ObjectLines tally = passObjects({ObjectForm::includeFile, workers}, context, source, sink);
   source.close();
   out.line("}");
   out.emptyLine();

@@ -28,8 +28,8 @@ void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, Lsyste
 // union. The caller writes the body and commits.
 TextWriter beginLsystemUnion(Run& run);
 
-// The body from output.inc, translated line by line, and the end of the
-// union. A line may name both a leaf and a branch; it is then translated as
+// The body from output.inc, its objects as POV-Ray text, and the end of the
+// union. A line may name both a leaf and a branch; it is then written as
 // both, the leaf first. Lines naming neither are dropped, and tallied.
 ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
 

@@ -1,8 +1,5 @@
 #include "vivid/lsystem_lines.h"
 
-#include "lsystem/cylinder_line.h"
-#include "lsystem/triangle_line.h"
-
 namespace morwenth {
 
 namespace {
@@ -30,10 +27,18 @@ void endSurface(TextWriter& out, const LineContext& context, int mapIndex, std::
   }
 }
 
+struct VividPiece final : TextObjectPiece {
+  void leaf(const LineContext& context, const LeafValues& leaf) override {
+    putVividLeaf(context, leaf, out, namePlaces);
+  }
+  void branch(const LineContext& context, const CylinderValues& branch, const Point3&) override {
+    putVividBranch(context, branch, out);
+  }
+};
+
 }  // namespace
 
-void translateCylinderToVivid(LineContext& context, std::string_view line, TextWriter& out) {
-  const CylinderValues c = readBranchLine(context, line);
+void putVividBranch(const LineContext& context, const CylinderValues& c, TextWriter& out) {
   // ViVid turns the other way round.
   putVector(out, "transform { translate 0 0 0 rotate ", negated(c.rotation1));
   putVector(out, " rotate ", negated(c.rotation2));
@@ -62,15 +67,21 @@ void translateCylinderToVivid(LineContext& context, std::string_view line, TextW
   out.line("transform_pop");
 }
 
-void translateTriangleToVivid(LineContext& context, std::string_view line, TextWriter& out) {
-  const LeafValues t = readLeafLine(context, line);
+void putVividLeaf(const LineContext& context, const LeafValues& t, TextWriter& out,
+                  std::vector<std::size_t>& namePlaces) {
   out.put("surface {");
-  if (context.nameCarriedIn) context.carriedNamePlaces.push_back(out.textSize());
+  if (context.nameCarriedIn) namePlaces.push_back(out.textSize());
   else out.put(context.surfaceName);
   endSurface(out, context, t.mapIndex, t.colourName);
   out.put("   polygon{ points 3");
   for (const Point3& corner : t.corner) putVector(out, " vertex", corner);
   out.line("}");
+}
+
+std::unique_ptr<ObjectPiece> VividObjectText::piece() { return std::make_unique<VividPiece>(); }
+
+void VividObjectText::join(ObjectPiece& piece, std::string_view carriedName) {
+  static_cast<const TextObjectPiece&>(piece).joinTo(out, carriedName);
 }
 
 }  // namespace morwenth
