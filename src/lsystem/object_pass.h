@@ -4,7 +4,7 @@
 // The one pass over a generator file of objects (output.inc, or output.pov
 // for a target that draws its objects itself): the file in pieces on the
 // workers, each line sorted and taken apart there, the values handed to a
-// target's sink. One worker is one piece at a time: the same code, and the
+// target's sink. One worker runs this same pass: the same code, and the
 // same values in the same order, whatever the count.
 
 #include <string_view>
