@@ -69,8 +69,14 @@ void takeObjectFileLine(const LineContext& context, ObjectPiece& to, std::string
 void passLines(const ObjectPass& pass, LineContext& context, ObjectPiece& to, TextReader& source,
                ObjectLines& tally) {
   auto take = [&](std::string_view line) {
-    if (pass.form == ObjectForm::includeFile) takeIncludeLine(context, to, line, source.lineNumber(), tally);
-    else takeObjectFileLine(context, to, line, source.lineNumber(), tally);
+    switch (pass.form) {
+      case ObjectForm::includeFile:
+        return takeIncludeLine(context, to, line, source.lineNumber(), tally);
+      case ObjectForm::objectFile:
+        return takeObjectFileLine(context, to, line, source.lineNumber(), tally);
+      case ObjectForm::copiedText:
+        return to.passedOver(line);
+    }
   };
   try {
     std::string line;

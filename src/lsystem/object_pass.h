@@ -1,8 +1,8 @@
 #ifndef MORWENTH_LSYSTEM_OBJECT_PASS_H_
 #define MORWENTH_LSYSTEM_OBJECT_PASS_H_
 
-// The one pass over a generator file of objects (output.inc, or output.pov
-// for a target that draws its objects itself): the file in pieces on the
+// The one pass over a generator file (output.inc; output.pov for a target
+// that draws its objects itself, or copies it): the file in pieces on the
 // workers, each line sorted and taken apart there, the values handed to a
 // target's sink. One worker runs this same pass: the same code, and the
 // same values in the same order, whatever the count.
@@ -26,6 +26,9 @@ enum class ObjectForm {
   // names a colour other than col_0 to col_15 is tallied as left out (its
   // objects kept back whole); a branch's three scale numbers are read too.
   objectFile,
+  // A file a target copies as it stands (the POV-Ray road's output.pov and
+  // colour files): no line is taken apart, each is passed over to the sink.
+  copiedText,
 };
 
 struct ObjectPass {

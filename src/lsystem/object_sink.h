@@ -28,6 +28,8 @@ struct ObjectPiece {
   virtual void leaf(const LineContext& context, const LeafValues& leaf) = 0;
   // `scale`: output.pov's three scale numbers; zero for output.inc.
   virtual void branch(const LineContext& context, const CylinderValues& branch, const Point3& scale) = 0;
+  // A line the pass hands over as it stands (ObjectForm::copiedText).
+  virtual void passedOver(std::string_view line) { static_cast<void>(line); }
 };
 
 struct ObjectSink {
@@ -50,6 +52,17 @@ struct TextObjectPiece : ObjectPiece {
   }
   // The text, the carried name put in its places, onto `to`.
   void joinTo(TextWriter& to, std::string_view carriedName) const;
+};
+
+// A target's text: pieces of `Piece` (a TextObjectPiece) joined onto `out`.
+template <class Piece>
+struct TextObjectSink final : ObjectSink {
+  explicit TextObjectSink(TextWriter& out) : out(out) {}
+  std::unique_ptr<ObjectPiece> piece() override { return std::make_unique<Piece>(); }
+  void join(ObjectPiece& piece, std::string_view carriedName) override {
+    static_cast<const Piece&>(piece).joinTo(out, carriedName);
+  }
+  TextWriter& out;
 };
 
 }  // namespace morwenth

@@ -28,13 +28,6 @@ void putBoundingBox(TextWriter& out, float radius, float length) {
   out.line(">}}}");
 }
 
-struct PovPiece final : TextObjectPiece {
-  void leaf(const LineContext& context, const LeafValues& leaf) override { putPovLeaf(context, leaf, out); }
-  void branch(const LineContext& context, const CylinderValues& branch, const Point3&) override {
-    putPovBranch(context, branch, out);
-  }
-};
-
 }  // namespace
 
 void putPovBranch(const LineContext& context, const CylinderValues& c, TextWriter& out) {
@@ -86,12 +79,6 @@ void putPovLeaf(const LineContext& context, const LeafValues& t, TextWriter& out
     out.put("}");
   }
   out.line(" finish { ambient 0.3 diffuse 0.7 phong 1}}");
-}
-
-std::unique_ptr<ObjectPiece> PovObjectText::piece() { return std::make_unique<PovPiece>(); }
-
-void PovObjectText::join(ObjectPiece& piece, std::string_view carriedName) {
-  static_cast<const TextObjectPiece&>(piece).joinTo(out, carriedName);
 }
 
 }  // namespace morwenth

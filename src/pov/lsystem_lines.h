@@ -4,7 +4,6 @@
 // The generator's branches as bounded POV-Ray cylinders and its leaves as
 // POV-Ray triangles, from the values of output.inc's lines.
 
-#include <memory>
 #include <string_view>
 
 #include "lsystem/cylinder_line.h"
@@ -18,13 +17,16 @@ namespace morwenth {
 void putPovBranch(const LineContext& context, const CylinderValues& c, TextWriter& out);
 void putPovLeaf(const LineContext& context, const LeafValues& t, TextWriter& out);
 
-// The objects as POV-Ray text, joined onto `out` in file order.
-struct PovObjectText final : ObjectSink {
-  explicit PovObjectText(TextWriter& out) : out(out) {}
-  std::unique_ptr<ObjectPiece> piece() override;
-  void join(ObjectPiece& piece, std::string_view carriedName) override;
-  TextWriter& out;
+// A piece's objects as POV-Ray text.
+struct PovObjectPiece final : TextObjectPiece {
+  void leaf(const LineContext& context, const LeafValues& leaf) override { putPovLeaf(context, leaf, out); }
+  void branch(const LineContext& context, const CylinderValues& branch, const Point3&) override {
+    putPovBranch(context, branch, out);
+  }
 };
+
+// The objects as POV-Ray text, joined onto `out` in file order.
+using PovObjectText = TextObjectSink<PovObjectPiece>;
 
 }  // namespace morwenth
 

@@ -27,15 +27,6 @@ void endSurface(TextWriter& out, const LineContext& context, int mapIndex, std::
   }
 }
 
-struct VividPiece final : TextObjectPiece {
-  void leaf(const LineContext& context, const LeafValues& leaf) override {
-    putVividLeaf(context, leaf, out, namePlaces);
-  }
-  void branch(const LineContext& context, const CylinderValues& branch, const Point3&) override {
-    putVividBranch(context, branch, out);
-  }
-};
-
 }  // namespace
 
 void putVividBranch(const LineContext& context, const CylinderValues& c, TextWriter& out) {
@@ -76,12 +67,6 @@ void putVividLeaf(const LineContext& context, const LeafValues& t, TextWriter& o
   out.put("   polygon{ points 3");
   for (const Point3& corner : t.corner) putVector(out, " vertex", corner);
   out.line("}");
-}
-
-std::unique_ptr<ObjectPiece> VividObjectText::piece() { return std::make_unique<VividPiece>(); }
-
-void VividObjectText::join(ObjectPiece& piece, std::string_view carriedName) {
-  static_cast<const TextObjectPiece&>(piece).joinTo(out, carriedName);
 }
 
 }  // namespace morwenth

@@ -6,7 +6,6 @@
 // output.inc's lines.
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +24,18 @@ void putVividBranch(const LineContext& context, const CylinderValues& c, TextWri
 void putVividLeaf(const LineContext& context, const LeafValues& t, TextWriter& out,
                   std::vector<std::size_t>& namePlaces);
 
-// The objects as ViVid text, joined onto `out` in file order.
-struct VividObjectText final : ObjectSink {
-  explicit VividObjectText(TextWriter& out) : out(out) {}
-  std::unique_ptr<ObjectPiece> piece() override;
-  void join(ObjectPiece& piece, std::string_view carriedName) override;
-  TextWriter& out;
+// A piece's objects as ViVid text.
+struct VividObjectPiece final : TextObjectPiece {
+  void leaf(const LineContext& context, const LeafValues& leaf) override {
+    putVividLeaf(context, leaf, out, namePlaces);
+  }
+  void branch(const LineContext& context, const CylinderValues& branch, const Point3&) override {
+    putVividBranch(context, branch, out);
+  }
 };
+
+// The objects as ViVid text, joined onto `out` in file order.
+using VividObjectText = TextObjectSink<VividObjectPiece>;
 
 }  // namespace morwenth
 

@@ -1,6 +1,6 @@
-// The object pass as a target sees it: the values of each branch and leaf,
-// in file order, and the tally of the lines passed over, the same for one
-// worker and for many with pieces of a line or two.
+// The object pass as a target sees it: the values of each branch and leaf
+// (or a copied file's lines), in file order, and the tally of the lines
+// passed over, the same for one worker and for many with pieces of a line.
 
 #include "lsystem/object_pass.h"
 
@@ -40,6 +40,7 @@ struct RecordingPiece final : ObjectPiece {
       << "," << t.y << "," << t.z << "> scale <" << scale.x << "," << scale.y << "," << scale.z << ">";
     seen.push_back(s.str());
   }
+  void passedOver(std::string_view line) override { seen.push_back("line " + std::string(line)); }
 };
 
 struct RecordingSink final : ObjectSink {
@@ -120,6 +121,11 @@ const struct PassCase {
       "sphere { <0, 0, 0> 1 }", kLeaf},
      {"leaf col_4   <1,2,-3>"},
      1, 3, {2, 3, 4}, ""},
+    {"a copied file's lines are handed over as they stand, none taken apart",
+     ObjectForm::copiedText,
+     {kLeaf, "", "  // a remark", "sphere { <0, 0, 0> 1 }"},
+     {std::string("line ") + kLeaf, "line ", "line   // a remark", "line sphere { <0, 0, 0> 1 }"},
+     0, 0, {}, ""},
 };
 
 TEST(ObjectPass, HandsEachObjectsValuesInFileOrderForEveryWorkerCount) {
