@@ -82,6 +82,13 @@ constexpr char kBranch[] =
     "object { l_base finish { t_base } pigment { col_2 } scale <0.5, 2, 0.25> "
     "rotate <0, 0, 30> rotate <10, 45, 0> translate <1.5, -2.5, 3> }";
 
+constexpr char kOtherColourBranch[] =
+    "object { l_base finish { t_base } pigment { col_16 } scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> "
+    "translate <0, 0, 0> }";
+constexpr char kScaleRunOnBranch[] =
+    "object { l_base finish { t_base } pigment { col_1 } scale <1, 1, 1rotate <0, 0, 0> rotate <0, 0, 0> "
+    "translate <0, 0, 0> }";
+
 const struct PassCase {
   const char* what;
   ObjectForm form;
@@ -113,12 +120,7 @@ const struct PassCase {
      2, 0, {}, ""},
     {"output.pov's lines that do not read, or name another colour, are left out whole",
      ObjectForm::objectFile,
-     {"// a remark",
-      "object { l_base finish { t_base } pigment { col_16 } scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> "
-      "translate <0, 0, 0> }",
-      "object { l_base finish { t_base } pigment { col_1 } scale <1, 1, 1rotate <0, 0, 0> rotate <0, 0, 0> "
-      "translate <0, 0, 0> }",
-      "sphere { <0, 0, 0> 1 }", kLeaf},
+     {"// a remark", kOtherColourBranch, kScaleRunOnBranch, "sphere { <0, 0, 0> 1 }", kLeaf},
      {"leaf col_4   <1,2,-3>"},
      1, 3, {2, 3, 4}, ""},
     {"a copied file's lines are handed over as they stand, none taken apart",
