@@ -114,7 +114,7 @@ ObjectLines passObjects(const ObjectPass& pass, LineContext& context, TextReader
     to.tally.clear();
     passLines(pass, to.context, *to.taker, piece, to.tally);
   };
-  pieces.join = [&context, &sink, &tally](const LinePiece&, PassedPiece& piece) {
+  pieces.join = [&context, &sink, &tally](const LinePiece&, const PassedPiece& piece) {
     sink.join(*piece.taker, context.surfaceName);
     if (!piece.context.nameCarriedIn) context.surfaceName = piece.context.surfaceName;
     tally.take(piece.tally);
