@@ -15,20 +15,11 @@ namespace {
 constexpr std::size_t kBricksPerPiece = 4;
 constexpr std::size_t kBricksPerCount = 64;
 
-// Runs of `perPiece` bricks in turn: each piece's work on a worker (or on
-// the calling thread alone), the pieces handed over in brick order.
+// Runs of `perPiece` bricks in turn: each piece's work on a worker, the
+// pieces handed over in brick order. One worker runs this same pass, so the
+// same code runs for every worker count.
 template <class Piece, class Convert, class Hand>
 void inBrickOrder(std::size_t bricks, std::size_t perPiece, const Workers& workers, Convert&& convert, Hand&& hand) {
-  if (workers.count <= 1) {
-    Piece piece;
-    for (std::size_t b = 0; b < bricks; b += perPiece) {
-      piece.first = b;
-      piece.last = std::min(bricks, b + perPiece);
-      convert(piece);
-      hand(piece);
-    }
-    return;
-  }
   const std::size_t slots = slotsFor(workers.count);
   std::vector<Piece> pieces(slots);
   std::size_t next = 0;

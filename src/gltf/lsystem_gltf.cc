@@ -19,13 +19,13 @@
 #include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
 #include "lsystem/object_lines.h"
+#include "lsystem/object_pass.h"
+#include "lsystem/object_sink.h"
 #include "lsystem/triangle_line.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
 #include "run/word_table.h"
-#include "text/line_blocks.h"
 #include "text/number_text.h"
-#include "text/piece_pass.h"
 #include "text/progress.h"
 #include "viewer/colour_map.h"
 #include "viewer/viewer_info.h"
@@ -55,27 +55,6 @@ struct Plan {
   const BranchShape& shape;  // what a branch is drawn as
 };
 
-// The three numbers of the line's scale (POV-Ray scales output.pov's
-// l_base by all three; the translations read only two).
-Point3 scaleOf(std::string_view line) {
-  const long s = findText(line, "scale");
-  const long a = findText(s, line, "<");
-  const long k1 = findText(a, line, ",");
-  const long k2 = findText(k1 + 1, line, ",");
-  const long g = findText(k2 + 1, line, ">");
-  if (s == 0 || a == 0 || k1 == 0 || k2 == 0 || g == 0) fault("a scale without its three numbers");
-  // A number run into the next word ("0rotate <0, 0, 46") would give a flat
-  // ellipsoid: such a line does not read.
-  std::string remark;
-  Point3 scale;
-  std::size_t k = 0;
-  for (const auto& [from, to] : {std::pair{a + 1, k1 - 1}, std::pair{k1 + 1, k2 - 1}, std::pair{k2 + 1, g - 1}}) {
-    if (to >= from) scale[k++] = cutTo4(numberBetween(line, from, to, remark));
-    if (to < from || !remark.empty()) fault("a scale number run into other text");
-  }
-  return scale;
-}
-
 // What a pass makes of lines: counts by colour, and (when writing) the
 // vertex lists or instances by colour.
 struct Part {
@@ -84,8 +63,6 @@ struct Part {
   std::vector<InstanceBlock> instanceLists;
   std::uint64_t flatLeaves = 0;           // leaves without area, left out
   std::uint64_t flatBranches = 0;         // branches with nothing to draw, left out
-  ObjectLines tally;                      // line numbers counted from the part's first line
-  std::size_t bytes = 0;                  // gathered since the last drain
   bool writing = false;
   void clear() {
     branches.fill(0);
@@ -95,8 +72,6 @@ struct Part {
     for (auto& b : instanceLists) b.clear();
     flatLeaves = 0;
     flatBranches = 0;
-    tally.clear();
-    bytes = 0;
   }
 };
 
@@ -134,7 +109,6 @@ void takeLeaf(const Plan& plan, const LeafValues& leaf, Part& to) {
   if (!to.writing) return;
   VertexBlock& list = to.leafLists[static_cast<std::size_t>(key)];
   for (const Vec3d& p : {a, b, c}) list.put(asFloats(p), normal);
-  to.bytes += 3 * kVertexBytes;
 }
 
 void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& scale, Part& to) {
@@ -148,91 +122,8 @@ void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& sc
   ++to.branches[key];
   if (!to.writing) return;
   const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
-  if (plan.instances) {
-    to.instanceLists[key].put(instanceOf(place));
-    to.bytes += kInstanceBytes;
-  } else {
-    putPlacedShape(plan.shape, to.branchLists[key], place);
-    to.bytes += plan.shape.vertices * kVertexBytes;
-  }
-}
-
-// One line as the tracers' roads take it: a leaf, a branch, or both (the
-// leaf first). In output.pov a line that is neither, or that does not read,
-// is noted and left out; in output.inc the first such fault ends the run,
-// and other lines are dropped and noted.
-void takeLine(const Plan& plan, std::string_view line, long lineNumber, Part& to) {
-  const bool leaf = line.find("triangle") != std::string_view::npos;
-  const bool branch = line.find("l_base") != std::string_view::npos;
-  if (plan.source == Source::includeFile) {
-    to.tally.note(leaf || branch, line, lineNumber);
-    std::string remark;
-    if (leaf) {
-      LeafValues values = leafValues(plan.context, line);
-      remark = std::move(values.remark);
-      takeLeaf(plan, values, to);
-    }
-    // Counting takes the whole line apart too: whether a branch is drawn
-    // hangs on its place.
-    if (branch) {
-      CylinderValues values = cylinderValues(plan.context, line);
-      if (remark.empty()) remark = std::move(values.remark);
-      takeBranch(plan, values, {}, to);
-    }
-    to.tally.noteNumbers(lineNumber, remark);
-    return;
-  }
-  if (isGeneratorRemark(line)) return;
-  std::optional<LeafValues> leafLine;
-  std::optional<CylinderValues> branchLine;
-  Point3 scale;
-  try {
-    if (!leaf && !branch) fault("neither a branch nor a leaf");
-    // Taken apart whole before anything is kept, so a line counts once.
-    if (leaf) keyOf(plan, leafLine.emplace(leafValues(plan.context, line)).colourName, -1);
-    if (branch) {
-      keyOf(plan, branchLine.emplace(cylinderValues(plan.context, line)).colourName, -1);
-      scale = scaleOf(line);
-    }
-  } catch (const Fault&) {
-    to.tally.note(false, line, lineNumber);
-    return;
-  }
-  to.tally.note(true, line, lineNumber);
-  std::string remark = leafLine ? std::move(leafLine->remark) : std::string();
-  if (branchLine && remark.empty()) remark = std::move(branchLine->remark);
-  to.tally.noteNumbers(lineNumber, remark);
-  if (leafLine) takeLeaf(plan, *leafLine, to);
-  if (branchLine) takeBranch(plan, *branchLine, scale, to);
-}
-
-template <class Drain>
-void takeLines(const Plan& plan, TextReader& source, Part& to, Drain&& drain) {
-  constexpr std::size_t kDrainBytes = 1 << 20;
-  try {
-    std::string line;
-    while (!source.atEnd()) {
-      source.readLine(line);
-      if (to.writing) {
-        takeLine(plan, line, source.lineNumber(), to);
-      } else {
-        // The writing pass meets every fault again, and the first in file
-        // order must end the run: counting passes them by.
-        try {
-          takeLine(plan, line, source.lineNumber(), to);
-        } catch (const Fault&) {
-        }
-      }
-      if (to.bytes >= kDrainBytes) {
-        drain(to);
-        to.bytes = 0;
-      }
-    }
-  } catch (const Fault& f) {
-    rethrowPlaced(f, source.name(), source.lineNumber());
-  }
-  to.tally.lines = source.lineNumber();
-  drain(to);
+  if (plan.instances) to.instanceLists[key].put(instanceOf(place));
+  else putPlacedShape(plan.shape, to.branchLists[key], place);
 }
 
 // Where each colour's objects go in the file.
@@ -271,12 +162,35 @@ struct Totals {
     }
     flatLeaves += part.flatLeaves;
     flatBranches += part.flatBranches;
-    tally.take(part.tally);
   }
 };
 
-struct Piece {
+// The objects of one piece as the glTF file takes them.
+struct GltfPiece final : ObjectPiece {
+  GltfPiece(const Plan& plan, bool writing) : plan(plan), part(makePart(writing, plan.instances)) {}
+  void clear() override { part.clear(); }
+  void leaf(const LineContext&, const LeafValues& leaf) override { takeLeaf(plan, leaf, part); }
+  void branch(const LineContext&, const CylinderValues& branch, const Point3& scale) override {
+    takeBranch(plan, branch, scale, part);
+  }
+  const Plan& plan;
   Part part;
+};
+
+// The pieces joined: their lists put in the file (when writing), their
+// counts added up.
+struct GltfObjects final : ObjectSink {
+  GltfObjects(const Plan& plan, GlbWriter* glb, Layout& layout) : plan(plan), glb(glb), layout(layout) {}
+  std::unique_ptr<ObjectPiece> piece() override { return std::make_unique<GltfPiece>(plan, glb != nullptr); }
+  void join(ObjectPiece& piece, std::string_view) override {
+    Part& part = static_cast<GltfPiece&>(piece).part;
+    if (glb != nullptr) drainPart(*glb, plan.shape, layout, part);
+    totals.take(part);
+  }
+  const Plan& plan;
+  GlbWriter* glb;
+  Layout& layout;
+  Totals totals;
 };
 
 // One pass over the generator's file from its start: counting, or (with
@@ -286,36 +200,18 @@ Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWri
   TextReader source = openInput(run, fileName);
   PassProgress progress(run.console, source);
   const bool writing = glb != nullptr;
-  Totals totals;
-  auto drain = [&](Part& part) {
-    if (writing) drainPart(*glb, plan.shape, layout, part);
-  };
-  if (run.workers.count <= 1) {
-    Part part = makePart(writing, plan.instances);
-    takeLines(plan, source, part, drain);
-    totals.take(part);
-    return totals;
-  }
-  const bool geometry = writing && !plan.instances;
-  LineBlocks blocks(source, geometry ? std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare)
-                                     : run.workers.pieceBytes);
-  PiecePass<Piece> pass;
-  pass.fileName = source.name();
-  pass.make = [&] {
-    auto piece = std::make_unique<Piece>();
-    piece->part = makePart(writing, plan.instances);
-    return piece;
-  };
-  pass.convert = [&plan](TextReader& piece, Piece& to) {
-    to.part.clear();
-    takeLines(plan, piece, to.part, [](Part&) {});
-  };
-  pass.join = [&](const LinePiece&, Piece& piece) {
-    drain(piece.part);
-    totals.take(piece.part);
-  };
-  runPiecePass(run.workers, blocks, pass);
-  return totals;
+  ObjectPass pass;
+  pass.form = plan.source == Source::includeFile ? ObjectForm::includeFile : ObjectForm::objectFile;
+  pass.workers = run.workers;
+  if (writing && !plan.instances) pass.workers.pieceBytes = std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare);
+  // The writing pass meets every fault again, and the first in file order
+  // must end the run: counting passes them by.
+  pass.faultsPassedBy = !writing;
+  GltfObjects sink(plan, glb, layout);
+  LineContext context{plan.context.options, plan.context.extentMin, plan.context.extentMax, plan.context.mapTexts};
+  const ObjectLines tally = passObjects(pass, context, source, sink);
+  sink.totals.tally = tally;
+  return sink.totals;
 }
 
 std::string keyName(int key) {

@@ -20,22 +20,4 @@ std::string mapColourName(int index) { return "Colour_" + std::to_string(index);
 
 const DisplayColour& generatorColour(int index) { return generatorTable()[static_cast<std::size_t>(index)]; }
 
-std::optional<int> generatorColourNumber(std::string_view colourName) {
-  constexpr std::string_view kPrefix = "col_";
-  if (!colourName.starts_with(kPrefix)) return std::nullopt;
-  std::size_t i = kPrefix.size();
-  int number = 0;
-  int digits = 0;
-  while (i < colourName.size() && colourName[i] >= '0' && colourName[i] <= '9' && digits < 3) {
-    number = number * 10 + (colourName[i] - '0');
-    ++i;
-    ++digits;
-  }
-  for (; i < colourName.size(); ++i) {
-    if (colourName[i] != ' ') return std::nullopt;
-  }
-  if (digits == 0 || number >= kGeneratorColours) return std::nullopt;
-  return number;
-}
-
 }  // namespace morwenth

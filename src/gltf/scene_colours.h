@@ -6,7 +6,6 @@
 // declares them, the plain surface's Plum, the names of the textures.
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +27,6 @@ std::string mapColourName(int index);
 
 // col_0 to col_15.
 const DisplayColour& generatorColour(int index);
-
-// The number of a generator colour text ("col_3" and blanks, as the line
-// holds it up to its "}"); nothing when it names none of col_0 to col_15.
-std::optional<int> generatorColourNumber(std::string_view colourName);
 
 }  // namespace morwenth
 

@@ -8,6 +8,7 @@
 // ever and the glTF road takes the very same numbers.
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,10 @@ std::span<const ColourComponent> generatorColourComponents(int index);
 
 // The colour as numbers, red, green and blue from 0 to 1 (display values).
 std::array<float, 3> generatorColourValues(int index);
+
+// The number of a generator colour text ("col_3" and blanks, as the line
+// holds it up to its "}"); nothing when it names none of col_0 to col_15.
+std::optional<int> generatorColourNumber(std::string_view colourName);
 
 }  // namespace morwenth
 

@@ -1,27 +1,16 @@
 #ifndef MORWENTH_LSYSTEM_GENERATOR_FILE_H_
 #define MORWENTH_LSYSTEM_GENERATOR_FILE_H_
 
-// The generator's one-object-a-line file (output.inc) translated line by
-// line by the translations a target gives: on the calling thread, or cut into pieces that
-// the run's workers translate side by side, with the same bytes.
+// Which of the generator's files holds its objects, and every file it may
+// leave.
 
 #include <vector>
 
-#include "lsystem/line_context.h"
-#include "lsystem/object_lines.h"
 #include "run/output_names.h"
 #include "run/run.h"
 #include "text/text_file.h"
-#include "text/worker_pool.h"
 
 namespace morwenth {
-
-// Every line of `source`, from where it stands to its end, into `out`: a
-// line holding "triangle" as a leaf, one holding "l_base" as a branch, one
-// holding both as both (the leaf first); other lines are dropped, and
-// tallied. The surface name in `context` is left as the last line left it.
-ObjectLines translateGeneratorLines(LineContext& context, const LineTranslations& translations, TextReader& source,
-                                    TextWriter& out, const Workers& workers);
 
 // The form in which the generator's objects were found.
 enum class LsystemInputKind {

@@ -6,13 +6,10 @@
 // target writes them, and the one value that lives from line to line. Every
 // road that reads the generator's lines hands them over with one of these.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "run/run.h"
-#include "text/text_file.h"
 #include "viewer/colour_map.h"
 #include "viewer/viewer_info.h"
 
@@ -23,12 +20,10 @@ struct LineContext {           // what a translation reads besides its line
   Point3 extentMin, extentMax; // the extent of the view the colour index measures against
   const MapTexts* mapTexts = nullptr;  // the target's texts of the map; null: no map read
   std::string surfaceName = {};  // carried from one triangle line to the next; starts empty
-  // A worker converting one piece of the file cannot know the name carried
-  // into it: until a line of the piece names one, the places in the output
-  // where that name belongs are kept, to be filled in when the piece is
-  // joined to those before it.
+  // A worker reading one piece of the file cannot know the name carried
+  // into it: true until a line of the piece names one (the target keeps
+  // where that name belongs, to be filled in when the piece is joined).
   bool nameCarriedIn = false;
-  std::vector<std::size_t> carriedNamePlaces = {};
   // The remark on the first number field of the line under way that holds
   // no number ("\"nan\" is not a number; read as 0"); the pass over the
   // lines notes it against the line and clears it.
@@ -47,16 +42,6 @@ int limitColourIndex(const RunOptions& options, float i, float j);
 // The map text an index picks. A POV-Ray run may colour radially without
 // naming a map; its entries are then empty.
 std::string_view mapColourText(const LineContext& context, int index);
-
-// How a target writes one generator line of a kind, with the line taken
-// apart first; drivers and tests take any of them alike.
-using LineTranslation = void (*)(LineContext& context, std::string_view line, TextWriter& out);
-
-// A target's translations: a leaf ("triangle") and a branch ("l_base").
-struct LineTranslations {
-  LineTranslation leaf;
-  LineTranslation branch;
-};
 
 // The number value of the characters from column `from` to column `to` of
 // `line`, stored as a single, the remark on them in `remark` when they hold

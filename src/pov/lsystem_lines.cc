@@ -1,7 +1,5 @@
 #include "pov/lsystem_lines.h"
 
-#include "lsystem/cylinder_line.h"
-#include "lsystem/triangle_line.h"
 #include "text/number_text.h"
 
 namespace morwenth {
@@ -32,9 +30,8 @@ void putBoundingBox(TextWriter& out, float radius, float length) {
 
 }  // namespace
 
-void translateCylinderToPov(LineContext& context, std::string_view line, TextWriter& out) {
+void putPovBranch(const LineContext& context, const CylinderValues& c, TextWriter& out) {
   const RunOptions& options = context.options;
-  const CylinderValues c = readBranchLine(context, line);
   out.put(" cylinder {<0, 0, 0> , < 0, ");
   out.putPrint(c.length);
   out.put(", 0 > , ");
@@ -62,8 +59,7 @@ void translateCylinderToPov(LineContext& context, std::string_view line, TextWri
   out.line(">}");
 }
 
-void translateTriangleToPov(LineContext& context, std::string_view line, TextWriter& out) {
-  const LeafValues t = readLeafLine(context, line);
+void putPovLeaf(const LineContext& context, const LeafValues& t, TextWriter& out) {
   out.put("triangle { ");
   for (int k = 0; k < 3; ++k) {
     const Point3& corner = t.corner[k];

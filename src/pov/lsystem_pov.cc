@@ -38,7 +38,7 @@ void showStartMessages(Run& run, std::string_view foundLine, const ViewerInfo& i
 void writeWatchedBlob(Run& run, int colour, TextReader& source, TextWriter& out) {
   run.setReading(source.name());
   PassProgress progress(run.console, source);
-  writeColourBlob(colour, source, out);
+  writeColourBlob(run, colour, source, out);
 }
 
 void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& source) {
@@ -95,7 +95,7 @@ void convertObjectFile(Run& run, const LsystemInput& input, TextReader& source) 
   {
     run.setReading(source.name());
     PassProgress progress(con, source);
-    writeObjectFileUnion(source, out);
+    writeObjectFileUnion(run, source, out);
   }
   out.commit();
   con.holdLine("Done!");

@@ -5,6 +5,8 @@
 
 #include "lsystem/generator_colours.h"
 #include "lsystem/generator_file.h"
+#include "lsystem/object_pass.h"
+#include "lsystem/object_sink.h"
 #include "pov/camera_lights.h"
 #include "pov/include_line.h"
 #include "pov/language_version.h"
@@ -54,15 +56,23 @@ void putColourDeclarations(TextWriter& out, int count, bool pov37) {
   }
 }
 
-// Every line of the source, unchanged behind the indent; then the source is
-// closed.
-void copyIndented(TextReader& source, TextWriter& out) {
-  std::string line;
-  while (!source.atEnd()) {
-    source.readLine(line);
+// A piece of a copied file: its lines behind the indent.
+struct CopiedPiece final : TextObjectPiece {
+  // A copied file's lines are not taken apart.
+  void leaf(const LineContext&, const LeafValues&) override {}
+  void branch(const LineContext&, const CylinderValues&, const Point3&) override {}
+  void passedOver(std::string_view line) override {
     out.put(kCopyIndent);
     out.line(line);
   }
+};
+
+// Every line of the source, unchanged behind the indent; then the source is
+// closed.
+void copyIndented(const RunOptions& options, const Workers& workers, TextReader& source, TextWriter& out) {
+  LineContext context{options, {}, {}};
+  TextObjectSink<CopiedPiece> sink(out);
+  passObjects({ObjectForm::copiedText, workers}, context, source, sink);
   source.close();
 }
 
@@ -128,14 +138,15 @@ TextWriter beginLsystemUnion(Run& run) {
 }
 
 ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers) {
-  ObjectLines tally = translateGeneratorLines(context, kPovLineTranslations, source, out, workers);
+  PovObjectText sink(out);
+  ObjectLines tally = passObjects({ObjectForm::includeFile, workers}, context, source, sink);
   source.close();
   out.line("}");
   out.emptyLine();
   return tally;
 }
 
-void writeColourBlob(int colour, TextReader& source, TextWriter& out) {
+void writeColourBlob(const Run& run, int colour, TextReader& source, TextWriter& out) {
   const bool last = colour == kBlobColours - 1;
   if (source.atEnd()) {
     source.close();
@@ -149,7 +160,7 @@ void writeColourBlob(int colour, TextReader& source, TextWriter& out) {
   out.put("// ___");
   out.put(colourFileName(colour));
   out.line("___");
-  copyIndented(source, out);
+  copyIndented(run.options, run.workers, source, out);
   out.line("                sturm");
   out.line("        }");
   out.line("        finish { ambient 0.3 diffuse 0.7 phong 1 }");
@@ -169,11 +180,11 @@ void writeColourBlob(int colour, TextReader& source, TextWriter& out) {
 
 void closeUnionWithoutLastColour(TextWriter& out) { out.line("}"); }
 
-void writeObjectFileUnion(TextReader& source, TextWriter& out) {
+void writeObjectFileUnion(const Run& run, TextReader& source, TextWriter& out) {
   out.emptyLine();
   out.line("// ___output.pov___");
   out.emptyLine();
-  copyIndented(source, out);
+  copyIndented(run.options, run.workers, source, out);
   out.line("}");
 }
 

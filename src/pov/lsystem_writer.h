@@ -28,8 +28,8 @@ void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, Lsyste
 // union. The caller writes the body and commits.
 TextWriter beginLsystemUnion(Run& run);
 
-// The body from output.inc, translated line by line, and the end of the
-// union. A line may name both a leaf and a branch; it is then translated as
+// The body from output.inc, its objects as POV-Ray text, and the end of the
+// union. A line may name both a leaf and a branch; it is then written as
 // both, the leaf first. Lines naming neither are dropped, and tallied.
 ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, TextWriter& out, const Workers& workers);
 
@@ -37,7 +37,7 @@ ObjectLines writeSingleIncludeUnion(LineContext& context, TextReader& source, Te
 // is closed afterwards; the block of colour 7 also closes the union. A file
 // without a single line gets no block, since a blob without components does
 // not parse; colour 7 then still closes the union.
-void writeColourBlob(int colour, TextReader& source, TextWriter& out);
+void writeColourBlob(const Run& run, int colour, TextReader& source, TextWriter& out);
 
 // Closes the union when output7.inc, whose block would have closed it, is
 // missing: the include file must still parse.
@@ -45,7 +45,7 @@ void closeUnionWithoutLastColour(TextWriter& out);
 
 // The body from output.pov, each line copied behind a fixed indent, and the
 // end of the union. Closes the source.
-void writeObjectFileUnion(TextReader& source, TextWriter& out);
+void writeObjectFileUnion(const Run& run, TextReader& source, TextWriter& out);
 
 }  // namespace morwenth
 

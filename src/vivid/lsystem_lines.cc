@@ -1,8 +1,5 @@
 #include "vivid/lsystem_lines.h"
 
-#include "lsystem/cylinder_line.h"
-#include "lsystem/triangle_line.h"
-
 namespace morwenth {
 
 namespace {
@@ -32,8 +29,7 @@ void endSurface(TextWriter& out, const LineContext& context, int mapIndex, std::
 
 }  // namespace
 
-void translateCylinderToVivid(LineContext& context, std::string_view line, TextWriter& out) {
-  const CylinderValues c = readBranchLine(context, line);
+void putVividBranch(const LineContext& context, const CylinderValues& c, TextWriter& out) {
   // ViVid turns the other way round.
   putVector(out, "transform { translate 0 0 0 rotate ", negated(c.rotation1));
   putVector(out, " rotate ", negated(c.rotation2));
@@ -62,10 +58,10 @@ void translateCylinderToVivid(LineContext& context, std::string_view line, TextW
   out.line("transform_pop");
 }
 
-void translateTriangleToVivid(LineContext& context, std::string_view line, TextWriter& out) {
-  const LeafValues t = readLeafLine(context, line);
+void putVividLeaf(const LineContext& context, const LeafValues& t, TextWriter& out,
+                  std::vector<std::size_t>& namePlaces) {
   out.put("surface {");
-  if (context.nameCarriedIn) context.carriedNamePlaces.push_back(out.textSize());
+  if (context.nameCarriedIn) namePlaces.push_back(out.textSize());
   else out.put(context.surfaceName);
   endSurface(out, context, t.mapIndex, t.colourName);
   out.put("   polygon{ points 3");

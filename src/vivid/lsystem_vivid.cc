@@ -7,6 +7,7 @@
 #include "blob/blob_component.h"
 #include "lsystem/generator_file.h"
 #include "lsystem/line_context.h"
+#include "lsystem/object_pass.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
 #include "run/output_names.h"
@@ -52,7 +53,8 @@ void writeObjects(Run& run, const VividView& view, const MapTexts* diffuseTexts)
   ObjectLines tally;
   {
     PassProgress progress(run.console, in);
-    tally = translateGeneratorLines(context, kVividLineTranslations, in, out, run.workers);
+    VividObjectText sink(out);
+    tally = passObjects({ObjectForm::includeFile, run.workers}, context, in, sink);
   }
   settleObjectLines(run, kGeneratorFile, tally, "left out of " + view.objectFileName);
   out.commit();

@@ -13,9 +13,12 @@
 #include "fuzz/fuzz_run.h"
 #include "fuzz/fuzz_target.h"
 #include "lsystem/line_context.h"
+#include "support/line_writers.h"
 #include "viewer/colour_map.h"
 
 namespace morwenth::fuzz {
+
+using testkit::LineTranslation;
 
 inline const MapTexts& sampleMap(bool pov) {
   static const auto make = [](bool forPov) {

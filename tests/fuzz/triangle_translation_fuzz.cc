@@ -2,10 +2,9 @@
 // surface name carries from line to line.
 
 #include "fuzz/line_translation.h"
-#include "pov/lsystem_lines.h"
-#include "vivid/lsystem_lines.h"
+#include "support/line_writers.h"
 
 MORWENTH_FUZZ_TARGET(triangle_translation) {
-  return morwenth::fuzz::translateLines(data, size, morwenth::translateTriangleToVivid,
-                                        morwenth::translateTriangleToPov);
+  return morwenth::fuzz::translateLines(data, size, morwenth::testkit::translateTriangleToVivid,
+                                        morwenth::testkit::translateTriangleToPov);
 }

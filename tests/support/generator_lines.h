@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "lsystem/line_context.h"
-#include "pov/lsystem_lines.h"
+#include "support/line_writers.h"
 #include "text/text_file.h"
 #include "viewer/colour_map.h"
-#include "vivid/lsystem_lines.h"
 
 namespace morwenth::testkit {
 
