@@ -178,7 +178,7 @@ bool loadConfiguration(Run& run) {
     PendingOutputs alone;
     TextWriter config(run.dir, kConfigName, run.temporaries, &alone);
     config.line(run.heightFieldDir);
-    config.commit();
+    config.complete();
     alone.publish(run.warnings);
   } catch (const Fault&) {
     con.errorLine("Can not write morwenth.cfg, exiting.");

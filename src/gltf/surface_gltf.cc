@@ -210,7 +210,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
   SurfaceTotals close(Run& run) override {
     run.setStep("writing " + fileName_);
     glb_->finish();
-    file_->commit();
+    file_->complete();
     return {"Total triangles :", triangles_, degenerate_};
   }
 

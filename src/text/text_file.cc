@@ -224,7 +224,7 @@ std::size_t TextReader::readBytes(char* to, std::size_t room) {
   return n;
 }
 
-TextWriter::TextWriter() : flushAt_(SIZE_MAX), committed_(true) {}
+TextWriter::TextWriter() : flushAt_(SIZE_MAX), completed_(true) {}
 
 TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
                        PendingOutputs* pending)
@@ -238,16 +238,16 @@ TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, 
 TextWriter::TextWriter(TextWriter&& other) noexcept
     : flushAt_(other.flushAt_),
       fd_(std::exchange(other.fd_, -1)),
-      committed_(other.committed_),
+      completed_(other.completed_),
       pending_(other.pending_),
       name_(std::move(other.name_)),
       file_(std::exchange(other.file_, PendingFile{})),
       buffer_(std::move(other.buffer_)) {
-  other.committed_ = true;  // the moved-from writer owns nothing to remove
+  other.completed_ = true;  // the moved-from writer owns nothing to remove
 }
 
 TextWriter::~TextWriter() {
-  if (!committed_) discard();
+  if (!completed_) discard();
 }
 
 void TextWriter::putPrint(float x) {
@@ -308,14 +308,14 @@ void TextWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
   }
 }
 
-void TextWriter::commit() {
-  if (committed_) return;
+void TextWriter::complete() {
+  if (completed_) return;
   flush();
   PendingOutputs alone;
   PendingOutputs& to = pending_ != nullptr ? *pending_ : alone;
   // From here the list owns the file.
   fd_ = -1;
-  committed_ = true;
+  completed_ = true;
   to.add(std::exchange(file_, PendingFile{}));
   // A file placed on its own has no run to name what the repair leaves
   // alone; a run places its lone file through a list of its own.
@@ -326,7 +326,7 @@ void TextWriter::commit() {
 void TextWriter::discard() noexcept {
   discardPendingFile(file_);
   fd_ = -1;
-  committed_ = true;
+  completed_ = true;
 }
 
 }  // namespace morwenth

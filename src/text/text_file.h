@@ -124,7 +124,7 @@ class TextReader {
 
 // Writes a file line by line, each line ended by CR LF, through one large
 // buffer. The text goes to a file without a name (or, where the file system
-// refuses those, a temporary name) in the same directory. commit() completes
+// refuses those, a temporary name) in the same directory. complete() completes
 // it and hands it to the run's pending outputs, which name it together with
 // the others once the run has made them all; without a pending list it is
 // put in place at once. A writer destroyed before that (a fault unwinding)
@@ -178,8 +178,8 @@ class TextWriter {
 
   // Writes everything out and hands the complete file on (or puts it in
   // place). Faults on any write error (a full disk, a file-size limit).
-  void commit();
-  bool committed() const { return committed_; }
+  void complete();
+  bool completed() const { return completed_; }
   const std::string& name() const { return name_; }
 
  private:
@@ -189,7 +189,7 @@ class TextWriter {
   void discard() noexcept;
   std::size_t flushAt_ = kFlushSize;  // never, for a writer in memory
   int fd_ = -1;
-  bool committed_ = false;
+  bool completed_ = false;
   PendingOutputs* pending_ = nullptr;
   std::string name_;
   PendingFile file_;                // the file being written (fd_ is its descriptor)

@@ -32,7 +32,7 @@ GlbFile written(const ScratchDir& dir, void (*fill)(GlbWriter&)) {
     TextWriter file(dir.path(), "t.glb");
     GlbWriter glb(file, "test", dir.path());
     fill(glb);
-    file.commit();
+    file.complete();
   }
   return testkit::readGlb(dir.read("t.glb"));
 }
@@ -164,7 +164,7 @@ TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
         at += n;
       }
       glb.finish();
-      file.commit();
+      file.complete();
     }
     const std::string bytes = dir.read("t.glb");
     if (first.empty()) {
@@ -379,7 +379,7 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
       TextWriter file(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
       fill(glb, compress, workers);
-      file.commit();
+      file.complete();
     }
     return dir.read("t.glb");
   };

@@ -40,7 +40,7 @@ void writeLine(const ScratchDir& dir, TemporaryFiles kind, PendingOutputs& pendi
                const char* text) {
   TextWriter out(dir.path(), name, kind, &pending);
   out.line(text);
-  out.commit();
+  out.complete();
 }
 
 // Places the list's files; a directory with nothing left by others gives
@@ -145,7 +145,7 @@ TEST(PendingOutputs, AWriterWithoutAListPlacesItsFileAtCommit) {
     out.line("pictures/");
     EXPECT_FALSE(dir.exists("morwenth.cfg"));
     EXPECT_EQ(anyHidden(dir), kind == TemporaryFiles::named);
-    out.commit();
+    out.complete();
     EXPECT_EQ(dir.read("morwenth.cfg"), "pictures/\r\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"morwenth.cfg"});
   }

@@ -25,7 +25,7 @@ std::string bannerOf(BannerVariant variant, std::string_view sceneFileName, std:
   run.options.mapFileName = std::string(mapFileName);
   TextWriter out(dir.path(), "scene");
   writeSceneBanner(out, run, variant, sceneFileName, "tree.ray", withMapLine);
-  out.commit();
+  out.complete();
   return dir.read("scene");
 }
 

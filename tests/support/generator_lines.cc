@@ -10,7 +10,7 @@ std::string translateLines(LineTranslation translation, LineContext& context,
   ScratchDir dir;
   TextWriter out(dir.path(), "translated");
   for (const std::string& line : lines) translation(context, line, out);
-  out.commit();
+  out.complete();
   return dir.read("translated");
 }
 
@@ -19,7 +19,7 @@ std::string LineFixture::translateUntilFault(const std::vector<std::string>& goo
   TextWriter out(dir.path(), "translated");
   for (const std::string& line : good) translation()(context, line, out);
   EXPECT_THROW(translation()(context, bad, out), Fault) << bad;
-  out.commit();
+  out.complete();
   return dir.read("translated");
 }
 

@@ -130,7 +130,7 @@ TEST(TextWriter, WritesCrLfLinesUnderItsNameOnlyOnCommit) {
     out.endLine();
     out.emptyLine();
     EXPECT_FALSE(dir.exists("scene.pov"));
-    out.commit();
+    out.complete();
   }
   EXPECT_EQ(dir.read("scene.pov"), "first\r\na 2 b\r\n\r\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"scene.pov"});
@@ -155,7 +155,7 @@ TEST(TextWriter, ReplacesAWritableFileButNeverADirectoryOrAWriteProtectedFile) {
   {
     TextWriter out(dir.path(), "old.v");
     out.line("new");
-    out.commit();
+    out.complete();
   }
   EXPECT_EQ(dir.read("old.v"), "new\r\n");
 

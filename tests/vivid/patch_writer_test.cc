@@ -30,7 +30,7 @@ Written writeAll(std::initializer_list<Triangle> triangles, const MapTexts* map 
     PatchOutput to(out, map);
     for (const Triangle& t : triangles) writePatch(to, t, colourIndex);
     writePatchCountLine(to);
-    out.commit();
+    out.complete();
     w.patches = to.patchCount;
     w.degenerate = to.degenerateCount;
   }
@@ -118,7 +118,7 @@ TEST(PatchWriter, EveryNumberReadsAsItsPrintFormAcrossManyTriangles) {
     TextWriter out(dir.path(), "t.vo");
     PatchOutput to(out, nullptr);
     for (const Triangle& t : triangles) writePatch(to, t, 0);
-    out.commit();
+    out.complete();
   }
   const std::vector<std::string> lines = testkit::linesOf(dir.read("t.vo"));
   std::size_t line = 0;
