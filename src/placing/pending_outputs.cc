@@ -62,16 +62,11 @@ bool directoryLetsReplace(const std::filesystem::path& path) {
   return (dirSt.st_mode & S_ISVTX) == 0 || st.st_uid == self || dirSt.st_uid == self || mayActForAnyOwner();
 }
 
-bool existsAt(int dirFd, const std::string& name) {
-  struct stat st;
-  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // A hidden name in the directory that nothing holds yet.
 std::string freshHiddenName(int dirFd, const PendingFile& file) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = temporaryPath({}, file.name).filename().string();
-    if (!existsAt(dirFd, name)) return name;
+    if (!nameExists(dirFd, name)) return name;
   }
   outputFault(file.name, std::strerror(EEXIST));
 }
@@ -112,7 +107,7 @@ void keepModeOf(int dirFd, const PendingFile& file) {
 // failure can put it back: as a second link where the file system has them
 // (the final name never goes missing), else moved aside.
 void keepEarlier(int dirFd, const PendingFile& file, const JournalEntry& entry) {
-  if (!existsAt(dirFd, entry.finalName)) return;  // nothing to keep
+  if (!nameExists(dirFd, entry.finalName)) return;  // nothing to keep
   if (::linkat(dirFd, entry.finalName.c_str(), dirFd, entry.keptName.c_str(), 0) == 0) return;
   if (::renameat(dirFd, entry.finalName.c_str(), dirFd, entry.keptName.c_str()) != 0)
     outputFault(file.name, std::strerror(errno));

@@ -25,11 +25,6 @@ constexpr std::size_t kJournalsNamed = 3;
 static_assert(kHeader.size() + 1 == 19 && kEnd.size() + 1 == 4 && kUndone.size() + 1 == 5,
               "kMostJournalBytes counts these tokens");
 
-bool exists(int dirFd, const std::string& name) {
-  struct stat st;
-  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // Whether a process with this id still runs (one of another user counts).
 bool processRuns(int pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
 
@@ -168,10 +163,15 @@ bool repairPlacing(int dirFd, const std::string& journal, int pid) {
 // regular file, its process's journal gone.
 bool leftover(int dirFd, const std::string& name, int pid) {
   struct stat st;
-  return !processRuns(pid) && !exists(dirFd, journalName(pid)) && look(dirFd, name, st) == 1 && usersFile(st);
+  return !processRuns(pid) && !nameExists(dirFd, journalName(pid)) && look(dirFd, name, st) == 1 && usersFile(st);
 }
 
 }  // namespace
+
+bool nameExists(int dirFd, const std::string& name) {
+  struct stat st;
+  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 std::string journalName(int pid) { return std::string(kMark) + std::to_string(pid) + std::string(kJournalTail); }
 
@@ -286,7 +286,7 @@ void markJournalUndone(int dirFd, const std::string& name) noexcept {
 
 void rollForward(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
   for (const JournalEntry& entry : entries) {
-    if (exists(dirFd, entry.hiddenName)) ::renameat(dirFd, entry.hiddenName.c_str(), dirFd, entry.finalName.c_str());
+    if (nameExists(dirFd, entry.hiddenName)) ::renameat(dirFd, entry.hiddenName.c_str(), dirFd, entry.finalName.c_str());
   }
   for (const JournalEntry& entry : entries) ::unlinkat(dirFd, entry.keptName.c_str(), 0);
 }
@@ -296,7 +296,7 @@ void rollBack(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
     const JournalEntry& entry = entries[i];
     struct stat st;
     const bool placed = ::fstatat(dirFd, entry.finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isRecorded(st, entry);
-    if (exists(dirFd, entry.keptName)) {
+    if (nameExists(dirFd, entry.keptName)) {
       // A kept second link of the file the final name still holds is only
       // removed (rename between two links of one file does nothing). Where
       // the earlier file cannot go back (a directory made in its place), it

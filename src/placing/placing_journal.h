@@ -52,6 +52,10 @@ struct PlacingRecord {
   bool undone = false;
 };
 
+// Whether the directory `dirFd` holds `name` as anything (a link is not
+// followed): a name in use, whatever it leads to.
+bool nameExists(int dirFd, const std::string& name);
+
 // ".morwenth-PID.journal"
 std::string journalName(int pid);
 
