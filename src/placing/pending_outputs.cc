@@ -190,43 +190,57 @@ void PendingOutputs::publish(Warnings& warnings) {
 
 void PendingOutputs::publish(const DirectoryLock& lock) {
   if (files_.empty()) return;
-  const PendingFile& first = files_.front();
   const int dirFd = lock.fd();
   if (dirFd < 0) {
     const int error = lock.openError();
+    const std::string name = files_.front().name;
     discard();
-    outputFault(first.name, std::strerror(error));
+    outputFault(name, std::strerror(error));
   }
-
   // Until the journal is written the new files are only hidden ones, which
   // a kill leaves for the next run to remove.
   const std::string journal = journalName(::getpid());
   std::vector<JournalEntry> entries;
   try {
-    for (PendingFile& file : files_) {
-      checkReplaceable(file.finalPath, file.name);
-      keepModeOf(dirFd, file);
-      if (file.tempPath.empty()) {
-        step();
-        nameUnnamed(dirFd, file);
-      }
-      struct stat st;
-      if (::fstat(file.fd, &st) != 0) outputFault(file.name, std::strerror(errno));
-      JournalEntry& entry = entries.emplace_back();
-      entry.hiddenName = file.tempPath.filename().string();
-      entry.finalName = file.finalPath.filename().string();
-      entry.device = static_cast<std::uint64_t>(st.st_dev);
-      entry.inode = static_cast<std::uint64_t>(st.st_ino);
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].keptName = freshHiddenName(dirFd, files_[i]);
-    step();
-    if (!writeJournal(dirFd, journal, entries))
-      outputFault(first.name, errno == EEXIST ? journal + " is in the way (a journal left as it is)" : std::strerror(errno));
+    entries = nameFiles(dirFd);
+    writeIntent(dirFd, journal, entries);
   } catch (...) {
     discard();
     throw;
   }
+  swapIntoPlace(dirFd, journal, entries);
+  removeKept(dirFd, journal, entries);
+}
 
+std::vector<JournalEntry> PendingOutputs::nameFiles(int dirFd) {
+  std::vector<JournalEntry> entries;
+  for (PendingFile& file : files_) {
+    checkReplaceable(file.finalPath, file.name);
+    keepModeOf(dirFd, file);
+    if (file.tempPath.empty()) {
+      step();
+      nameUnnamed(dirFd, file);
+    }
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0) outputFault(file.name, std::strerror(errno));
+    JournalEntry& entry = entries.emplace_back();
+    entry.hiddenName = file.tempPath.filename().string();
+    entry.finalName = file.finalPath.filename().string();
+    entry.device = static_cast<std::uint64_t>(st.st_dev);
+    entry.inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].keptName = freshHiddenName(dirFd, files_[i]);
+  return entries;
+}
+
+void PendingOutputs::writeIntent(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries) {
+  step();
+  if (!writeJournal(dirFd, journal, entries))
+    outputFault(files_.front().name,
+                errno == EEXIST ? journal + " is in the way (a journal left as it is)" : std::strerror(errno));
+}
+
+void PendingOutputs::swapIntoPlace(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries) {
   // From the journal on, a kill is rolled forward by the next run; a fault
   // here is rolled back by this one.
   try {
@@ -249,6 +263,9 @@ void PendingOutputs::publish(const DirectoryLock& lock) {
   for (PendingFile& file : files_) file.tempPath.clear();  // placed: the hidden names are gone
   // The new names last through a power cut before anything is said.
   ::fsync(dirFd);
+}
+
+void PendingOutputs::removeKept(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries) {
   // Every file is in place: what is left is only removed, to the end even
   // when something stops it on the way.
   std::size_t removed = 0;

@@ -48,7 +48,7 @@ constexpr std::size_t kMostJournalBytes =
 // What a journal says.
 struct PlacingRecord {
   std::vector<JournalEntry> entries;
-  bool complete = false;  // every entry written: the renames may have begun
+  bool sealed = false;  // every entry written: the renames may have begun
   bool undone = false;
 };
 
@@ -64,7 +64,7 @@ std::string journalName(int pid);
 int hiddenNameOwner(std::string_view name);
 
 // The journal's bytes read as one a run of `pid` could have written: the
-// header, at most kMostPlacedFiles entries of that run's names, then the end
+// header, at most kMostPlacedFiles entries of that run's names, then the seal
 // (and the undo mark) or nothing more, where the writing was cut off between
 // two entries. nullopt for anything else.
 std::optional<PlacingRecord> parseJournal(std::string_view bytes, int pid);
