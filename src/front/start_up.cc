@@ -16,6 +16,7 @@
 #include "gltf/lsystem_gltf.h"
 #include "gltf/surface_gltf.h"
 #include "placing/directory_lock.h"
+#include "placing/output_file.h"
 #include "placing/pending_outputs.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
@@ -176,7 +177,7 @@ bool loadConfiguration(Run& run) {
   }
   try {
     PendingOutputs alone;
-    TextWriter config(run.dir, kConfigName, run.temporaries, &alone);
+    TextWriter config = openOutputWriter(run.dir, kConfigName, run.temporaries, &alone);
     config.line(run.heightFieldDir);
     config.complete();
     alone.publish(run.warnings);

@@ -8,7 +8,7 @@
 // geometries, meshes and their primitives, instance lists, the palette, the
 // camera, the lights); start() then fixes it; then the corners are put, in
 // any order among the geometries; finish() writes the file. The file is a
-// TextWriter of the run, so it is committed and put in place with the run's
+// TextWriter of the run, so it is completed and put in place with the run's
 // other outputs.
 //
 // A geometry is what one mesh primitive draws: triangles through an index

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "placing/output_file.h"
 #include "run/input_guard.h"
 #include "text/number_text.h"
 
@@ -88,7 +89,7 @@ TextWriter createOutput(Run& run, std::string_view name) {
     run.console.errorLine("Refused output name \"" + std::string(name) + "\": it holds a \"/\"");
     endRun(kExitFailure);
   }
-  return TextWriter(run.dir, name, run.temporaries, &run.pending);
+  return openOutputWriter(run.dir, name, run.temporaries, &run.pending);
 }
 
 void writeFailureEnd(Run& run) {

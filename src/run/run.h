@@ -137,7 +137,7 @@ TextReader openInput(Run& run, std::string_view name);
 // The same for an input that may be missing: false when it does not open.
 bool tryOpenInput(Run& run, TextReader& reader, std::string_view name);
 // Creates an output file of the run's directory, handed to run.pending when
-// committed. A name holding "/" would write outside that directory: it is
+// completed. A name holding "/" would write outside that directory: it is
 // refused with a message (exit 1).
 TextWriter createOutput(Run& run, std::string_view name);
 

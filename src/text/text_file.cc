@@ -226,12 +226,8 @@ std::size_t TextReader::readBytes(char* to, std::size_t room) {
 
 TextWriter::TextWriter() : flushAt_(SIZE_MAX), completed_(true) {}
 
-TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
-                       PendingOutputs* pending)
-    : pending_(pending), name_(name) {
-  checkInterruption();
-  file_ = createPendingFile(dir, name, temporaries);
-  fd_ = file_.fd;
+TextWriter::TextWriter(std::string name, std::unique_ptr<WriterFile> file)
+    : fd_(file->descriptor()), name_(std::move(name)), file_(std::move(file)) {
   buffer_.reserve(kFlushSize + (1 << 16));
 }
 
@@ -239,9 +235,8 @@ TextWriter::TextWriter(TextWriter&& other) noexcept
     : flushAt_(other.flushAt_),
       fd_(std::exchange(other.fd_, -1)),
       completed_(other.completed_),
-      pending_(other.pending_),
       name_(std::move(other.name_)),
-      file_(std::exchange(other.file_, PendingFile{})),
+      file_(std::move(other.file_)),
       buffer_(std::move(other.buffer_)) {
   other.completed_ = true;  // the moved-from writer owns nothing to remove
 }
@@ -311,20 +306,15 @@ void TextWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
 void TextWriter::complete() {
   if (completed_) return;
   flush();
-  PendingOutputs alone;
-  PendingOutputs& to = pending_ != nullptr ? *pending_ : alone;
-  // From here the list owns the file.
+  // From here the file is handed on, whatever becomes of it.
   fd_ = -1;
   completed_ = true;
-  to.add(std::exchange(file_, PendingFile{}));
-  // A file placed on its own has no run to name what the repair leaves
-  // alone; a run places its lone file through a list of its own.
-  Warnings unshown;
-  if (&to == &alone) alone.publish(unshown);
+  std::unique_ptr<WriterFile> file = std::move(file_);
+  file->complete();
 }
 
 void TextWriter::discard() noexcept {
-  discardPendingFile(file_);
+  file_.reset();
   fd_ = -1;
   completed_ = true;
 }

@@ -11,11 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "placing/pending_outputs.h"
 
 namespace morwenth {
 
@@ -122,24 +121,30 @@ class TextReader {
   std::size_t len_ = 0;
 };
 
+// The open file a TextWriter writes into. Whoever makes it (the placing,
+// for a run's outputs) says what becomes of it: complete() hands the
+// written file on, and one dropped before that is removed, so the writer
+// only writes.
+class WriterFile {
+ public:
+  virtual ~WriterFile() = default;
+  virtual int descriptor() const = 0;
+  // Every byte is written: the file is handed on. Faults as that does.
+  virtual void complete() = 0;
+};
+
 // Writes a file line by line, each line ended by CR LF, through one large
-// buffer. The text goes to a file without a name (or, where the file system
-// refuses those, a temporary name) in the same directory. complete() completes
-// it and hands it to the run's pending outputs, which name it together with
-// the others once the run has made them all; without a pending list it is
-// put in place at once. A writer destroyed before that (a fault unwinding)
-// discards its file, so a half-written file never replaces a complete one.
+// buffer, into the file it is given. complete() writes the rest out and
+// hands the file on; a writer destroyed before that (a fault unwinding)
+// drops its file, so a half-written file never replaces a complete one.
 class TextWriter {
  public:
   // A writer that keeps its text in memory, for a worker converting one
   // piece of a file; the file's own writer takes the finished text with
   // putFinished().
   TextWriter();
-  // Creates the file for `dir`/`name`. Faults when the name exists as
-  // anything but a regular file that may be written, or when the file
-  // cannot be created.
-  TextWriter(const std::filesystem::path& dir, std::string_view name,
-             TemporaryFiles temporaries = TemporaryFiles::unnamed, PendingOutputs* pending = nullptr);
+  // A writer into `file`; `name` heads the faults of writing it.
+  TextWriter(std::string name, std::unique_ptr<WriterFile> file);
   TextWriter(TextWriter&& other) noexcept;
   TextWriter& operator=(TextWriter&&) = delete;
   TextWriter(const TextWriter&) = delete;
@@ -176,8 +181,8 @@ class TextWriter {
   // Faults as a write does.
   void writeAt(std::uint64_t offset, std::string_view bytes);
 
-  // Writes everything out and hands the complete file on (or puts it in
-  // place). Faults on any write error (a full disk, a file-size limit).
+  // Writes everything out and hands the complete file on. Faults on any
+  // write error (a full disk, a file-size limit).
   void complete();
   bool completed() const { return completed_; }
   const std::string& name() const { return name_; }
@@ -190,9 +195,8 @@ class TextWriter {
   std::size_t flushAt_ = kFlushSize;  // never, for a writer in memory
   int fd_ = -1;
   bool completed_ = false;
-  PendingOutputs* pending_ = nullptr;
   std::string name_;
-  PendingFile file_;                // the file being written (fd_ is its descriptor)
+  std::unique_ptr<WriterFile> file_;  // the file being written (fd_ is its descriptor)
   std::string buffer_;
 };
 

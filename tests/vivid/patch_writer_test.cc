@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "placing/output_file.h"
 #include "support/scratch.h"
 #include "text/number_text.h"
 
@@ -26,7 +27,7 @@ Written writeAll(std::initializer_list<Triangle> triangles, const MapTexts* map 
   ScratchDir dir;
   Written w;
   {
-    TextWriter out(dir.path(), "t.vo");
+    TextWriter out = openOutputWriter(dir.path(), "t.vo");
     PatchOutput to(out, map);
     for (const Triangle& t : triangles) writePatch(to, t, colourIndex);
     writePatchCountLine(to);
@@ -115,7 +116,7 @@ TEST(PatchWriter, EveryNumberReadsAsItsPrintFormAcrossManyTriangles) {
   }
   ScratchDir dir;
   {
-    TextWriter out(dir.path(), "t.vo");
+    TextWriter out = openOutputWriter(dir.path(), "t.vo");
     PatchOutput to(out, nullptr);
     for (const Triangle& t : triangles) writePatch(to, t, 0);
     out.complete();
