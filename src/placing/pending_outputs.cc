@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/interruption.h"
 #include "placing/directory_lock.h"
 #include "placing/placing_journal.h"
 
@@ -297,6 +298,33 @@ void repairPlacings(const DirectoryLock& lock, Warnings& warnings) noexcept {
 void repairPlacings(const std::filesystem::path& dir, Warnings& warnings) {
   const DirectoryLock lock(dir);
   repairPlacings(lock, warnings);
+}
+
+void placeOutputs(PendingOutputs& pending, Warnings& warnings, const std::function<void()>& lastWords,
+                  std::optional<InterruptionHold>& hold) {
+  std::optional<DirectoryLock> lock;
+  try {
+    // The lock is waited for while a signal still ends the run, and held
+    // from here through the placing; what dead runs left is repaired under
+    // it before the warnings are said.
+    if (!pending.empty()) {
+      lock.emplace(pending.directory());
+      repairPlacings(*lock, warnings);
+    }
+    // Said before the commit point, so that a standard error nobody reads
+    // stops the run like a standard output nobody reads: a signal, or a
+    // reader gone, up to this point leaves every output name as it was.
+    lastWords();
+    checkInterruption();
+    // The commit point: from here the signals wait until the outputs are
+    // in place, and the run ends as finished.
+    hold.emplace();
+    checkInterruption();  // one that came just before the hold
+    if (lock) pending.publish(*lock);
+  } catch (...) {
+    pending.discard();
+    throw;
+  }
 }
 
 }  // namespace morwenth

@@ -26,7 +26,7 @@
 //  4. Repair under the lock: what dead runs left is set right, so this
 //     placing starts from a directory no other placing is half through.
 //  5. Last words: the warnings are written while a signal still ends the
-//     run (the top level's part). Killed: as 1.
+//     run (the top level's part, which placeOutputs calls). Killed: as 1.
 //  6. The commit point: the signals are held (InterruptionHold) until the
 //     outputs are placed; past it the run ends as a finished one.
 //  7. Name: each file takes the mode of the file it replaces, an unnamed
@@ -53,16 +53,19 @@
 //     what is left of the kept names and the journal (a roll forward with
 //     nothing left to rename).
 //
-// Then the lock is let go and the run says it is done. A test stops a
+// Then the lock is let go and the run says it is done. placeOutputs runs
+// steps 3 to 10 in this order, the top level steps 1 and 2. A test stops a
 // placing before each change to the directory in steps 7 to 10
 // (watchSteps).
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/interruption.h"
 #include "base/warnings.h"
 #include "placing/directory_lock.h"
 #include "placing/placing_journal.h"
@@ -155,6 +158,17 @@ void repairPlacings(const DirectoryLock& lock, Warnings& warnings) noexcept;
 // The same for `dir`, its lock taken for the repair only; a signal during
 // the wait for it throws Interrupted.
 void repairPlacings(const std::filesystem::path& dir, Warnings& warnings);
+
+// Steps 3 to 10 of the protocol for a run whose outputs are all in
+// `pending`: its directory's lock waited for and the directory repaired
+// under it (naming in `warnings` what it leaves alone), then `lastWords`
+// (what the run says while a signal still ends it; a signal noted by then
+// interrupts it), the commit point, where `hold` is made (the caller keeps
+// it past the placing), and the placing itself. Nothing to place: no lock,
+// no repair, the rest as ever. A fault or an interruption on the way
+// discards the outputs before the lock is let go.
+void placeOutputs(PendingOutputs& pending, Warnings& warnings, const std::function<void()>& lastWords,
+                  std::optional<InterruptionHold>& hold);
 
 }  // namespace morwenth
 
