@@ -4,9 +4,9 @@
 // Reading and writing the line-based text files every reader and writer
 // shares. Both stream through one large buffer, so memory stays flat however
 // big the file, and neither touches iostreams. Both look for a noted signal
-// at every block they read or write and at every file they open, and throw
-// Interrupted once there is one, so the roads stop without a check of their
-// own.
+// at every block they read or write (the reader, too, at every file it
+// opens; the placing before it makes an output), and throw Interrupted once
+// there is one, so the roads stop without a check of their own.
 
 #include <cstddef>
 #include <cstdint>
