@@ -345,7 +345,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const std::string glbName = info.baseName + ".glb";
   con.line(source == Source::includeFile ? "found output.inc" : "found output.pov file");
   writeConvertingLines(con, info.dataFileName, glbName, kGltfTagColour, kGltfTag, true);
-  TextWriter file = createOutput(run, glbName);
+  BinaryWriter file = createBinaryOutput(run, glbName);
   // output.pov's objects name their own colours, whatever the words say.
   RunOptions options = run.options;
   if (source == Source::objectFile) options.radialColouring = false;

@@ -38,20 +38,29 @@ class OutputFile final : public WriterFile {
   PendingOutputs* pending_;
 };
 
-}  // namespace
-
-TextWriter openOutputWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
-                            PendingOutputs* pending) {
+// The file for `dir`/`name`, once the run is found not interrupted.
+std::unique_ptr<WriterFile> openOutputFile(const std::filesystem::path& dir, std::string_view name,
+                                           TemporaryFiles temporaries, PendingOutputs* pending) {
   checkInterruption();
   PendingFile file = createPendingFile(dir, name, temporaries);
-  std::unique_ptr<WriterFile> output;
   try {
-    output = std::make_unique<OutputFile>(file, pending);
+    return std::make_unique<OutputFile>(file, pending);
   } catch (...) {
     discardPendingFile(file);
     throw;
   }
-  return TextWriter(std::string(name), std::move(output));
+}
+
+}  // namespace
+
+TextWriter openOutputWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
+                            PendingOutputs* pending) {
+  return TextWriter(std::string(name), openOutputFile(dir, name, temporaries, pending));
+}
+
+BinaryWriter openBinaryOutput(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
+                              PendingOutputs* pending) {
+  return BinaryWriter(std::string(name), openOutputFile(dir, name, temporaries, pending));
 }
 
 }  // namespace morwenth

@@ -16,6 +16,7 @@
 #include "run/blob_memory.h"
 #include "placing/pending_outputs.h"
 #include "run/input_files.h"
+#include "text/binary_file.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
 
@@ -140,6 +141,8 @@ bool tryOpenInput(Run& run, TextReader& reader, std::string_view name);
 // completed. A name holding "/" would write outside that directory: it is
 // refused with a message (exit 1).
 TextWriter createOutput(Run& run, std::string_view name);
+// The same for a binary output (a .glb).
+BinaryWriter createBinaryOutput(Run& run, std::string_view name);
 
 // The lines of the failure end armed at the moment of a fault, on standard
 // error.

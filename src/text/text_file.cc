@@ -285,24 +285,6 @@ void TextWriter::writeOut(const char* data, std::size_t left) {
   }
 }
 
-void TextWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
-  flush();
-  checkInterruption();
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::pwrite(fd_, data, left, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) {
-      checkInterruption();
-      continue;
-    }
-    if (n <= 0) outputFault(name_, n < 0 ? std::strerror(errno) : "nothing written");
-    data += n;
-    offset += static_cast<std::uint64_t>(n);
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
 void TextWriter::complete() {
   if (completed_) return;
   flush();

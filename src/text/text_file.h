@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/writer_file.h"
+
 namespace morwenth {
 
 // Told of each block a reader reads (the progress line of a long pass), so
@@ -121,18 +123,6 @@ class TextReader {
   std::size_t len_ = 0;
 };
 
-// The open file a TextWriter writes into. Whoever makes it (the placing,
-// for a run's outputs) says what becomes of it: complete() hands the
-// written file on, and one dropped before that is removed, so the writer
-// only writes.
-class WriterFile {
- public:
-  virtual ~WriterFile() = default;
-  virtual int descriptor() const = 0;
-  // Every byte is written: the file is handed on. Faults as that does.
-  virtual void complete() = 0;
-};
-
 // Writes a file line by line, each line ended by CR LF, through one large
 // buffer, into the file it is given. complete() writes the rest out and
 // hands the file on; a writer destroyed before that (a fault unwinding)
@@ -174,12 +164,6 @@ class TextWriter {
   std::string_view text() const { return buffer_; }
   std::size_t textSize() const { return buffer_.size(); }
   void clearText() { buffer_.clear(); }
-
-  // Bytes at `offset` of the file, past or over what is already there,
-  // whatever the buffer holds (it is written out first): for a binary file
-  // laid out in ranges that fill in any order, and a front patched last.
-  // Faults as a write does.
-  void writeAt(std::uint64_t offset, std::string_view bytes);
 
   // Writes everything out and hands the complete file on. Faults on any
   // write error (a full disk, a file-size limit).

@@ -30,7 +30,7 @@ const Point3 kUp{0, 1, 0};
 
 GlbFile written(const ScratchDir& dir, void (*fill)(GlbWriter&)) {
   {
-    TextWriter file = openOutputWriter(dir.path(), "t.glb");
+    BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
     GlbWriter glb(file, "test", dir.path());
     fill(glb);
     file.complete();
@@ -148,7 +148,7 @@ TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
   for (const std::vector<std::size_t>& blocking : blockings) {
     ScratchDir dir;
     {
-      TextWriter file = openOutputWriter(dir.path(), "t.glb");
+      BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
       VertexForm form;
       form.partCorners = 9;
@@ -266,7 +266,7 @@ TEST(GlbWriter, AFileWithoutGeometryHasNoBinaryChunk) {
 
 TEST(GlbWriter, AnInstanceListLeftShortOrOverfilledIsAChangedInput) {
   ScratchDir dir;
-  TextWriter file = openOutputWriter(dir.path(), "t.glb");
+  BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
   GlbWriter glb(file, "test", dir.path());
   const int mesh = glb.addMesh("M");
   glb.addPrimitive(mesh, glb.addGeometry(), glb.addMaterial({}));
@@ -282,7 +282,7 @@ TEST(GlbWriter, AnInstanceListLeftShortOrOverfilledIsAChangedInput) {
 
 TEST(GlbWriter, AFilePastFourGibibytesIsRefusedBeforeItsDataIsWritten) {
   ScratchDir dir;
-  TextWriter file = openOutputWriter(dir.path(), "t.glb");
+  BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
   GlbWriter glb(file, "test", dir.path());
   const int mesh = glb.addMesh("M");
   glb.addPrimitive(mesh, glb.addGeometry(), glb.addMaterial({}));
@@ -327,7 +327,7 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
     for (const float bad : {inf, -inf, nan}) {
       SCOPED_TRACE(std::string(w.what) + " " + std::to_string(bad));
       ScratchDir dir;
-      TextWriter file = openOutputWriter(dir.path(), "t.glb");
+      BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
       const int g = glb.addGeometry();
       glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
@@ -377,7 +377,7 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
   auto run = [&](bool compress, int workers) {
     ScratchDir dir;
     {
-      TextWriter file = openOutputWriter(dir.path(), "t.glb");
+      BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
       fill(glb, compress, workers);
       file.complete();
