@@ -15,16 +15,18 @@
 //
 //  1. Write: each output is written into a file without a name (O_TMPFILE),
 //     or under a hidden name where the file system refuses that
-//     (createPendingFile). Killed: an unnamed file goes with the process; a
-//     hidden one, its process dead and no journal of it there, is removed.
+//     (createPendingFile, for the writers of output_file). Killed: an
+//     unnamed file goes with the process; a hidden one, its process dead
+//     and no journal of it there, is removed.
 //  2. Hand over: each complete file's bytes are flushed to disk
-//     (PendingOutputs::add). Durable: the bytes, under no name a user sees.
-//     Killed: as 1.
+//     (PendingOutputs::add, as its writer completes it). Durable: the
+//     bytes, under no name a user sees. Killed: as 1.
 //  3. Lock: the directory's lock is waited for (DirectoryLock); a signal
 //     ends the wait, the run is interrupted and changes nothing. Killed: as
 //     1; the kernel lets go of the lock.
 //  4. Repair under the lock: what dead runs left is set right, so this
 //     placing starts from a directory no other placing is half through.
+//     Killed: as 1; what the repair left half done, the next repair does.
 //  5. Last words: the warnings are written while a signal still ends the
 //     run (the top level's part, which placeOutputs calls). Killed: as 1.
 //  6. The commit point: the signals are held (InterruptionHold) until the
@@ -54,7 +56,7 @@
 //     nothing left to rename).
 //
 // Then the lock is let go and the run says it is done. placeOutputs runs
-// steps 3 to 10 in this order, the top level steps 1 and 2. A test stops a
+// steps 3 to 10 in this order; the roads make steps 1 and 2. A test stops a
 // placing before each change to the directory in steps 7 to 10
 // (watchSteps).
 
