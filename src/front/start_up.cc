@@ -14,7 +14,7 @@
 #include "front/passed_over.h"
 #include "gltf/lsystem_gltf.h"
 #include "gltf/surface_gltf.h"
-#include "placing/directory_lock.h"
+#include "placing/output_file.h"
 #include "placing/pending_outputs.h"
 #include "pov/height_field_scene.h"
 #include "pov/lsystem_pov.h"
@@ -155,9 +155,9 @@ bool loadConfiguration(Run& run) {
   }
   try {
     PendingOutputs alone;
-    TextWriter config(run.dir, kConfigName, run.temporaries, &alone);
+    TextWriter config = openOutputWriter(run.dir, kConfigName, run.temporaries, &alone);
     config.line(run.heightFieldDir);
-    config.commit();
+    config.complete();
     alone.publish(run.warnings);
   } catch (const Fault&) {
     con.errorLine("Can not write morwenth.cfg, exiting.");
@@ -309,7 +309,6 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
   bool finished = false;
   bool warningsShown = false;
   std::optional<InterruptionHold> hold;
-  std::optional<DirectoryLock> lock;
   try {
     const Plan plan = planRun(run, args);
     if (!plan.tooLong) warnOfUnknownWords(run);
@@ -319,26 +318,13 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     status = runWords(run, plan);
     if (status == kExitSuccess) {
       checkInputsUnchanged(run);
-      // The directory's lock is waited for while a signal still ends the
-      // run, and held from here through the placing; what dead runs left
-      // is repaired under it before the warnings are said.
-      if (!run.pending.empty()) {
-        lock.emplace(run.pending.directory());
-        repairPlacings(*lock, run.warnings);
-      }
-      // Said before the commit point, so that a standard error nobody reads
-      // stops the run like a standard output nobody reads: a signal, or a
-      // reader gone, up to this point leaves every output name as it was.
-      writeWarnings(run.warnings, run.console);
-      warningsShown = true;
-      if (run.console.errorBroken() || run.console.outputBroken()) noteInterruption(SIGPIPE);
-      checkInterruption();
-      // The commit point: from here the signals wait until the outputs are
-      // in place, and the run ends as finished.
-      hold.emplace();
-      checkInterruption();  // one that came just before the hold
-      if (lock) run.pending.publish(*lock);
-      lock.reset();
+      // The lock, the repair under it, the warnings, the commit point (the
+      // hold) and the placing, in the protocol's order.
+      placeOutputs(run.pending, run.warnings, [&run, &warningsShown] {
+        writeWarnings(run.warnings, run.console);
+        warningsShown = true;
+        if (run.console.errorBroken() || run.console.outputBroken()) noteInterruption(SIGPIPE);
+      }, hold);
       finished = true;
       run.console.showHeldLines();
     }
@@ -362,7 +348,6 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     status = kExitFailure;
   }
   run.pending.discard();
-  lock.reset();
   if (!finished) run.console.dropHeldLines();
   if (!warningsShown) writeWarnings(run.warnings, run.console);
   const int signal = interruptionSignal();

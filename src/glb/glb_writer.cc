@@ -40,7 +40,7 @@ void putWord(std::string& to, std::uint32_t v) {
 }
 
 // The bytes at `at` in the file, zeros to the next multiple of 4.
-void writeAligned(TextWriter& file, std::uint64_t at, std::string bytes) {
+void writeAligned(BinaryWriter& file, std::uint64_t at, std::string bytes) {
   bytes.append(roundUp4(bytes.size()) - bytes.size(), '\0');
   file.writeAt(at, bytes);
 }
@@ -56,7 +56,7 @@ void InstanceBlock::put(const InstanceRecord& r) {
   ++count;
 }
 
-GlbWriter::GlbWriter(TextWriter& file, std::string sceneName, const std::filesystem::path& dir)
+GlbWriter::GlbWriter(BinaryWriter& file, std::string sceneName, const std::filesystem::path& dir)
     : file_(file), spill_(dir, file.name()) {
   model_.sceneName = std::move(sceneName);
 }

@@ -8,7 +8,7 @@
 // geometries, meshes and their primitives, instance lists, the palette, the
 // camera, the lights); start() then fixes it; then the corners are put, in
 // any order among the geometries; finish() writes the file. The file is a
-// TextWriter of the run, so it is committed and put in place with the run's
+// BinaryWriter of the run, so it is completed and put in place with the run's
 // other outputs.
 //
 // A geometry is what one mesh primitive draws: triangles through an index
@@ -39,7 +39,7 @@
 #include "glb/geometry_weld.h"
 #include "glb/glb_model.h"
 #include "glb/spilled_list.h"
-#include "text/text_file.h"
+#include "text/binary_file.h"
 #include "text/worker_pool.h"
 
 namespace morwenth {
@@ -74,7 +74,7 @@ class GlbWriter {
  public:
   // `file` is a fresh output of the run in `dir`; the writer only ever
   // writes it in place.
-  GlbWriter(TextWriter& file, std::string sceneName, const std::filesystem::path& dir);
+  GlbWriter(BinaryWriter& file, std::string sceneName, const std::filesystem::path& dir);
   ~GlbWriter();
   GlbWriter(const GlbWriter&) = delete;
   GlbWriter& operator=(const GlbWriter&) = delete;
@@ -135,7 +135,7 @@ class GlbWriter {
   // geometry is packed.
   void pack();
 
-  TextWriter& file_;
+  BinaryWriter& file_;
   ListSpill spill_;
   GlbModel model_;
   CornerWelder welder_{spill_};

@@ -31,7 +31,7 @@ void SpilledList::put(ListSpill& spill, std::string_view bytes) {
   }
 }
 
-void SpilledList::copyTo(TextWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill) const {
+void SpilledList::copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill) const {
   constexpr std::size_t kCopyBytes = 1 << 20;
   std::string chunk, out;
   auto put = [&](std::string_view bytes) {

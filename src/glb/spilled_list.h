@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "text/spill_file.h"
-#include "text/text_file.h"
+#include "text/binary_file.h"
 
 namespace morwenth {
 
@@ -52,7 +52,7 @@ struct SpilledList {
   void put(ListSpill& spill, std::string_view bytes);
   // The list to `at` in `file`, its 32-bit indices made 16 bits on the way
   // where `narrow`; zeros to the next multiple of 4.
-  void copyTo(TextWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill) const;
+  void copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill) const;
   // The whole list to `to` (its size).
   void read(const SpillFile& spill, char* to) const;
 };

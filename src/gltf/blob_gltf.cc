@@ -137,7 +137,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   const std::string glbName = info.baseName + ".glb";
   con.line("found multiple .inc output files");
   writeConvertingLines(con, info.dataFileName, glbName, kGltfTagColour, kGltfTag, true);
-  TextWriter file = createOutput(run, glbName);
+  BinaryWriter file = createBinaryOutput(run, glbName);
   GlbWriter glb(file, info.baseName, run.dir);
   if (run.options.compress) glb.compress(run.workers);
   glb.setCamera(camera);
@@ -169,7 +169,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   }
   run.setStep("writing " + glbName);
   glb.finish();
-  file.commit();
+  file.complete();
   if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");
   con.holdLine(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
 }

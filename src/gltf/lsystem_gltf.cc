@@ -242,7 +242,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const std::string glbName = info.baseName + ".glb";
   con.line(source == Source::includeFile ? "found output.inc" : "found output.pov file");
   writeConvertingLines(con, info.dataFileName, glbName, kGltfTagColour, kGltfTag, true);
-  TextWriter file = createOutput(run, glbName);
+  BinaryWriter file = createBinaryOutput(run, glbName);
   // output.pov's objects name their own colours, whatever the words say.
   RunOptions options = run.options;
   if (source == Source::objectFile) options.radialColouring = false;
@@ -301,7 +301,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
   run.setStep("writing " + glbName);
   glb.finish();
-  file.commit();
+  file.complete();
   settleObjectLines(run, fileName, written.tally, "left out of the glTF file");
   warnOfFlat(run, fileName, written);
   con.holdLine("Done!");

@@ -175,7 +175,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
   }
   bool streamsNormals() const override { return true; }
   SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, kGltfTagColour, kGltfTag}; }
-  void createOutputs(Run& run) override { file_.emplace(createOutput(run, fileName_)); }
+  void createOutputs(Run& run) override { file_.emplace(createBinaryOutput(run, fileName_)); }
   ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
     return patchColourRules(run, info_, heights, source);
   }
@@ -210,7 +210,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
   SurfaceTotals close(Run& run) override {
     run.setStep("writing " + fileName_);
     glb_->finish();
-    file_->commit();
+    file_->complete();
     return {"Total triangles :", triangles_, degenerate_};
   }
 
@@ -220,7 +220,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
   float direction_ = 0;
   GlbCamera camera_;
   std::string fileName_;
-  std::optional<TextWriter> file_;
+  std::optional<BinaryWriter> file_;
   std::optional<GlbWriter> glb_;
   std::uint64_t triangles_ = 0, degenerate_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/interruption.h"
 #include "placing/directory_lock.h"
 #include "placing/placing_journal.h"
 
@@ -62,16 +63,11 @@ bool directoryLetsReplace(const std::filesystem::path& path) {
   return (dirSt.st_mode & S_ISVTX) == 0 || st.st_uid == self || dirSt.st_uid == self || mayActForAnyOwner();
 }
 
-bool existsAt(int dirFd, const std::string& name) {
-  struct stat st;
-  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // A hidden name in the directory that nothing holds yet.
 std::string freshHiddenName(int dirFd, const PendingFile& file) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = temporaryPath({}, file.name).filename().string();
-    if (!existsAt(dirFd, name)) return name;
+    if (!nameExists(dirFd, name)) return name;
   }
   outputFault(file.name, std::strerror(EEXIST));
 }
@@ -112,7 +108,7 @@ void keepModeOf(int dirFd, const PendingFile& file) {
 // failure can put it back: as a second link where the file system has them
 // (the final name never goes missing), else moved aside.
 void keepEarlier(int dirFd, const PendingFile& file, const JournalEntry& entry) {
-  if (!existsAt(dirFd, entry.finalName)) return;  // nothing to keep
+  if (!nameExists(dirFd, entry.finalName)) return;  // nothing to keep
   if (::linkat(dirFd, entry.finalName.c_str(), dirFd, entry.keptName.c_str(), 0) == 0) return;
   if (::renameat(dirFd, entry.finalName.c_str(), dirFd, entry.keptName.c_str()) != 0)
     outputFault(file.name, std::strerror(errno));
@@ -195,43 +191,57 @@ void PendingOutputs::publish(Warnings& warnings) {
 
 void PendingOutputs::publish(const DirectoryLock& lock) {
   if (files_.empty()) return;
-  const PendingFile& first = files_.front();
   const int dirFd = lock.fd();
   if (dirFd < 0) {
     const int error = lock.openError();
+    const std::string name = files_.front().name;
     discard();
-    outputFault(first.name, std::strerror(error));
+    outputFault(name, std::strerror(error));
   }
-
   // Until the journal is written the new files are only hidden ones, which
   // a kill leaves for the next run to remove.
   const std::string journal = journalName(::getpid());
   std::vector<JournalEntry> entries;
   try {
-    for (PendingFile& file : files_) {
-      checkReplaceable(file.finalPath, file.name);
-      keepModeOf(dirFd, file);
-      if (file.tempPath.empty()) {
-        step();
-        nameUnnamed(dirFd, file);
-      }
-      struct stat st;
-      if (::fstat(file.fd, &st) != 0) outputFault(file.name, std::strerror(errno));
-      JournalEntry& entry = entries.emplace_back();
-      entry.hiddenName = file.tempPath.filename().string();
-      entry.finalName = file.finalPath.filename().string();
-      entry.device = static_cast<std::uint64_t>(st.st_dev);
-      entry.inode = static_cast<std::uint64_t>(st.st_ino);
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].keptName = freshHiddenName(dirFd, files_[i]);
-    step();
-    if (!writeJournal(dirFd, journal, entries))
-      outputFault(first.name, errno == EEXIST ? journal + " is in the way (a journal left as it is)" : std::strerror(errno));
+    entries = nameFiles(dirFd);
+    writeIntent(dirFd, journal, entries);
   } catch (...) {
     discard();
     throw;
   }
+  swapIntoPlace(dirFd, journal, entries);
+  removeKept(dirFd, journal, entries);
+}
 
+std::vector<JournalEntry> PendingOutputs::nameFiles(int dirFd) {
+  std::vector<JournalEntry> entries;
+  for (PendingFile& file : files_) {
+    checkReplaceable(file.finalPath, file.name);
+    keepModeOf(dirFd, file);
+    if (file.tempPath.empty()) {
+      step();
+      nameUnnamed(dirFd, file);
+    }
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0) outputFault(file.name, std::strerror(errno));
+    JournalEntry& entry = entries.emplace_back();
+    entry.hiddenName = file.tempPath.filename().string();
+    entry.finalName = file.finalPath.filename().string();
+    entry.device = static_cast<std::uint64_t>(st.st_dev);
+    entry.inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].keptName = freshHiddenName(dirFd, files_[i]);
+  return entries;
+}
+
+void PendingOutputs::writeIntent(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries) {
+  step();
+  if (!writeJournal(dirFd, journal, entries))
+    outputFault(files_.front().name,
+                errno == EEXIST ? journal + " is in the way (a journal left as it is)" : std::strerror(errno));
+}
+
+void PendingOutputs::swapIntoPlace(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries) {
   // From the journal on, a kill is rolled forward by the next run; a fault
   // here is rolled back by this one.
   try {
@@ -254,6 +264,9 @@ void PendingOutputs::publish(const DirectoryLock& lock) {
   for (PendingFile& file : files_) file.tempPath.clear();  // placed: the hidden names are gone
   // The new names last through a power cut before anything is said.
   ::fsync(dirFd);
+}
+
+void PendingOutputs::removeKept(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries) {
   // Every file is in place: what is left is only removed, to the end even
   // when something stops it on the way.
   std::size_t removed = 0;
@@ -285,6 +298,33 @@ void repairPlacings(const DirectoryLock& lock, Warnings& warnings) noexcept {
 void repairPlacings(const std::filesystem::path& dir, Warnings& warnings) {
   const DirectoryLock lock(dir);
   repairPlacings(lock, warnings);
+}
+
+void placeOutputs(PendingOutputs& pending, Warnings& warnings, const std::function<void()>& lastWords,
+                  std::optional<InterruptionHold>& hold) {
+  std::optional<DirectoryLock> lock;
+  try {
+    // The lock is waited for while a signal still ends the run, and held
+    // from here through the placing; what dead runs left is repaired under
+    // it before the warnings are said.
+    if (!pending.empty()) {
+      lock.emplace(pending.directory());
+      repairPlacings(*lock, warnings);
+    }
+    // Said before the commit point, so that a standard error nobody reads
+    // stops the run like a standard output nobody reads: a signal, or a
+    // reader gone, up to this point leaves every output name as it was.
+    lastWords();
+    checkInterruption();
+    // The commit point: from here the signals wait until the outputs are
+    // in place, and the run ends as finished.
+    hold.emplace();
+    checkInterruption();  // one that came just before the hold
+    if (lock) pending.publish(*lock);
+  } catch (...) {
+    pending.discard();
+    throw;
+  }
 }
 
 }  // namespace morwenth

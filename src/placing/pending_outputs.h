@@ -7,15 +7,70 @@
 // place in the order they were made. A run that fails or is interrupted
 // discards them and leaves every name as it found it. What a file holds
 // (text or not) is the writer's business: this layer places finished files.
+//
+// The placing protocol, the one account of it. Each step says what is on
+// disk once it is done, and what the repair (repairPlacings, run by the next
+// run in the directory before it reads anything and again under the lock)
+// does for a run killed (kill -9, a power cut) during it.
+//
+//  1. Write: each output is written into a file without a name (O_TMPFILE),
+//     or under a hidden name where the file system refuses that
+//     (createPendingFile, for the writers of output_file). Killed: an
+//     unnamed file goes with the process; a hidden one, its process dead
+//     and no journal of it there, is removed.
+//  2. Hand over: each complete file's bytes are flushed to disk
+//     (PendingOutputs::add, as its writer completes it). Durable: the
+//     bytes, under no name a user sees. Killed: as 1.
+//  3. Lock: the directory's lock is waited for (DirectoryLock); a signal
+//     ends the wait, the run is interrupted and changes nothing. Killed: as
+//     1; the kernel lets go of the lock.
+//  4. Repair under the lock: what dead runs left is set right, so this
+//     placing starts from a directory no other placing is half through.
+//     Killed: as 1; what the repair left half done, the next repair does.
+//  5. Last words: the warnings are written while a signal still ends the
+//     run (the top level's part, which placeOutputs calls). Killed: as 1.
+//  6. The commit point: the signals are held (InterruptionHold) until the
+//     outputs are placed; past it the run ends as a finished one.
+//  7. Name: each file takes the mode of the file it replaces, an unnamed
+//     one a hidden name beside its final one, and a second hidden name is
+//     chosen for the earlier file (nameFiles). Killed: the hidden names of a
+//     dead process with no journal are removed; nothing was placed.
+//  8. Journal: the intent (each file's hidden, final and kept names and its
+//     identity) is written, sealed and flushed with the directory's names
+//     (writeIntent). Killed before the seal: the repair removes the journal,
+//     then the hidden files, as 7. Sealed: from here a kill is rolled
+//     forward.
+//  9. Swap, file by file in order: the earlier file is kept under its kept
+//     name (a second link, or moved aside where links are refused), then
+//     the new file is renamed over the final name; then the directory's
+//     names are flushed (swapIntoPlace). Killed: the repair renames each new
+//     file still under its hidden name over its final name and removes the
+//     kept names (rollForward), once it finds the files as the journal left
+//     them (else it leaves them, named in a warning). A fault instead of a
+//     kill is undone by this run: the journal is marked undone, every name
+//     put back (rollBack) and the journal removed; a kill during that undo
+//     is rolled back by the repair, which reads the undo mark.
+// 10. Tidy: the kept names are removed, then the journal (removeKept).
+//     Durable: every new file under its name. Killed: the repair removes
+//     what is left of the kept names and the journal (a roll forward with
+//     nothing left to rename).
+//
+// Then the lock is let go and the run says it is done. placeOutputs runs
+// steps 3 to 10 in this order; the roads make steps 1 and 2. A test stops a
+// placing before each change to the directory in steps 7 to 10
+// (watchSteps).
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/interruption.h"
 #include "base/warnings.h"
 #include "placing/directory_lock.h"
+#include "placing/placing_journal.h"
 
 namespace morwenth {
 
@@ -68,13 +123,13 @@ class PendingOutputs {
   // The directory the files go to.
   std::filesystem::path directory() const;
 
-  // Puts every file in place, in the order added, under `lock`, the held
-  // lock of their directory, which was repaired (repairPlacings) since it
-  // was taken: a journal of this placing is written, then each file goes
-  // to its name (the earlier file's mode, owner and group kept). A fault on
-  // the way puts back what was already placed, discards the rest and throws
-  // the OutputFault of the file that failed. However it ends, short of a
-  // kill, no hidden name of the placing is left.
+  // Steps 7 to 10: puts every file in place, in the order added, under
+  // `lock`, the held lock of their directory, which was repaired
+  // (repairPlacings) since it was taken; each file goes to its name with
+  // the earlier file's mode, owner and group. A fault on the way puts back
+  // what was already placed, discards the rest and throws the OutputFault
+  // of the file that failed. However it ends, short of a kill, no hidden
+  // name of the placing is left.
   void publish(const DirectoryLock& lock);
   // The same with the lock taken here (a signal during the wait throws
   // Interrupted, the files discarded) and the directory repaired, its
@@ -83,13 +138,17 @@ class PendingOutputs {
   // Removes every file not yet placed.
   void discard() noexcept;
 
-  // Called before each step of a placing that changes the directory, with
-  // the step's number from 0, so a test can stop the placing between any
-  // two of them.
+  // Called before each change a placing makes to the directory (steps 7 to
+  // 10), numbered from 0, so a test can stop the placing between any two.
   void watchSteps(std::function<void(int step)> watch) { watch_ = std::move(watch); }
 
  private:
   void step();
+  // The steps of publish, each under the lock's directory `dirFd`.
+  std::vector<JournalEntry> nameFiles(int dirFd);
+  void writeIntent(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries);
+  void swapIntoPlace(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries);
+  void removeKept(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries);
   std::vector<PendingFile> files_;
   std::function<void(int)> watch_;
   int steps_ = 0;
@@ -101,6 +160,17 @@ void repairPlacings(const DirectoryLock& lock, Warnings& warnings) noexcept;
 // The same for `dir`, its lock taken for the repair only; a signal during
 // the wait for it throws Interrupted.
 void repairPlacings(const std::filesystem::path& dir, Warnings& warnings);
+
+// Steps 3 to 10 of the protocol for a run whose outputs are all in
+// `pending`: its directory's lock waited for and the directory repaired
+// under it (naming in `warnings` what it leaves alone), then `lastWords`
+// (what the run says while a signal still ends it; a signal noted by then
+// interrupts it), the commit point, where `hold` is made (the caller keeps
+// it past the placing), and the placing itself. Nothing to place: no lock,
+// no repair, the rest as ever. A fault or an interruption on the way
+// discards the outputs before the lock is let go.
+void placeOutputs(PendingOutputs& pending, Warnings& warnings, const std::function<void()>& lastWords,
+                  std::optional<InterruptionHold>& hold);
 
 }  // namespace morwenth
 

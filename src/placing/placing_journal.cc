@@ -15,20 +15,17 @@ namespace morwenth {
 namespace {
 
 constexpr std::string_view kHeader = "morwenth placing 1";
-constexpr std::string_view kEnd = "end";
+// The seal after the last entry: the journal is whole, the renames may
+// begin.
+constexpr std::string_view kSeal = "end";
 constexpr std::string_view kUndone = "undo";
 constexpr std::string_view kMark = ".morwenth-";
 constexpr std::string_view kJournalTail = ".journal";
 // Journals named one by one in the warnings; the rest are counted.
 constexpr std::size_t kJournalsNamed = 3;
 
-static_assert(kHeader.size() + 1 == 19 && kEnd.size() + 1 == 4 && kUndone.size() + 1 == 5,
+static_assert(kHeader.size() + 1 == 19 && kSeal.size() + 1 == 4 && kUndone.size() + 1 == 5,
               "kMostJournalBytes counts these tokens");
-
-bool exists(int dirFd, const std::string& name) {
-  struct stat st;
-  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
 
 // Whether a process with this id still runs (one of another user counts).
 bool processRuns(int pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
@@ -157,9 +154,9 @@ bool isJournalName(std::string_view name) { return name.starts_with(kMark) && na
 // holds up; false when it is left alone.
 bool repairPlacing(int dirFd, const std::string& journal, int pid) {
   const std::optional<PlacingRecord> record = readJournal(dirFd, journal, pid);
-  if (!record || (record->complete && !filesAsLeft(dirFd, *record))) return false;
+  if (!record || (record->sealed && !filesAsLeft(dirFd, *record))) return false;
   if (record->undone) rollBack(dirFd, record->entries);
-  else if (record->complete) rollForward(dirFd, record->entries);
+  else if (record->sealed) rollForward(dirFd, record->entries);
   ::unlinkat(dirFd, journal.c_str(), 0);
   return true;
 }
@@ -168,10 +165,15 @@ bool repairPlacing(int dirFd, const std::string& journal, int pid) {
 // regular file, its process's journal gone.
 bool leftover(int dirFd, const std::string& name, int pid) {
   struct stat st;
-  return !processRuns(pid) && !exists(dirFd, journalName(pid)) && look(dirFd, name, st) == 1 && usersFile(st);
+  return !processRuns(pid) && !nameExists(dirFd, journalName(pid)) && look(dirFd, name, st) == 1 && usersFile(st);
 }
 
 }  // namespace
+
+bool nameExists(int dirFd, const std::string& name) {
+  struct stat st;
+  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 std::string journalName(int pid) { return std::string(kMark) + std::to_string(pid) + std::string(kJournalTail); }
 
@@ -196,8 +198,8 @@ std::optional<PlacingRecord> parseJournal(std::string_view bytes, int pid) {
   PlacingRecord record;
   while (!rest.empty()) {
     if (!nextToken(rest, token)) return std::nullopt;
-    if (token == kEnd) {
-      record.complete = true;
+    if (token == kSeal) {
+      record.sealed = true;
       if (rest.empty()) break;
       if (!nextToken(rest, token) || token != kUndone || !rest.empty()) return std::nullopt;
       record.undone = true;
@@ -242,7 +244,7 @@ bool writeJournal(int dirFd, const std::string& name, const std::vector<JournalE
     writeToken(text, entry.finalName);
     writeToken(text, entry.keptName);
   }
-  writeToken(text, kEnd);
+  writeToken(text, kSeal);
   // A journal of this process id left in place (not one the repair could
   // trust) is not written into: opening it could block, or write elsewhere.
   const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
@@ -286,7 +288,7 @@ void markJournalUndone(int dirFd, const std::string& name) noexcept {
 
 void rollForward(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
   for (const JournalEntry& entry : entries) {
-    if (exists(dirFd, entry.hiddenName)) ::renameat(dirFd, entry.hiddenName.c_str(), dirFd, entry.finalName.c_str());
+    if (nameExists(dirFd, entry.hiddenName)) ::renameat(dirFd, entry.hiddenName.c_str(), dirFd, entry.finalName.c_str());
   }
   for (const JournalEntry& entry : entries) ::unlinkat(dirFd, entry.keptName.c_str(), 0);
 }
@@ -296,7 +298,7 @@ void rollBack(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
     const JournalEntry& entry = entries[i];
     struct stat st;
     const bool placed = ::fstatat(dirFd, entry.finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isRecorded(st, entry);
-    if (exists(dirFd, entry.keptName)) {
+    if (nameExists(dirFd, entry.keptName)) {
       // A kept second link of the file the final name still holds is only
       // removed (rename between two links of one file does nothing). Where
       // the earlier file cannot go back (a directory made in its place), it

@@ -48,9 +48,13 @@ constexpr std::size_t kMostJournalBytes =
 // What a journal says.
 struct PlacingRecord {
   std::vector<JournalEntry> entries;
-  bool complete = false;  // every entry written: the renames may have begun
+  bool sealed = false;  // every entry written: the renames may have begun
   bool undone = false;
 };
+
+// Whether the directory `dirFd` holds `name` as anything (a link is not
+// followed): a name in use, whatever it leads to.
+bool nameExists(int dirFd, const std::string& name);
 
 // ".morwenth-PID.journal"
 std::string journalName(int pid);
@@ -60,7 +64,7 @@ std::string journalName(int pid);
 int hiddenNameOwner(std::string_view name);
 
 // The journal's bytes read as one a run of `pid` could have written: the
-// header, at most kMostPlacedFiles entries of that run's names, then the end
+// header, at most kMostPlacedFiles entries of that run's names, then the seal
 // (and the undo mark) or nothing more, where the writing was cut off between
 // two entries. nullopt for anything else.
 std::optional<PlacingRecord> parseJournal(std::string_view bytes, int pid);

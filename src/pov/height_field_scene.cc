@@ -133,7 +133,7 @@ void convertInfoToPovScene(Run& run) {
   out.emptyLine();
   out.emptyLine();
   writeLightLines(out, info.fromPoint, ",");
-  out.commit();
+  out.complete();
 
   // Said only once the scene is in place, so a failed run never claims it.
   con.holdLine("Done!");

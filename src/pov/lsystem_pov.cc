@@ -54,7 +54,7 @@ void convertSingleInclude(Run& run, const LsystemInput& input, TextReader& sourc
     tally = writeSingleIncludeUnion(context, source, out, run.workers);
   }
   settleObjectLines(run, "output.inc", tally, std::string("left out of ") + kLsystemIncludeName);
-  out.commit();
+  out.complete();
   run.console.holdLine("Done!");
 }
 
@@ -79,7 +79,7 @@ void convertColourIncludes(Run& run, const LsystemInput& input, TextReader& sour
     lastMissing = colour == kBlobColours - 1;
     if (lastMissing) closeUnionWithoutLastColour(out);
   }
-  out.commit();
+  out.complete();
   if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");
   con.holdLine(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");
 }
@@ -97,7 +97,7 @@ void convertObjectFile(Run& run, const LsystemInput& input, TextReader& source) 
     PassProgress progress(con, source);
     writeObjectFileUnion(run, source, out);
   }
-  out.commit();
+  out.complete();
   con.holdLine("Done!");
 }
 

@@ -124,7 +124,7 @@ void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, Lsyste
   out.emptyLine();
   writeLightLines(out, info.fromPoint, ", ");
   out.emptyLine();
-  out.commit();
+  out.complete();
 }
 
 TextWriter beginLsystemUnion(Run& run) {

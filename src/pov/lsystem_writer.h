@@ -25,7 +25,7 @@ constexpr char kLsystemIncludeName[] = "Nodewick.inc";
 void writeLsystemScene(Run& run, const ViewerInfo& info, float direction, LsystemInputKind kind);
 
 // Creates Nodewick.inc and writes its header, up to the line that opens the
-// union. The caller writes the body and commits.
+// union. The caller writes the body and completes it.
 TextWriter beginLsystemUnion(Run& run);
 
 // The body from output.inc, its objects as POV-Ray text, and the end of the

@@ -156,9 +156,9 @@ class MeshRoad final : public SurfaceRoad {
   }
   SurfaceTotals close(Run& run) override {
     closeMesh(*to_, map_ ? "" : kPlainTextureName);
-    include_->commit();
+    include_->complete();
     writeMeshScene(*scene_, run, info_, direction_, map_ ? &*map_ : nullptr, *to_, includeName_);
-    scene_->commit();
+    scene_->complete();
     return {"Total triangles :", to_->triangleCount, to_->degenerateCount};
   }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "placing/output_file.h"
 #include "run/input_guard.h"
 #include "text/number_text.h"
 
@@ -83,12 +84,25 @@ bool tryOpenInput(Run& run, TextReader& reader, std::string_view name) {
   return true;
 }
 
+namespace {
+
+// A name holding "/" would write outside the run's directory.
+void refuseOutputPath(Run& run, std::string_view name) {
+  if (name.find('/') == std::string_view::npos) return;
+  run.console.errorLine("Refused output name \"" + std::string(name) + "\": it holds a \"/\"");
+  endRun(kExitFailure);
+}
+
+}  // namespace
+
 TextWriter createOutput(Run& run, std::string_view name) {
-  if (name.find('/') != std::string_view::npos) {
-    run.console.errorLine("Refused output name \"" + std::string(name) + "\": it holds a \"/\"");
-    endRun(kExitFailure);
-  }
-  return TextWriter(run.dir, name, run.temporaries, &run.pending);
+  refuseOutputPath(run, name);
+  return openOutputWriter(run.dir, name, run.temporaries, &run.pending);
+}
+
+BinaryWriter createBinaryOutput(Run& run, std::string_view name) {
+  refuseOutputPath(run, name);
+  return openBinaryOutput(run.dir, name, run.temporaries, &run.pending);
 }
 
 void writeFailureEnd(Run& run) {

@@ -16,6 +16,7 @@
 #include "run/blob_memory.h"
 #include "placing/pending_outputs.h"
 #include "run/input_files.h"
+#include "text/binary_file.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
 
@@ -139,9 +140,11 @@ TextReader openInput(Run& run, std::string_view name);
 // The same for an input that may be missing: false when it does not open.
 bool tryOpenInput(Run& run, TextReader& reader, std::string_view name);
 // Creates an output file of the run's directory, handed to run.pending when
-// committed. A name holding "/" would write outside that directory: it is
+// completed. A name holding "/" would write outside that directory: it is
 // refused with a message (exit 1).
 TextWriter createOutput(Run& run, std::string_view name);
+// The same for a binary output (a .glb).
+BinaryWriter createBinaryOutput(Run& run, std::string_view name);
 
 // The lines of the failure end armed at the moment of a fault, on standard
 // error.

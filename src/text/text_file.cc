@@ -224,30 +224,25 @@ std::size_t TextReader::readBytes(char* to, std::size_t room) {
   return n;
 }
 
-TextWriter::TextWriter() : flushAt_(SIZE_MAX), committed_(true) {}
+TextWriter::TextWriter() : flushAt_(SIZE_MAX), completed_(true) {}
 
-TextWriter::TextWriter(const std::filesystem::path& dir, std::string_view name, TemporaryFiles temporaries,
-                       PendingOutputs* pending)
-    : pending_(pending), name_(name) {
-  checkInterruption();
-  file_ = createPendingFile(dir, name, temporaries);
-  fd_ = file_.fd;
+TextWriter::TextWriter(std::string name, std::unique_ptr<WriterFile> file)
+    : fd_(file->descriptor()), name_(std::move(name)), file_(std::move(file)) {
   buffer_.reserve(kFlushSize + (1 << 16));
 }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
     : flushAt_(other.flushAt_),
       fd_(std::exchange(other.fd_, -1)),
-      committed_(other.committed_),
-      pending_(other.pending_),
+      completed_(other.completed_),
       name_(std::move(other.name_)),
-      file_(std::exchange(other.file_, PendingFile{})),
+      file_(std::move(other.file_)),
       buffer_(std::move(other.buffer_)) {
-  other.committed_ = true;  // the moved-from writer owns nothing to remove
+  other.completed_ = true;  // the moved-from writer owns nothing to remove
 }
 
 TextWriter::~TextWriter() {
-  if (!committed_) discard();
+  if (!completed_) discard();
 }
 
 void TextWriter::putPrint(float x) {
@@ -290,43 +285,20 @@ void TextWriter::writeOut(const char* data, std::size_t left) {
   }
 }
 
-void TextWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
+void TextWriter::complete() {
+  if (completed_) return;
   flush();
-  checkInterruption();
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::pwrite(fd_, data, left, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) {
-      checkInterruption();
-      continue;
-    }
-    if (n <= 0) outputFault(name_, n < 0 ? std::strerror(errno) : "nothing written");
-    data += n;
-    offset += static_cast<std::uint64_t>(n);
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
-void TextWriter::commit() {
-  if (committed_) return;
-  flush();
-  PendingOutputs alone;
-  PendingOutputs& to = pending_ != nullptr ? *pending_ : alone;
-  // From here the list owns the file.
+  // From here the file is handed on, whatever becomes of it.
   fd_ = -1;
-  committed_ = true;
-  to.add(std::exchange(file_, PendingFile{}));
-  // A file placed on its own has no run to name what the repair leaves
-  // alone; a run places its lone file through a list of its own.
-  Warnings unshown;
-  if (&to == &alone) alone.publish(unshown);
+  completed_ = true;
+  std::unique_ptr<WriterFile> file = std::move(file_);
+  file->complete();
 }
 
 void TextWriter::discard() noexcept {
-  discardPendingFile(file_);
+  file_.reset();
   fd_ = -1;
-  committed_ = true;
+  completed_ = true;
 }
 
 }  // namespace morwenth

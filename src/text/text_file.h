@@ -4,18 +4,19 @@
 // Reading and writing the line-based text files every reader and writer
 // shares. Both stream through one large buffer, so memory stays flat however
 // big the file, and neither touches iostreams. Both look for a noted signal
-// at every block they read or write and at every file they open, and throw
-// Interrupted once there is one, so the roads stop without a check of their
-// own.
+// at every block they read or write (the reader, too, at every file it
+// opens; the placing before it makes an output), and throw Interrupted once
+// there is one, so the roads stop without a check of their own.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "placing/pending_outputs.h"
+#include "text/writer_file.h"
 
 namespace morwenth {
 
@@ -123,23 +124,17 @@ class TextReader {
 };
 
 // Writes a file line by line, each line ended by CR LF, through one large
-// buffer. The text goes to a file without a name (or, where the file system
-// refuses those, a temporary name) in the same directory. commit() completes
-// it and hands it to the run's pending outputs, which name it together with
-// the others once the run has made them all; without a pending list it is
-// put in place at once. A writer destroyed before that (a fault unwinding)
-// discards its file, so a half-written file never replaces a complete one.
+// buffer, into the file it is given. complete() writes the rest out and
+// hands the file on; a writer destroyed before that (a fault unwinding)
+// drops its file, so a half-written file never replaces a complete one.
 class TextWriter {
  public:
   // A writer that keeps its text in memory, for a worker converting one
   // piece of a file; the file's own writer takes the finished text with
   // putFinished().
   TextWriter();
-  // Creates the file for `dir`/`name`. Faults when the name exists as
-  // anything but a regular file that may be written, or when the file
-  // cannot be created.
-  TextWriter(const std::filesystem::path& dir, std::string_view name,
-             TemporaryFiles temporaries = TemporaryFiles::unnamed, PendingOutputs* pending = nullptr);
+  // A writer into `file`; `name` heads the faults of writing it.
+  TextWriter(std::string name, std::unique_ptr<WriterFile> file);
   TextWriter(TextWriter&& other) noexcept;
   TextWriter& operator=(TextWriter&&) = delete;
   TextWriter(const TextWriter&) = delete;
@@ -170,16 +165,10 @@ class TextWriter {
   std::size_t textSize() const { return buffer_.size(); }
   void clearText() { buffer_.clear(); }
 
-  // Bytes at `offset` of the file, past or over what is already there,
-  // whatever the buffer holds (it is written out first): for a binary file
-  // laid out in ranges that fill in any order, and a front patched last.
-  // Faults as a write does.
-  void writeAt(std::uint64_t offset, std::string_view bytes);
-
-  // Writes everything out and hands the complete file on (or puts it in
-  // place). Faults on any write error (a full disk, a file-size limit).
-  void commit();
-  bool committed() const { return committed_; }
+  // Writes everything out and hands the complete file on. Faults on any
+  // write error (a full disk, a file-size limit).
+  void complete();
+  bool completed() const { return completed_; }
   const std::string& name() const { return name_; }
 
  private:
@@ -189,10 +178,9 @@ class TextWriter {
   void discard() noexcept;
   std::size_t flushAt_ = kFlushSize;  // never, for a writer in memory
   int fd_ = -1;
-  bool committed_ = false;
-  PendingOutputs* pending_ = nullptr;
+  bool completed_ = false;
   std::string name_;
-  PendingFile file_;                // the file being written (fd_ is its descriptor)
+  std::unique_ptr<WriterFile> file_;  // the file being written (fd_ is its descriptor)
   std::string buffer_;
 };
 

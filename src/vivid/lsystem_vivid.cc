@@ -42,7 +42,7 @@ void writeScene(Run& run, const VividView& view) {
   out.put("#include ");
   out.line(view.objectFileName);
   out.emptyLine();
-  out.commit();
+  out.complete();
 }
 
 void writeObjects(Run& run, const VividView& view, const MapTexts* diffuseTexts) {
@@ -57,7 +57,7 @@ void writeObjects(Run& run, const VividView& view, const MapTexts* diffuseTexts)
     tally = passObjects({ObjectForm::includeFile, run.workers}, context, in, sink);
   }
   settleObjectLines(run, kGeneratorFile, tally, "left out of " + view.objectFileName);
-  out.commit();
+  out.complete();
 }
 
 // ViVid takes the generator's one-object-a-line file only; when the

@@ -61,7 +61,7 @@ void writePatchScene(Run& run, const VividView& view, TriangleSource source) {
   out.put("//End of ");
   out.line(view.sceneFileName);
   out.emptyLine();
-  out.commit();
+  out.complete();
 }
 
 }  // namespace morwenth

@@ -92,7 +92,7 @@ class PatchRoad final : public SurfaceRoad {
   }
   SurfaceTotals close(Run&) override {
     writePatchCountLine(*to_);
-    object_->commit();
+    object_->complete();
     return {"Total patches :", to_->patchCount, to_->degenerateCount};
   }
 

@@ -17,6 +17,7 @@
 #include "run/blob_memory.h"
 #include "blob/blob_surface.h"
 #include "glb/glb_writer.h"
+#include "placing/output_file.h"
 #include "support/scratch.h"
 #include "text/text_file.h"
 
@@ -29,7 +30,7 @@ using testkit::ScratchDir;
 // parts of the given corners.
 struct WrittenSurface : BlobSink {
   WrittenSurface(const ScratchDir& dir, std::uint32_t partCorners)
-      : file(dir.path(), "t.glb"), glb(file, "t", dir.path()) {
+      : file(openBinaryOutput(dir.path(), "t.glb")), glb(file, "t", dir.path()) {
     VertexForm form;
     form.alone = true;
     form.partCorners = partCorners;
@@ -46,7 +47,7 @@ struct WrittenSurface : BlobSink {
     glb.putVertices(geometry, block);
     block.clear();
   }
-  TextWriter file;
+  BinaryWriter file;
   GlbWriter glb;
   int geometry = 0;
   VertexBlock block;

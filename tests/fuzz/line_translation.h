@@ -58,7 +58,7 @@ inline int translateLines(const std::uint8_t* data, std::size_t size, LineTransl
       endsCleanly([&] { translate(context, line, out); });
       start = end + 1;
     }
-    out.commit();
+    out.complete();
   });
   return 0;
 }

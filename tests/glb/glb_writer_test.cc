@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "placing/output_file.h"
 #include "support/glb_reader.h"
 #include "support/scratch.h"
 #include "text/text_file.h"
@@ -29,10 +30,10 @@ const Point3 kUp{0, 1, 0};
 
 GlbFile written(const ScratchDir& dir, void (*fill)(GlbWriter&)) {
   {
-    TextWriter file(dir.path(), "t.glb");
+    BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
     GlbWriter glb(file, "test", dir.path());
     fill(glb);
-    file.commit();
+    file.complete();
   }
   return testkit::readGlb(dir.read("t.glb"));
 }
@@ -147,7 +148,7 @@ TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
   for (const std::vector<std::size_t>& blocking : blockings) {
     ScratchDir dir;
     {
-      TextWriter file(dir.path(), "t.glb");
+      BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
       VertexForm form;
       form.partCorners = 9;
@@ -164,7 +165,7 @@ TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
         at += n;
       }
       glb.finish();
-      file.commit();
+      file.complete();
     }
     const std::string bytes = dir.read("t.glb");
     if (first.empty()) {
@@ -265,7 +266,7 @@ TEST(GlbWriter, AFileWithoutGeometryHasNoBinaryChunk) {
 
 TEST(GlbWriter, AnInstanceListLeftShortOrOverfilledIsAChangedInput) {
   ScratchDir dir;
-  TextWriter file(dir.path(), "t.glb");
+  BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
   GlbWriter glb(file, "test", dir.path());
   const int mesh = glb.addMesh("M");
   glb.addPrimitive(mesh, glb.addGeometry(), glb.addMaterial({}));
@@ -281,7 +282,7 @@ TEST(GlbWriter, AnInstanceListLeftShortOrOverfilledIsAChangedInput) {
 
 TEST(GlbWriter, AFilePastFourGibibytesIsRefusedBeforeItsDataIsWritten) {
   ScratchDir dir;
-  TextWriter file(dir.path(), "t.glb");
+  BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
   GlbWriter glb(file, "test", dir.path());
   const int mesh = glb.addMesh("M");
   glb.addPrimitive(mesh, glb.addGeometry(), glb.addMaterial({}));
@@ -326,7 +327,7 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
     for (const float bad : {inf, -inf, nan}) {
       SCOPED_TRACE(std::string(w.what) + " " + std::to_string(bad));
       ScratchDir dir;
-      TextWriter file(dir.path(), "t.glb");
+      BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
       const int g = glb.addGeometry();
       glb.addPrimitive(glb.addMesh("M"), g, glb.addMaterial({}));
@@ -376,10 +377,10 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
   auto run = [&](bool compress, int workers) {
     ScratchDir dir;
     {
-      TextWriter file(dir.path(), "t.glb");
+      BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
       fill(glb, compress, workers);
-      file.commit();
+      file.complete();
     }
     return dir.read("t.glb");
   };

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
+#include "placing/output_file.h"
 #include "placing/placing_journal.h"
 #include "support/scratch.h"
 #include "text/text_file.h"
@@ -38,9 +39,9 @@ const char* nameOf(TemporaryFiles kind) { return kind == TemporaryFiles::unnamed
 
 void writeLine(const ScratchDir& dir, TemporaryFiles kind, PendingOutputs& pending, const char* name,
                const char* text) {
-  TextWriter out(dir.path(), name, kind, &pending);
+  TextWriter out = openOutputWriter(dir.path(), name, kind, &pending);
   out.line(text);
-  out.commit();
+  out.complete();
 }
 
 // Places the list's files; a directory with nothing left by others gives
@@ -137,15 +138,15 @@ TEST(PendingOutputs, AFaultWhilePlacingPutsBackWhatWasPlaced) {
   }
 }
 
-TEST(PendingOutputs, AWriterWithoutAListPlacesItsFileAtCommit) {
+TEST(PendingOutputs, AWriterWithoutAListPlacesItsFileOnceComplete) {
   for (TemporaryFiles kind : kBoth) {
     SCOPED_TRACE(nameOf(kind));
     ScratchDir dir;
-    TextWriter out(dir.path(), "morwenth.cfg", kind);
+    TextWriter out = openOutputWriter(dir.path(), "morwenth.cfg", kind);
     out.line("pictures/");
     EXPECT_FALSE(dir.exists("morwenth.cfg"));
     EXPECT_EQ(anyHidden(dir), kind == TemporaryFiles::named);
-    out.commit();
+    out.complete();
     EXPECT_EQ(dir.read("morwenth.cfg"), "pictures/\r\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"morwenth.cfg"});
   }

@@ -226,7 +226,7 @@ TEST(PlacingJournal, OnlyWhatARunOfThatProcessWritesIsRead) {
     const std::optional<PlacingRecord> record = parseJournal(c.bytes, pid);
     ASSERT_EQ(record.has_value(), c.read);
     if (!record) continue;
-    EXPECT_EQ(record->complete, c.complete);
+    EXPECT_EQ(record->sealed, c.complete);
     EXPECT_EQ(record->undone, c.undone);
   }
   const std::optional<PlacingRecord> record = parseJournal(journal({entryA}, {"end"}), pid);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "placing/output_file.h"
 #include "support/banner_lines.h"
 #include "support/scratch.h"
 
@@ -23,9 +24,9 @@ std::string bannerOf(BannerVariant variant, std::string_view sceneFileName, std:
   run.runDate = "12-20-2026";
   run.runTime = "11:00:00";
   run.options.mapFileName = std::string(mapFileName);
-  TextWriter out(dir.path(), "scene");
+  TextWriter out = openOutputWriter(dir.path(), "scene");
   writeSceneBanner(out, run, variant, sceneFileName, "tree.ray", withMapLine);
-  out.commit();
+  out.complete();
   return dir.read("scene");
 }
 

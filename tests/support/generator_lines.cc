@@ -1,6 +1,7 @@
 #include "support/generator_lines.h"
 
 #include "base/failure.h"
+#include "placing/output_file.h"
 #include "support/scratch.h"
 
 namespace morwenth::testkit {
@@ -8,18 +9,18 @@ namespace morwenth::testkit {
 std::string translateLines(LineTranslation translation, LineContext& context,
                            const std::vector<std::string>& lines) {
   ScratchDir dir;
-  TextWriter out(dir.path(), "translated");
+  TextWriter out = openOutputWriter(dir.path(), "translated");
   for (const std::string& line : lines) translation(context, line, out);
-  out.commit();
+  out.complete();
   return dir.read("translated");
 }
 
 std::string LineFixture::translateUntilFault(const std::vector<std::string>& good, std::string_view bad) {
   ScratchDir dir;
-  TextWriter out(dir.path(), "translated");
+  TextWriter out = openOutputWriter(dir.path(), "translated");
   for (const std::string& line : good) translation()(context, line, out);
   EXPECT_THROW(translation()(context, bad, out), Fault) << bad;
-  out.commit();
+  out.complete();
   return dir.read("translated");
 }
 

@@ -18,7 +18,7 @@
 namespace morwenth::testkit {
 
 // Translates the lines one after the other into a fresh file and gives back
-// what the file holds once committed.
+// what the file holds once completed.
 std::string translateLines(LineTranslation translation, LineContext& context,
                            const std::vector<std::string>& lines);
 

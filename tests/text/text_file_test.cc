@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
+#include "placing/output_file.h"
 #include "support/scratch.h"
 
 namespace morwenth {
@@ -119,10 +120,10 @@ TEST(TextReader, FaultsPastTheEndAndOnAMissingFile) {
   EXPECT_FALSE(probe.tryOpen(dir.path() / "missing.txt"));
 }
 
-TEST(TextWriter, WritesCrLfLinesUnderItsNameOnlyOnCommit) {
+TEST(TextWriter, WritesCrLfLinesUnderItsNameOnlyOnceComplete) {
   ScratchDir dir;
   {
-    TextWriter out(dir.path(), "scene.pov");
+    TextWriter out = openOutputWriter(dir.path(), "scene.pov");
     out.line("first");
     out.put("a");
     out.putPrint(2.0f);
@@ -130,7 +131,7 @@ TEST(TextWriter, WritesCrLfLinesUnderItsNameOnlyOnCommit) {
     out.endLine();
     out.emptyLine();
     EXPECT_FALSE(dir.exists("scene.pov"));
-    out.commit();
+    out.complete();
   }
   EXPECT_EQ(dir.read("scene.pov"), "first\r\na 2 b\r\n\r\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"scene.pov"});
@@ -140,7 +141,7 @@ TEST(TextWriter, AFaultMidFileLeavesTheEarlierFileAndNoTemporary) {
   ScratchDir dir;
   dir.write("scene.pov", "complete old scene\r\n");
   try {
-    TextWriter out(dir.path(), "scene.pov");
+    TextWriter out = openOutputWriter(dir.path(), "scene.pov");
     for (int i = 0; i < 200000; ++i) out.line("a line long enough to pass the buffer more than once");
     fault("something went wrong halfway");
   } catch (const Fault&) {
@@ -153,18 +154,18 @@ TEST(TextWriter, ReplacesAWritableFileButNeverADirectoryOrAWriteProtectedFile) {
   ScratchDir dir;
   dir.write("old.v", "old\r\n");
   {
-    TextWriter out(dir.path(), "old.v");
+    TextWriter out = openOutputWriter(dir.path(), "old.v");
     out.line("new");
-    out.commit();
+    out.complete();
   }
   EXPECT_EQ(dir.read("old.v"), "new\r\n");
 
   std::filesystem::create_directory(dir.path() / "taken.v");
-  EXPECT_THROW(TextWriter(dir.path(), "taken.v"), Fault);
+  EXPECT_THROW(openOutputWriter(dir.path(), "taken.v"), Fault);
 
   dir.write("locked.v", "keep\r\n");
   ::chmod((dir.path() / "locked.v").c_str(), 0444);
-  EXPECT_THROW(TextWriter(dir.path(), "locked.v"), Fault);
+  EXPECT_THROW(openOutputWriter(dir.path(), "locked.v"), Fault);
   EXPECT_EQ(dir.read("locked.v"), "keep\r\n");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"locked.v", "old.v", "taken.v"}));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "placing/output_file.h"
 #include "support/scratch.h"
 #include "text/number_text.h"
 
@@ -26,11 +27,11 @@ Written writeAll(std::initializer_list<Triangle> triangles, const MapTexts* map 
   ScratchDir dir;
   Written w;
   {
-    TextWriter out(dir.path(), "t.vo");
+    TextWriter out = openOutputWriter(dir.path(), "t.vo");
     PatchOutput to(out, map);
     for (const Triangle& t : triangles) writePatch(to, t, colourIndex);
     writePatchCountLine(to);
-    out.commit();
+    out.complete();
     w.patches = to.patchCount;
     w.degenerate = to.degenerateCount;
   }
@@ -115,10 +116,10 @@ TEST(PatchWriter, EveryNumberReadsAsItsPrintFormAcrossManyTriangles) {
   }
   ScratchDir dir;
   {
-    TextWriter out(dir.path(), "t.vo");
+    TextWriter out = openOutputWriter(dir.path(), "t.vo");
     PatchOutput to(out, nullptr);
     for (const Triangle& t : triangles) writePatch(to, t, 0);
-    out.commit();
+    out.complete();
   }
   const std::vector<std::string> lines = testkit::linesOf(dir.read("t.vo"));
   std::size_t line = 0;
