@@ -1,9 +1,10 @@
 #ifndef MORWENTH_SURFACE_STREAMED_NORMALS_H_
 #define MORWENTH_SURFACE_STREAMED_NORMALS_H_
 
-// Smooth shading for a data file whose corner table would pass its memory
-// budget. The corners' sums are gathered in passes over the file, each for
-// a range of the table's shards that fits the budget; each pass notes, in
+// Smooth shading's one source of corner normals, for every surface road.
+// The corners' sums are gathered in one pass over the file while the table
+// fits its memory budget, else in passes each for a range of the table's
+// shards that fits it; each pass notes, in
 // file order, the entry each corner of its range took, and once its sums
 // are whole leaves the entries' normals in that order in a spill file. The
 // writing pass then reads each corner's normal back in turn. Memory stays

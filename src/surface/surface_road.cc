@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "run/converting_lines.h"
 #include "run/output_names.h"
+#include "surface/corner_normals.h"
 #include "surface/data_triangles.h"
 #include "surface/polygon_data.h"
 #include "surface/surface_totals.h"
@@ -16,126 +18,116 @@ namespace morwenth {
 
 namespace {
 
-// A part and the lines its reader keeps, for one piece under way.
-struct PieceOf {
-  std::unique_ptr<TrianglePart> part;
-  TriangleLines lines;
+// What reads the triangles of one piece of a pass, in the piece's order.
+class PassPiece {
+ public:
+  virtual ~PassPiece() = default;
+  // Before the piece's first triangle: where the piece starts in the file.
+  virtual void startAt(std::uint64_t offset) = 0;
+  virtual void take(const Triangle& t) = 0;
+  virtual void done() = 0;
 };
 
-// Every triangle of `reader` (from where it stands) to `part`, coloured or
-// not.
-void takeTriangles(TextReader& reader, const SurfaceData& data, bool coloured, TrianglePart& part,
-                   TriangleLines& lines) {
-  forEachDataTriangle(reader, data.source, lines, [&](const Triangle& t) {
-    part.take(t, coloured ? colourIndexOf(t, data.rules) : 0);
-  });
-}
-
-void runPass(SurfaceData& data, TrianglePass& pass, bool coloured) {
+// One pass over the data file in pieces, on one worker or many alike: each
+// piece read by a PassPiece of `make`, each given to `join` in file order.
+void runPass(SurfaceData& data, const std::function<std::unique_ptr<PassPiece>()>& make,
+             const std::function<void(PassPiece&)>& join) {
   if (data.read) data.reader = openInput(data.run, data.fileName);
   data.read = true;
-  PiecePass<PieceOf> pieces;
-  pieces.make = [&pass] { return std::make_unique<PieceOf>(PieceOf{pass.makePart(), {}}); };
-  pieces.begin = [](const LinePiece& piece, PieceOf& to) { to.part->startAt(piece.offset); };
-  pieces.convert = [&](TextReader& piece, PieceOf& to) {
-    to.part->clear();
-    takeTriangles(piece, data, coloured, *to.part, to.lines);
-    to.part->done();
+  struct Held {
+    std::unique_ptr<PassPiece> piece;
+    TriangleLines lines;
   };
-  pieces.join = [&pass](const LinePiece&, const PieceOf& piece) { pass.join(*piece.part); };
-  TriangleLines lines;
-  runSecondPass(
-      data.run, data.reader, data.scan,
-      [&] {
-        pass.whole().startAt(0);
-        takeTriangles(data.reader, data, coloured, pass.whole(), lines);
-        pass.whole().done();
-      },
-      pieces);
+  PiecePass<Held> pieces;
+  pieces.make = [&make] { return std::make_unique<Held>(Held{make(), {}}); };
+  pieces.begin = [](const LinePiece& piece, Held& to) { to.piece->startAt(piece.offset); };
+  pieces.convert = [&data](TextReader& piece, Held& to) {
+    forEachDataTriangle(piece, data.source, to.lines, [&](const Triangle& t) { to.piece->take(t); });
+    to.piece->done();
+  };
+  pieces.join = [&join](const LinePiece&, Held& piece) { join(*piece.piece); };
+  runSecondPass(data.run, data.reader, data.scan, pieces);
 }
 
-// The smoothing pass's part: every worker adds to the one table.
-class GatherPart final : public TrianglePart {
+// A road's part in a writing pass: each triangle coloured, cut and given
+// its normals before the part takes it.
+class WritingPiece final : public PassPiece {
  public:
-  explicit GatherPart(CornerNormals& normals) : batch_(normals) {}
-  void clear() override {}
-  void take(const Triangle& t, int) override { gatherTriangle(batch_, t); }
-  void done() override { flushCorners(batch_); }
+  WritingPiece(const SurfaceData& data, std::unique_ptr<TrianglePart> road) : part(std::move(road)), data_(data) {
+    if (data.normals != nullptr) normals_.emplace(*data.normals);
+  }
+  void startAt(std::uint64_t offset) override {
+    if (normals_) normals_->startAt(offset);
+    part->clear();
+  }
+  void take(const Triangle& t) override {
+    triangle_.colour = colourIndexOf(t, data_.rules);
+    triangle_.cut = cutCorners(t);
+    triangle_.normal = patchNormal(triangle_.cut);
+    if (const std::optional<Point3>& n = triangle_.normal) {
+      triangle_.corners = normals_ ? normals_->next(triangle_.cut, *n) : std::array<Point3, 3>{*n, *n, *n};
+    }
+    part->take(triangle_);
+  }
+  void done() override { part->done(); }
+  std::unique_ptr<TrianglePart> part;
 
  private:
-  CornerBatch batch_;
+  const SurfaceData& data_;
+  std::optional<StreamedNormalReader> normals_;
+  SurfaceTriangle triangle_;
 };
 
-class GatherPass final : public TrianglePass {
+// A piece of one of the passes that gather the normals: each corner of the
+// pass's range is noted with its entry, in file order, when it is joined.
+class NotingPiece final : public PassPiece {
  public:
-  explicit GatherPass(CornerNormals& normals) : normals_(normals), whole_(normals) {}
-  std::unique_ptr<TrianglePart> makePart() override { return std::make_unique<GatherPart>(normals_); }
-  TrianglePart& whole() override { return whole_; }
-  void join(TrianglePart&) override {}
-
- private:
-  CornerNormals& normals_;
-  GatherPart whole_;
-};
-
-// A part of one of the passes that gather the normals to stream: each
-// corner of the pass's range is noted with its entry, in file order. The
-// whole file's part notes them as it goes; a piece's, when it is joined.
-class NotingPart final : public TrianglePart {
- public:
-  NotingPart(CornerNormals& table, StreamedNormals* whole) : batch_(table), whole_(whole) { batch_.refs = &refs; }
+  explicit NotingPiece(CornerNormals& table) : batch_(table) { batch_.refs = &refs; }
   void startAt(std::uint64_t at) override {
     offset = at;
     refs.clear();
-    if (whole_ != nullptr) notePiece(*whole_, at);
   }
-  void clear() override {}
-  void take(const Triangle& t, int) override {
-    gatherTriangle(batch_, t);
-    if (whole_ != nullptr && refs.size() >= kNoteAt) noteAll();
-  }
-  void done() override {
-    flushCorners(batch_);
-    if (whole_ != nullptr) noteAll();
-  }
+  void take(const Triangle& t) override { gatherTriangle(batch_, t); }
+  void done() override { flushCorners(batch_); }
   std::uint64_t offset = 0;
   std::vector<std::uint32_t> refs;
 
  private:
-  static constexpr std::size_t kNoteAt = 1 << 16;
-  void noteAll() {
-    noteRefs(*whole_, refs);
-    refs.clear();
-  }
   CornerBatch batch_;
-  StreamedNormals* whole_;
 };
 
-class NotingPass final : public TrianglePass {
- public:
-  NotingPass(CornerNormals& table, StreamedNormals& normals)
-      : table_(table), normals_(normals), whole_(table, &normals) {}
-  std::unique_ptr<TrianglePart> makePart() override { return std::make_unique<NotingPart>(table_, nullptr); }
-  TrianglePart& whole() override { return whole_; }
-  void join(TrianglePart& part) override {
-    auto& piece = static_cast<NotingPart&>(part);
-    notePiece(normals_, piece.offset);
-    noteRefs(normals_, piece.refs);
+// One pass gathering the shards of `table` into `normals`.
+void runNotingPass(SurfaceData& data, CornerNormals& table, StreamedNormals& normals) {
+  beginNormalsPass(normals, table);
+  runPass(
+      data, [&table] { return std::make_unique<NotingPiece>(table); },
+      [&normals](PassPiece& part) {
+        auto& piece = static_cast<NotingPiece&>(part);
+        notePiece(normals, piece.offset);
+        noteRefs(normals, piece.refs);
+      });
+}
+
+// The corners' normals, prepared once for every road: one pass over every
+// shard while the table fits the run's budget; past it, passes each over as
+// many of the table's shards as fit. How many is judged from the corners a
+// shard held in the pass before, or at first from the share of distinct
+// corners the table had met when it passed the budget.
+void prepareNormals(SurfaceData& data, std::optional<StreamedNormals>& normals, const std::string& outputName) {
+  Run& run = data.run;
+  normals.emplace(run.dir, data.fileName, outputName);
+  double distinctPerCorner = 1;
+  {
+    CornerNormals table;
+    table.filling->budget = run.smoothTableBytes;
+    runNotingPass(data, table, *normals);
+    if (!table.filling->full) return finishNormalsPass(*normals, table, run.workers);
+    distinctPerCorner = static_cast<double>(cornerCount(table)) /
+                        static_cast<double>(std::max<std::uint64_t>(1, table.filling->corners));
   }
-
- private:
-  CornerNormals& table_;
-  StreamedNormals& normals_;
-  NotingPart whole_;
-};
-
-// The normals streamed, in passes each over as many of the table's shards
-// as fit the budget: how many is judged from the corners a shard held in
-// the pass before, or at first from the share of distinct corners the
-// table had met when it passed the budget.
-void streamNormals(SurfaceData& data, StreamedNormals& normals, double distinctPerCorner) {
+  normals.emplace(run.dir, data.fileName, outputName);  // what the full table noted is let go
   constexpr std::size_t kShards = CornerNormals::kShards;
-  const double mostEntries = 0.8 * static_cast<double>(data.run.smoothTableBytes) / kBytesPerCorner;
+  const double mostEntries = 0.8 * static_cast<double>(run.smoothTableBytes) / kBytesPerCorner;
   double perShard = distinctPerCorner * 3.0 * static_cast<double>(data.scan.heights.triangles) / kShards;
   for (std::size_t first = 0; first < kShards;) {
     const double fit = std::floor(mostEntries / std::max(1.0, perShard));
@@ -144,10 +136,8 @@ void streamNormals(SurfaceData& data, StreamedNormals& normals, double distinctP
     CornerNormals table;
     table.firstShard = first;
     table.endShard = first + count;
-    beginNormalsPass(normals, table);
-    NotingPass noting(table, normals);
-    runPass(data, noting, false);
-    finishNormalsPass(normals, table, data.run.workers);
+    runNotingPass(data, table, *normals);
+    finishNormalsPass(*normals, table, run.workers);
     perShard = static_cast<double>(cornerCount(table)) / static_cast<double>(count);
     first += count;
   }
@@ -155,7 +145,11 @@ void streamNormals(SurfaceData& data, StreamedNormals& normals, double distinctP
 
 }  // namespace
 
-void runTrianglePass(SurfaceData& data, TrianglePass& pass) { runPass(data, pass, true); }
+void runTrianglePass(SurfaceData& data, TrianglePass& pass) {
+  runPass(
+      data, [&] { return std::make_unique<WritingPiece>(data, pass.makePart()); },
+      [&pass](PassPiece& piece) { pass.join(*static_cast<WritingPiece&>(piece).part); });
+}
 
 void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   noteIdleColouring(run, source == TriangleSource::polygonData ? road.polygonColouring : road.triangleColouring);
@@ -169,44 +163,23 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   writeConvertingLines(run.console, dataFileName, outputs.shown, outputs.tagColour, outputs.tag, false);
   road.createOutputs(run);
 
-  std::optional<CornerNormals> smooth;
-  auto freshTable = [&] {
-    smooth.emplace();
-    if (road.streamsNormals()) smooth->filling->budget = run.smoothTableBytes;
-  };
-  if (run.options.smooth) freshTable();
-  const DataScan scan = scanDataHeights(run, dataFileName, source, smooth ? &*smooth : nullptr);
+  const DataScan scan = scanDataHeights(run, dataFileName, source);
   noteTriangleCount(run, info, scan.heights.triangles);
   TextReader reader = openInput(run, dataFileName);
   if (road.smoothingLineAlways() || run.options.smooth) run.console.line("Smoothing......");
   const ColourRules rules = road.colourRules(run, scan.heights, source);
   SurfaceData data{run, source, dataFileName, scan, rules, nullptr, std::move(reader)};
-  std::optional<StreamedNormals> streamed;
-  if (smooth) {
-    if (!scan.smoothed && !smooth->filling->full) {
-      freshTable();  // what the height pass began is taken again from the start
-      GatherPass gather(*smooth);
-      runPass(data, gather, false);
-    }
-    if (smooth->filling->full) {
-      const double distinctPerCorner =
-          static_cast<double>(cornerCount(*smooth)) / static_cast<double>(std::max<std::uint64_t>(1, smooth->filling->corners));
-      smooth.reset();
-      streamed.emplace(run.dir, dataFileName, outputs.names.front());
-      streamNormals(data, *streamed, distinctPerCorner);
-      data.streamed = &*streamed;
-    } else {
-      data.smooth = &*smooth;
-    }
+  std::optional<StreamedNormals> normals;
+  if (run.options.smooth) {
+    prepareNormals(data, normals, outputs.names.front());
+    data.normals = &*normals;
   }
   road.writeTriangles(data);
   data.reader.close();
   // The corner normals are done with: a road's closing (a glTF file packed)
   // may want their memory.
-  data.smooth = nullptr;
-  data.streamed = nullptr;
-  smooth.reset();
-  streamed.reset();
+  data.normals = nullptr;
+  normals.reset();
   const SurfaceTotals totals = road.close(run);
   writeSurfaceTotals(run.console, totals.label, totals.written, totals.degenerate);
 }
