@@ -1,7 +1,5 @@
 #include "surface/surface_road.h"
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -78,69 +76,27 @@ class WritingPiece final : public PassPiece {
   SurfaceTriangle triangle_;
 };
 
-// A piece of one of the passes that gather the normals: each corner of the
-// pass's range is noted with its entry, in file order, when it is joined.
-class NotingPiece final : public PassPiece {
+// A piece of the pass that gathers the corners' shares, noted in file
+// order when it is joined.
+class GatheringPiece final : public PassPiece {
  public:
-  explicit NotingPiece(CornerNormals& table) : batch_(table) { batch_.refs = &refs; }
-  void startAt(std::uint64_t at) override {
-    offset = at;
-    refs.clear();
-  }
-  void take(const Triangle& t) override { gatherTriangle(batch_, t); }
-  void done() override { flushCorners(batch_); }
+  void startAt(std::uint64_t at) override { offset = at; }
+  void take(const Triangle& t) override { gatherCorners(corners, t); }
+  void done() override {}
   std::uint64_t offset = 0;
-  std::vector<std::uint32_t> refs;
-
- private:
-  CornerBatch batch_;
+  PieceCorners corners;
 };
 
-// One pass gathering the shards of `table` into `normals`.
-void runNotingPass(SurfaceData& data, CornerNormals& table, StreamedNormals& normals) {
-  beginNormalsPass(normals, table);
+// The corners' normals, prepared once for every road: their shares
+// gathered in one pass, then summed within the run's budget.
+void prepareNormals(SurfaceData& data, StreamedNormals& normals) {
   runPass(
-      data, [&table] { return std::make_unique<NotingPiece>(table); },
+      data, [] { return std::make_unique<GatheringPiece>(); },
       [&normals](PassPiece& part) {
-        auto& piece = static_cast<NotingPiece&>(part);
-        notePiece(normals, piece.offset);
-        noteRefs(normals, piece.refs);
+        auto& piece = static_cast<GatheringPiece&>(part);
+        notePiece(normals, piece.offset, piece.corners);
       });
-}
-
-// The corners' normals, prepared once for every road: one pass over every
-// shard while the table fits the run's budget; past it, passes each over as
-// many of the table's shards as fit. How many is judged from the corners a
-// shard held in the pass before, or at first from the share of distinct
-// corners the table had met when it passed the budget.
-void prepareNormals(SurfaceData& data, std::optional<StreamedNormals>& normals, const std::string& outputName) {
-  Run& run = data.run;
-  normals.emplace(run.dir, data.fileName, outputName);
-  double distinctPerCorner = 1;
-  {
-    CornerNormals table;
-    table.filling->budget = run.smoothTableBytes;
-    runNotingPass(data, table, *normals);
-    if (!table.filling->full) return finishNormalsPass(*normals, table, run.workers);
-    distinctPerCorner = static_cast<double>(cornerCount(table)) /
-                        static_cast<double>(std::max<std::uint64_t>(1, table.filling->corners));
-  }
-  normals.emplace(run.dir, data.fileName, outputName);  // what the full table noted is let go
-  constexpr std::size_t kShards = CornerNormals::kShards;
-  const double mostEntries = 0.8 * static_cast<double>(run.smoothTableBytes) / kBytesPerCorner;
-  double perShard = distinctPerCorner * 3.0 * static_cast<double>(data.scan.heights.triangles) / kShards;
-  for (std::size_t first = 0; first < kShards;) {
-    const double fit = std::floor(mostEntries / std::max(1.0, perShard));
-    const std::size_t count =
-        std::clamp<std::size_t>(static_cast<std::size_t>(std::min(fit, static_cast<double>(kShards))), 1, kShards - first);
-    CornerNormals table;
-    table.firstShard = first;
-    table.endShard = first + count;
-    runNotingPass(data, table, *normals);
-    finishNormalsPass(*normals, table, run.workers);
-    perShard = static_cast<double>(cornerCount(table)) / static_cast<double>(count);
-    first += count;
-  }
+  finishNormals(normals, data.run.smoothTableBytes, data.run.workers);
 }
 
 }  // namespace
@@ -171,7 +127,8 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   SurfaceData data{run, source, dataFileName, scan, rules, nullptr, std::move(reader)};
   std::optional<StreamedNormals> normals;
   if (run.options.smooth) {
-    prepareNormals(data, normals, outputs.names.front());
+    normals.emplace(run.dir, dataFileName, outputs.names.front());
+    prepareNormals(data, *normals);
     data.normals = &*normals;
   }
   road.writeTriangles(data);
