@@ -3,12 +3,11 @@
 
 // Smooth shading's one source of corner normals, for every surface road.
 // One pass over the data file puts each corner's share (its coordinates'
-// bits and its triangle's unit normal in steps) aside in a spill file of
-// its shard of the corner table, in file order. Then the shards are summed
-// from their spill files, as many side by side as fit the memory budget,
-// each leaving its corners' normals in the same order in its file. The
-// writing pass reads each corner's normal back in turn from its shard's
-// file. Memory stays near the budget however many corners the file has,
+// bits and its triangle's unit normal in steps) aside in a spill file, by
+// bucket of the corners' hashes, in file order. Then the buckets are summed
+// from there, as many side by side as fit the memory budget, each leaving
+// its corners' normals in the same order after them. The writing pass reads
+// each corner's normal back in turn from its bucket's. Memory stays near the budget however many corners the file has,
 // the data file is parsed once for them, and the normals are the very ones
 // a table of every corner gives.
 //
@@ -21,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,7 @@
 
 namespace morwenth {
 
-// A corner's normal as a shard's spill file holds it: NaN in x for the
+// A corner's normal as the spill file holds it: NaN in x for the
 // triangle's own; the low half of the corner's hash, to tell that the
 // corner is the one gathered.
 struct NormalRecord {
@@ -40,9 +40,16 @@ struct NormalRecord {
   std::uint32_t check;
 };
 
-// The corners of one piece on their way to the spill files, by shard.
+// The corners are put aside and summed by bucket: the top bits of their
+// hash, finer than the table's shards, so that a bucket's table is small
+// and many are summed side by side within the budget.
+constexpr unsigned kBucketBits = 8;
+constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+static_assert(kBucketBits >= CornerNormals::kShardBits);
+
+// The corners of one piece on their way to the spill file, by bucket.
 struct PieceCorners {
-  std::array<std::vector<CornerShare>, CornerNormals::kShards> byShard;
+  std::array<std::vector<CornerShare>, kBuckets> byBucket;
 };
 
 // One triangle as read, cut as the writing pass cuts it, its unit normal
@@ -50,32 +57,41 @@ struct PieceCorners {
 void gatherCorners(PieceCorners& piece, const Triangle& t);
 
 struct StreamedNormals {
-  // The spill files in `dir`, their faults headed by `outputName` (the file
+  // The spill file in `dir`, its faults headed by `outputName` (the file
   // the normals are on their way into); `dataFileName` names the faults of
   // a changed data file.
   StreamedNormals(const std::filesystem::path& dir, std::string dataFileName, std::string outputName);
 
-  struct Shard {
-    std::unique_ptr<SpillFile> spill;
-    std::uint64_t corners = 0;    // shares gathered, and so normals left
-    std::uint64_t normalsAt = 0;  // where its normals start in its spill file
+  // Where some of a bucket's shares stand in the spill file.
+  struct Run {
+    std::uint64_t at;
+    std::uint64_t count;
   };
+  struct Bucket {
+    std::vector<CornerShare> pending;  // shares gathered, not yet in the spill file
+    std::vector<Run> runs;             // its shares in the spill file, in file order
+    std::uint64_t corners = 0;         // shares gathered, and so normals left
+    std::uint64_t normalsAt = 0;       // where its normals start in the spill file
+  };
+  SpillFile spill;
+  std::mutex appending;  // the buckets summed side by side append their normals
   std::string dataFileName;
-  std::vector<Shard> shards;
+  std::vector<Bucket> buckets;
   std::vector<std::uint64_t> pieceOffsets;  // where each piece starts in the data file
-  // By piece: each shard's corners gathered before it.
-  std::vector<std::array<std::uint64_t, CornerNormals::kShards>> before;
+  // By piece: where the spill file holds each bucket's count of corners
+  // gathered before it (kept there, as it grows with the file).
+  std::vector<std::uint64_t> beforeAt;
 };
 
 // The gathering pass's next piece, in file order, starting at `offset` in
 // the data file: its corners put aside, and `piece` emptied.
 void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece);
 
-// Once every piece is noted: each shard summed and its normals left in
-// its spill file, in the order its corners were gathered. The shards are
-// summed on the workers, as many at once as the table of their corners
-// takes at most `budget` bytes of (judged from the shards summed before;
-// one shard at a time is the least).
+// Once every piece is noted: each bucket summed and its normals left in the
+// spill file, in the order its corners were gathered. The buckets are
+// summed on the workers, as many at once as their tables take at most
+// `budget` bytes (judged from the buckets summed before; one bucket at a
+// time is the least).
 void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& workers);
 
 // One part's reading of the normals: positioned at a piece, then given the
@@ -90,11 +106,11 @@ class StreamedNormalReader {
 
  private:
   struct Cursor {
-    std::uint64_t next = 0, end = 0;  // records of the shard
+    std::uint64_t next = 0, end = 0;  // records of the bucket
     std::vector<NormalRecord> buffer;
     std::size_t at = 0;
   };
-  const NormalRecord& take(std::size_t shard);
+  const NormalRecord& take(std::size_t bucket);
   const StreamedNormals& from_;
   std::vector<Cursor> cursors_;
 };
