@@ -43,7 +43,7 @@ void runPass(SurfaceData& data, const std::function<std::unique_ptr<PassPiece>()
     forEachDataTriangle(piece, data.source, to.lines, [&](const Triangle& t) { to.piece->take(t); });
     to.piece->done();
   };
-  pieces.join = [&join](const LinePiece&, Held& piece) { join(*piece.piece); };
+  pieces.join = [&join](const LinePiece&, const Held& piece) { join(*piece.piece); };
   runSecondPass(data.run, data.reader, data.scan, pieces);
 }
 
