@@ -299,6 +299,18 @@ inline Copy copyFile(const fs::path& from, const fs::path& to) {
   return {wall, cpuOf(after) - cpuOf(before)};
 }
 
+// The numbers of a list such as "1000000,4000000".
+inline std::vector<long> numbers(const std::string& list) {
+  std::vector<long> out;
+  for (std::size_t from = 0; from <= list.size();) {
+    std::size_t to = list.find(',', from);
+    if (to == std::string::npos) to = list.size();
+    out.push_back(std::atol(list.substr(from, to - from).c_str()));
+    from = to + 1;
+  }
+  return out;
+}
+
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();

@@ -35,17 +35,6 @@ struct Options {
   bool blobs = true;
 };
 
-std::vector<long> numbers(const std::string& list) {
-  std::vector<long> out;
-  for (std::size_t from = 0; from <= list.size();) {
-    std::size_t to = list.find(',', from);
-    if (to == std::string::npos) to = list.size();
-    out.push_back(std::atol(list.substr(from, to - from).c_str()));
-    from = to + 1;
-  }
-  return out;
-}
-
 struct Road {
   const char* label;
   const char* dir;

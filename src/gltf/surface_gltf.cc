@@ -13,8 +13,6 @@
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
 #include "run/converting_lines.h"
-#include "surface/corner_normals.h"
-#include "surface/streamed_normals.h"
 #include "surface/surface_road.h"
 #include "surface/triangle_colour.h"
 #include "viewer/colour_map.h"
@@ -48,106 +46,57 @@ void drainInto(const SurfaceGeometry& to, SurfaceCorners& from) {
 }
 
 // The triangles of a piece of the data file, welded once the piece is
-// done, or of the whole of it when `drain` is given: its corners are then
-// written out whenever they have grown large.
+// done.
 class SurfacePart final : public TrianglePart {
  public:
-  SurfacePart(const SurfaceData& data, bool byColour, const SurfaceGeometry& to, bool drain)
-      : smooth_(data.smooth), byColour_(byColour), to_(to), drain_(drain) {
-    if (data.streamed != nullptr) streamed_.emplace(*data.streamed);
-  }
-  void startAt(std::uint64_t offset) override {
-    if (streamed_) streamed_->startAt(offset);
-  }
+  SurfacePart(bool byColour, const VertexForm& form) : byColour_(byColour), form_(form) {}
   // The lists and the weld table keep their room from piece to piece.
   void clear() override {
     lists.corners.clear();
     lists.triangles = lists.degenerate = 0;
   }
-  void take(const Triangle& t, int colour) override {
-    putTriangle(t, colour);
-    // Every triangle read counts towards a drain, degenerate or not, so the
-    // whole file's corners are written in the same parts however they come.
-    pending_ += 3 * kVertexBytes;
-    if (drain_ && pending_ >= kDrainBytes) drainAll();
-  }
-  void done() override {
-    if (!drain_) lists.corners.weldFor(to_.form);
-  }
-  // What is left of the whole file's corners written out.
-  void drainAll() {
-    if (drain_) drainInto(to_, lists);
-    pending_ = 0;
-  }
-  SurfaceCorners lists;
-
- private:
-  static constexpr std::size_t kDrainBytes = 1 << 20;
-
   // Corners in glTF's order: the mirror turns the corner order over, and the
   // patch normal (turned round from the corners' order) then faces the front.
   // With a map each corner names its colour's palette entry.
-  void putTriangle(const Triangle& t, int colour) {
-    const Triangle cut = cutCorners(t);
-    const std::optional<Point3> normal = patchNormal(cut);
-    if (!normal) {
+  void take(const SurfaceTriangle& t) override {
+    if (!t.normal) {
       ++lists.degenerate;
       return;
     }
     ++lists.triangles;
-    const auto entry = static_cast<std::uint32_t>(byColour_ ? colour : 0);
-    std::array<Point3, 3> normals{*normal, *normal, *normal};
-    if (streamed_) {
-      normals = streamed_->next(cut, *normal);
-    } else if (smooth_ != nullptr) {
-      for (std::size_t k = 0; k < 3; ++k) normals[k] = cornerNormal(*smooth_, cut.v[k], *normal);
-    }
+    const auto entry = static_cast<std::uint32_t>(byColour_ ? t.colour : 0);
     for (const std::size_t k : {0, 2, 1}) {
-      lists.corners.put(asFloats(gltfFromViewer(cut.v[k])), asFloats(gltfFromViewer(normals[k])), entry);
+      lists.corners.put(asFloats(gltfFromViewer(t.cut.v[k])), asFloats(gltfFromViewer(t.corners[k])), entry);
     }
   }
+  void done() override { lists.corners.weldFor(form_); }
+  SurfaceCorners lists;
 
-  const CornerNormals* smooth_;
-  std::optional<StreamedNormalReader> streamed_;
+ private:
   bool byColour_;
-  const SurfaceGeometry& to_;
-  bool drain_;
-  std::size_t pending_ = 0;
+  VertexForm form_;
 };
 
 // The pass that writes the triangles to the geometry, the pieces' counts
 // summed as they are joined.
 class SurfacePass final : public TrianglePass {
  public:
-  SurfacePass(const SurfaceData& data, bool byColour, const SurfaceGeometry& to)
-      : data_(data), byColour_(byColour), to_(to), whole_(data, byColour, to, true) {}
+  SurfacePass(bool byColour, const SurfaceGeometry& to) : byColour_(byColour), to_(to) {}
   std::unique_ptr<TrianglePart> makePart() override {
-    return std::make_unique<SurfacePart>(data_, byColour_, to_, false);
+    return std::make_unique<SurfacePart>(byColour_, to_.form);
   }
-  TrianglePart& whole() override { return whole_; }
   void join(TrianglePart& part) override {
     auto& piece = static_cast<SurfacePart&>(part);
     drainInto(to_, piece.lists);
-    count(piece.lists);
+    total_.triangles += piece.lists.triangles;
+    total_.degenerate += piece.lists.degenerate;
   }
-  // The counts of the pass, once it has run.
-  const SurfaceCorners& finish() {
-    whole_.drainAll();
-    count(whole_.lists);
-    return total_;
-  }
+  const SurfaceCorners& total() const { return total_; }
 
  private:
-  const SurfaceData& data_;
   bool byColour_;
   const SurfaceGeometry& to_;
-  SurfacePart whole_;
   SurfaceCorners total_;
-
-  void count(const SurfaceCorners& part) {
-    total_.triangles += part.triangles;
-    total_.degenerate += part.degenerate;
-  }
 };
 
 // The map's colours as the palette texture holds them.
@@ -173,7 +122,6 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     fileName_ = info_.baseName + ".glb";
     return info_;
   }
-  bool streamsNormals() const override { return true; }
   SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, kGltfTagColour, kGltfTag}; }
   void createOutputs(Run& run) override { file_.emplace(createBinaryOutput(run, fileName_)); }
   ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
@@ -201,9 +149,9 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     }
     glb.addPrimitive(mesh, to.geometry, glb.addMaterial(material));
     glb.start();
-    SurfacePass writing(data, map_.has_value(), to);
+    SurfacePass writing(map_.has_value(), to);
     runTrianglePass(data, writing);
-    const SurfaceCorners& written = writing.finish();
+    const SurfaceCorners& written = writing.total();
     triangles_ = written.triangles;
     degenerate_ = written.degenerate;
   }

@@ -1,9 +1,7 @@
 #include "pov/mesh_scene.h"
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "pov/camera_lights.h"
 #include "pov/include_line.h"
@@ -13,6 +11,7 @@
 #include "run/converting_lines.h"
 #include "scene/scene_banner.h"
 #include "surface/surface_road.h"
+#include "surface/text_pieces.h"
 #include "surface/triangle_colour.h"
 #include "text/text_file.h"
 #include "viewer/colour_map.h"
@@ -79,53 +78,6 @@ void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, flo
   out.emptyLine();
 }
 
-// The mesh lines of a piece of the data file, or of the whole of it when
-// `to` writes to the include file itself. The mesh's first line is the
-// join's to write, before the first triangle of all.
-class MeshPart final : public TrianglePart {
- public:
-  explicit MeshPart(MeshOutput& to) : to_(to) {}
-  MeshPart(bool textured, const CornerNormals* smooth) : own_(std::in_place, out_, textured), to_(*own_) {
-    to_.smooth = smooth;
-  }
-  void clear() override {
-    out_.clearText();
-    to_.opened = true;
-    to_.used.fill(false);
-    to_.triangleCount = to_.degenerateCount = 0;
-  }
-  void take(const Triangle& t, int colour) override { writeMeshTriangle(to_, t, colour); }
-  const TextWriter& text() const { return out_; }
-  const MeshOutput& output() const { return to_; }
-
- private:
-  TextWriter out_;
-  std::optional<MeshOutput> own_;
-  MeshOutput& to_;
-};
-
-// The triangles' pass: the pieces' counts and the colours used joined in
-// file order.
-class MeshPass final : public TrianglePass {
- public:
-  explicit MeshPass(MeshOutput& to) : to_(to), whole_(to) {}
-  std::unique_ptr<TrianglePart> makePart() override { return std::make_unique<MeshPart>(to_.textured, to_.smooth); }
-  TrianglePart& whole() override { return whole_; }
-  void join(TrianglePart& part) override {
-    const auto& piece = static_cast<const MeshPart&>(part);
-    const MeshOutput& from = piece.output();
-    if (from.triangleCount > 0 && !to_.opened) openMesh(to_);
-    to_.out.putFinished(piece.text().text());
-    to_.triangleCount += from.triangleCount;
-    to_.degenerateCount += from.degenerateCount;
-    for (std::size_t i = 0; i < to_.used.size(); ++i) to_.used[i] = to_.used[i] || from.used[i];
-  }
-
- private:
-  MeshOutput& to_;
-  MeshPart whole_;
-};
-
 class MeshRoad final : public SurfaceRoad {
  public:
   MeshRoad() : SurfaceRoad(ColourRoad::polygonMesh, ColourRoad::triangleMesh) {}
@@ -149,9 +101,8 @@ class MeshRoad final : public SurfaceRoad {
     return patchColourRules(run, info_, heights, source);
   }
   void writeTriangles(SurfaceData& data) override {
-    to_.emplace(*include_, map_.has_value());
-    to_->smooth = data.smooth;
-    MeshPass pass(*to_);
+    to_.emplace(*include_, map_.has_value(), data.normals != nullptr);
+    TextPass<MeshOutput> pass(*to_);
     runTrianglePass(data, pass);
   }
   SurfaceTotals close(Run& run) override {

@@ -1,6 +1,5 @@
 #include "pov/mesh_writer.h"
 
-#include <optional>
 #include <string_view>
 
 #include "surface/surface_totals.h"
@@ -39,26 +38,24 @@ const std::array<std::string, 256>& textureEnds() {
 
 std::string colourTextureName(int colourIndex) { return "Colour_" + std::to_string(colourIndex); }
 
-void writeMeshTriangle(MeshOutput& to, const Triangle& t, int colourIndex) {
-  const Triangle cut = cutCorners(t);
-  const std::optional<Point3> normal = patchNormal(cut);
-  if (!normal) {
+void writeTriangle(MeshOutput& to, const SurfaceTriangle& t) {
+  if (!t.normal) {
     ++to.degenerateCount;
     return;
   }
   if (!to.opened) openMesh(to);
   char line[kLineRoom];
-  char* end = putText(line, to.smooth != nullptr ? " smooth_triangle { " : " triangle { ");
+  char* end = putText(line, to.smooth ? " smooth_triangle { " : " triangle { ");
   for (std::size_t i = 0; i < 3; ++i) {
     if (i > 0) *end++ = ',';
-    end = putPoint(to.forms, end, cut.v[i]);
-    if (to.smooth != nullptr) {
+    end = putPoint(to.forms, end, t.cut.v[i]);
+    if (to.smooth) {
       *end++ = ',';
-      end = putPoint(to.normalForms, end, cornerNormal(*to.smooth, cut.v[i], *normal));
+      end = putPoint(to.normalForms, end, t.corners[i]);
     }
   }
   if (to.textured) {
-    const auto index = static_cast<std::size_t>(colourIndex);
+    const auto index = static_cast<std::size_t>(t.colour);
     end = putText(end, textureEnds()[index]);
     to.used[index] = true;
   } else {
@@ -66,6 +63,20 @@ void writeMeshTriangle(MeshOutput& to, const Triangle& t, int colourIndex) {
   }
   to.out.line(std::string_view(line, static_cast<std::size_t>(end - line)));
   ++to.triangleCount;
+}
+
+void clearCounts(MeshOutput& piece) {
+  piece.opened = true;
+  piece.used.fill(false);
+  piece.triangleCount = piece.degenerateCount = 0;
+}
+
+void joinPiece(MeshOutput& to, const MeshOutput& piece, std::string_view text) {
+  if (piece.triangleCount > 0 && !to.opened) openMesh(to);
+  to.out.putFinished(text);
+  to.triangleCount += piece.triangleCount;
+  to.degenerateCount += piece.degenerateCount;
+  for (std::size_t i = 0; i < to.used.size(); ++i) to.used[i] = to.used[i] || piece.used[i];
 }
 
 void openMesh(MeshOutput& to) {

@@ -10,10 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "surface/corner_forms.h"
-#include "surface/corner_normals.h"
-#include "surface/triangle.h"
+#include "surface/surface_triangle.h"
 #include "text/text_file.h"
 
 namespace morwenth {
@@ -26,10 +26,12 @@ std::string colourTextureName(int colourIndex);
 
 // Where the triangles go, and what has been seen on the way.
 struct MeshOutput {
-  MeshOutput(TextWriter& to, bool byColour) : out(to), textured(byColour) {}
+  MeshOutput(TextWriter& to, bool byColour, bool smoothed) : out(to), textured(byColour), smooth(smoothed) {}
+  // A piece's, written as `like` writes.
+  MeshOutput(TextWriter& to, const MeshOutput& like) : MeshOutput(to, like.textured, like.smooth) {}
   TextWriter& out;
-  bool textured = false;                  // with a map: each triangle names its colour's texture
-  const CornerNormals* smooth = nullptr;  // -smooth: smooth triangles with each corner's normal
+  bool textured = false;  // with a map: each triangle names its colour's texture
+  bool smooth = false;    // -smooth: smooth triangles with each corner's normal
   bool opened = false;                    // the mesh's first line is written
   std::array<bool, 256> used{};           // colours named by a triangle
   std::uint64_t triangleCount = 0;
@@ -38,9 +40,15 @@ struct MeshOutput {
   CornerForms normalForms;
 };
 
-// Cuts the triangle and writes it, the mesh's first line before the first
-// one, or counts it as degenerate (left out as the patches leave it out).
-void writeMeshTriangle(MeshOutput& to, const Triangle& t, int colourIndex);
+// Writes the triangle, the mesh's first line before the first one, or
+// counts it as degenerate (left out as the patches leave it out).
+void writeTriangle(MeshOutput& to, const SurfaceTriangle& t);
+
+// A piece's mesh lines (see TextPass): the piece's counts cleared before
+// it (its first line is the join's to write), then joined after the lines
+// before it, the mesh's first line ahead of the first triangle of all.
+void clearCounts(MeshOutput& piece);
+void joinPiece(MeshOutput& to, const MeshOutput& piece, std::string_view text);
 
 // The mesh's first line, written before its first triangle.
 void openMesh(MeshOutput& to);

@@ -61,8 +61,8 @@ std::size_t slotOf(const Shard& n, const Key& k, std::uint64_t hash) {
   }
 }
 
-// Gives the shard twice the slots; the bytes that adds.
-std::size_t grow(Shard& n) {
+// Gives the shard twice the slots.
+void grow(Shard& n) {
   std::vector<std::uint32_t> old = std::move(n.slots);
   n.slots.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   const std::size_t mask = n.slots.size() - 1;
@@ -73,7 +73,6 @@ std::size_t grow(Shard& n) {
     while (n.slots[s] != 0) s = (s + 1) & mask;
     n.slots[s] = held;
   }
-  return (n.slots.size() - old.size()) * sizeof(std::uint32_t);
 }
 
 // A unit normal component (at most 1 in size) in whole steps of 2^-30: the
@@ -83,14 +82,13 @@ constexpr double kSteps = 0x1p30;
 std::int64_t steps(float component) { return std::llrint(static_cast<double>(component) * kSteps); }
 
 // Adds one corner's share to its shard, which the caller holds; gives back
-// its entry's number and adds to `bytes` what the shard grew by.
-std::size_t addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&sum)[3], std::size_t& bytes) {
+// its entry's number.
+std::size_t addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&sum)[3]) {
   // At most half the slots full, so a search ends soon.
-  if ((n.entries + 1) * 2 > n.slots.size()) bytes += grow(n);
+  if ((n.entries + 1) * 2 > n.slots.size()) grow(n);
   const std::size_t s = slotOf(n, k, hash);
   if (n.slots[s] == 0) {
     if (n.entries + 1 >= kMostEntries) fault("too many distinct corners to smooth");
-    bytes += sizeof(CornerNormals::Entry);
     // Left unset until used, so a shard's last chunk costs only what it holds.
     if ((n.entries & (kChunkSize - 1)) == 0)
       n.chunks.push_back(std::make_unique_for_overwrite<CornerNormals::Entry[]>(kChunkSize));
@@ -109,31 +107,38 @@ std::size_t addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int
 
 }  // namespace
 
-CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)), filling(std::make_unique<Filling>()) {}
+CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)) {}
 
 std::uint64_t cornerHash(const Point3& corner) { return hashOf(keyOf(corner)); }
 
 std::size_t cornerShard(std::uint64_t hash) { return shardOf(hash); }
 
-void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Point3& unit) {
-  const std::int64_t sx = steps(unit.x), sy = steps(unit.y), sz = steps(unit.z);
-  for (const Point3& corner : cut.v) {
-    const Key k = keyOf(corner);
-    const std::uint64_t hash = hashOf(k);
-    const std::size_t shard = shardOf(hash);
-    if (shard < batch.table.firstShard || shard >= batch.table.endShard) continue;
-    batch.corners.push_back({hash, k.x, k.y, k.z, {sx, sy, sz}});
+std::array<CornerShare, 3> cornerShares(const Triangle& cut, const Point3& unit) {
+  const auto sx = static_cast<std::int32_t>(steps(unit.x)), sy = static_cast<std::int32_t>(steps(unit.y)),
+             sz = static_cast<std::int32_t>(steps(unit.z));
+  std::array<CornerShare, 3> out;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Key k = keyOf(cut.v[i]);
+    out[i] = {k.x, k.y, k.z, {sx, sy, sz}};
   }
+  return out;
+}
+
+std::uint64_t shareHash(const CornerShare& share) { return hashOf({share.x, share.y, share.z}); }
+
+void addShare(CornerBatch& batch, const CornerShare& share) {
+  const std::uint64_t hash = shareHash(share);
+  const std::size_t shard = shardOf(hash);
+  if (shard < batch.table.firstShard || shard >= batch.table.endShard) return;
+  batch.corners.push_back({hash, share.x, share.y, share.z, {share.sum[0], share.sum[1], share.sum[2]}});
   if (batch.corners.size() >= CornerBatch::kFlushAt) flushCorners(batch);
 }
 
+void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Point3& unit) {
+  for (const CornerShare& share : cornerShares(cut, unit)) addShare(batch, share);
+}
+
 void flushCorners(CornerBatch& batch) {
-  CornerNormals::Filling& filling = *batch.table.filling;
-  if (filling.full.load(std::memory_order_relaxed)) {
-    batch.corners.clear();
-    return;
-  }
-  filling.corners += batch.corners.size();
   // Sorted by shard (counting them first), so each shard's lock is taken
   // once for all its corners.
   std::size_t starts[kShards + 1] = {};
@@ -154,17 +159,13 @@ void flushCorners(CornerBatch& batch) {
   }
   for (std::size_t i = 0; i < kShards; ++i) {
     if (starts[i] == starts[i + 1]) continue;
-    std::size_t bytes = 0;
-    {
-      Shard& n = batch.table.shards[i];
-      const std::lock_guard<std::mutex> hold(n.lock);
-      for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
-        const CornerBatch::Corner& c = batch.sorted[j];
-        const std::size_t entry = addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum, bytes);
-        if (noting) batch.sortedRefs[j] = entryRef(i, entry);
-      }
+    Shard& n = batch.table.shards[i];
+    const std::lock_guard<std::mutex> hold(n.lock);
+    for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
+      const CornerBatch::Corner& c = batch.sorted[j];
+      const std::size_t entry = addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum);
+      if (noting) batch.sortedRefs[j] = entryRef(i, entry);
     }
-    if (filling.bytes.fetch_add(bytes) + bytes > filling.budget) filling.full = true;
   }
   if (noting) {
     for (std::size_t i = 0; i < batch.corners.size(); ++i) batch.refs->push_back(batch.sortedRefs[batch.sortedAt[i]]);

@@ -3,16 +3,16 @@
 
 // Smooth shading: a corner that several triangles share (the same
 // coordinates after the cuts) takes the normalised mean of their unit
-// normals, so the tracer shades the surface as one curved piece. The sums
-// are kept for every distinct corner of the file, so memory grows with
-// their number; nothing else of the file is held. Each unit normal is added
-// as whole numbers (its components in steps of 2^-30), so a sum is exact and
-// the same in whatever order its triangles are added: a pass split over
-// several workers gives the very same normals. The table is cut into
-// shards by a corner's hash, each behind a lock of its own, so the workers
-// of the smoothing pass add to it side by side.
+// normals, so the tracer shades the surface as one curved piece. The table
+// keeps the sums of the distinct corners of a range of its shards (the
+// streamed normals sum a few shards at a time, within a budget). Each unit
+// normal is added as whole numbers (its components in steps of 2^-30), so a
+// sum is exact and the same in whatever order its triangles are added:
+// however the work is split, the normals are the very same. The table is
+// cut into shards by a corner's hash, each behind a lock of its own, so
+// workers can add to it side by side.
 
-#include <atomic>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +24,14 @@
 #include "text/text_file.h"
 
 namespace morwenth {
+
+// One corner's share of a triangle, as the table takes it: the bit
+// patterns of its coordinates and the triangle's unit normal in steps of
+// 2^-30 (at most 2^30 in size).
+struct CornerShare {
+  std::uint32_t x, y, z;
+  std::int32_t sum[3];
+};
 
 struct CornerNormals {
   // One distinct corner: the bit patterns of its coordinates, how many
@@ -44,18 +52,8 @@ struct CornerNormals {
   };
   static constexpr std::size_t kShardBits = 6;
   static constexpr std::size_t kShards = std::size_t{1} << kShardBits;
-  // What the workers share besides the shards.
-  struct Filling {
-    // The most bytes the entries and slots may take: past it the table
-    // takes no more and is `full`, for a road that then gathers in passes.
-    std::size_t budget = ~std::size_t{0};
-    std::atomic<std::size_t> bytes{0};
-    std::atomic<bool> full{false};
-    std::atomic<std::uint64_t> corners{0};  // corners added while not full
-  };
   CornerNormals();
   std::unique_ptr<Shard[]> shards;
-  std::unique_ptr<Filling> filling;
   // The shards this table gathers: a corner of another is passed over.
   std::size_t firstShard = 0, endShard = kShards;
 };
@@ -102,6 +100,15 @@ const CornerNormals::Entry& entryOf(const CornerNormals& normals, std::uint32_t 
 // table. Either is safe on several threads at once.
 void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Point3& unit);
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Point3& unit);
+
+// The shares of the corners of a cut triangle whose unit normal is
+// `unit`, in its corners' order.
+std::array<CornerShare, 3> cornerShares(const Triangle& cut, const Point3& unit);
+// The hash a share's corner is kept under (cornerHash of its corner).
+std::uint64_t shareHash(const CornerShare& share);
+// Adds one share to the batch (taken into its table when it has grown),
+// unless its shard is not the table's.
+void addShare(CornerBatch& batch, const CornerShare& share);
 
 // Takes what the batch holds into its table.
 void flushCorners(CornerBatch& batch);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -15,118 +14,167 @@ namespace morwenth {
 
 namespace {
 
-// Records read or written at a time.
-constexpr std::size_t kRecordsAtOnce = 1 << 12;
+// Shares read at a time in a bucket's summing.
+constexpr std::size_t kSharesAtOnce = 1 << 12;
+// A bucket's shares gathered since it last wrote are put in the spill file
+// at this many: the pass's pieces are joined one at a time, so each write
+// should be more than a piece's few.
+constexpr std::size_t kPendingShares = (16 << 10) / sizeof(CornerShare);
+// Normals a reader holds of each bucket: few, as a part holds a buffer for
+// every bucket.
+constexpr std::size_t kReaderRecords = 64;
+
+std::size_t bucketOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kBucketBits)); }
 
 // A corner the writing pass meets that is not the one the smoothing pass
-// noted in its place.
+// gathered in its place.
 [[noreturn]] void changedFault(const std::string& dataFileName) {
   fault(dataFileName + " changed while it was read (its corners are not the smoothing pass's)");
 }
 
-std::string_view bytesOf(const std::vector<std::uint32_t>& v) {
-  return {reinterpret_cast<const char*>(v.data()), v.size() * sizeof(std::uint32_t)};
+template <class T>
+std::string_view bytesOf(const std::vector<T>& v) {
+  return {reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)};
+}
+
+void putPending(StreamedNormals& normals, StreamedNormals::Bucket& bucket) {
+  if (bucket.pending.empty()) return;
+  bucket.runs.push_back({normals.spill.append(bytesOf(bucket.pending)), bucket.pending.size()});
+  bucket.pending.clear();
+}
+
+// The record of an entry of the table.
+NormalRecord recordOf(const CornerNormals::Entry& e) {
+  const Point3 corner{std::bit_cast<float>(e.x), std::bit_cast<float>(e.y), std::bit_cast<float>(e.z)};
+  const std::optional<Point3> n = entryNormal(e);
+  NormalRecord r;
+  r.normal[0] = n ? n->x : std::numeric_limits<float>::quiet_NaN();
+  r.normal[1] = n ? n->y : 0;
+  r.normal[2] = n ? n->z : 0;
+  r.check = static_cast<std::uint32_t>(cornerHash(corner));
+  return r;
+}
+
+// Sums one bucket from its shares and leaves its normals in the spill file,
+// in their order; gives back the bytes its table, entry list and normals
+// took.
+std::size_t sumBucket(StreamedNormals& normals, std::size_t number) {
+  StreamedNormals::Bucket& bucket = normals.buckets[number];
+  CornerNormals table;
+  table.firstShard = number >> (kBucketBits - CornerNormals::kShardBits);
+  table.endShard = table.firstShard + 1;
+  CornerBatch batch(table);
+  std::vector<std::uint32_t> refs;
+  refs.reserve(static_cast<std::size_t>(bucket.corners));
+  batch.refs = &refs;
+  std::vector<CornerShare> shares;
+  for (const StreamedNormals::Run& run : bucket.runs) {
+    for (std::uint64_t done = 0; done < run.count; done += shares.size()) {
+      shares.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kSharesAtOnce, run.count - done)));
+      normals.spill.read(run.at + done * sizeof(CornerShare), shares.size() * sizeof(CornerShare),
+                         reinterpret_cast<char*>(shares.data()));
+      for (const CornerShare& share : shares) addShare(batch, share);
+    }
+  }
+  flushCorners(batch);
+  std::vector<StreamedNormals::Run>().swap(bucket.runs);
+  const CornerNormals::Shard& shard = table.shards[table.firstShard];
+  std::vector<NormalRecord> records;
+  records.reserve(refs.size());
+  for (const std::uint32_t ref : refs) records.push_back(recordOf(entryOf(table, ref)));
+  const std::size_t bytes = shard.entries * sizeof(CornerNormals::Entry) + shard.slots.size() * sizeof(std::uint32_t) +
+                            refs.size() * (sizeof(std::uint32_t) + sizeof(NormalRecord));
+  if (!records.empty()) {
+    const std::lock_guard<std::mutex> hold(normals.appending);
+    bucket.normalsAt = normals.spill.append(bytesOf(records));
+  }
+  return bytes;
 }
 
 }  // namespace
+
+void gatherCorners(PieceCorners& piece, const Triangle& t) {
+  const Triangle cut = cutCorners(t);
+  const std::optional<Point3> unit = unitNormal(cut);
+  if (!unit) return;
+  for (const CornerShare& share : cornerShares(cut, *unit)) piece.byBucket[bucketOf(shareHash(share))].push_back(share);
+}
 
 StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, std::string outputName)
-    : spill(dir, std::move(outputName)), dataFileName(std::move(fileName)) {}
+    : spill(dir, std::move(outputName)), dataFileName(std::move(fileName)), buckets(kBuckets) {}
 
-void beginNormalsPass(StreamedNormals& normals, const CornerNormals& table) {
-  const auto pass = static_cast<std::uint8_t>(normals.passes.size());
-  for (std::size_t s = table.firstShard; s < table.endShard; ++s) normals.passOf[s] = pass;
-  normals.passes.emplace_back();
-}
-
-void notePiece(StreamedNormals& normals, std::uint64_t offset) {
-  StreamedNormals::Pass& pass = normals.passes.back();
-  const std::size_t piece = pass.before.size();
-  if (normals.passes.size() == 1) {
-    normals.pieceOffsets.push_back(offset);
-  } else if (piece >= normals.pieceOffsets.size() || normals.pieceOffsets[piece] != offset) {
-    throw std::logic_error("the smoothing passes cut the file differently");
-  }
-  pass.before.push_back(pass.corners);
-}
-
-void noteRefs(StreamedNormals& normals, const std::vector<std::uint32_t>& refs) {
-  if (refs.empty()) return;
-  StreamedNormals::Pass& pass = normals.passes.back();
-  const std::uint64_t at = normals.spill.append(bytesOf(refs));
-  if (pass.corners == 0) pass.refsAt = at;
-  pass.corners += refs.size();
-}
-
-namespace {
-
-// The record of each entry of a shard, its slots let go first (the
-// entries are reached by number from here on).
-std::vector<NormalRecord> shardRecords(CornerNormals::Shard& shard, std::size_t number, const CornerNormals& table) {
-  std::vector<std::uint32_t>().swap(shard.slots);
-  std::vector<NormalRecord> records(shard.entries);
-  for (std::size_t i = 0; i < shard.entries; ++i) {
-    const CornerNormals::Entry& e = entryOf(table, entryRef(number, i));
-    const Point3 corner{std::bit_cast<float>(e.x), std::bit_cast<float>(e.y), std::bit_cast<float>(e.z)};
-    const std::optional<Point3> n = entryNormal(e);
-    NormalRecord& r = records[i];
-    r.normal[0] = n ? n->x : std::numeric_limits<float>::quiet_NaN();
-    r.normal[1] = n ? n->y : 0;
-    r.normal[2] = n ? n->z : 0;
-    r.check = static_cast<std::uint32_t>(cornerHash(corner));
-  }
-  return records;
-}
-
-}  // namespace
-
-void finishNormalsPass(StreamedNormals& normals, CornerNormals& table, const Workers& workers) {
-  StreamedNormals::Pass& pass = normals.passes.back();
-  // Each entry's normal worked out once, the shards side by side.
-  std::vector<std::vector<NormalRecord>> byShard(CornerNormals::kShards);
-  forEachTask(workers, table.endShard - table.firstShard, [&](std::size_t i) {
-    const std::size_t shard = table.firstShard + i;
-    byShard[shard] = shardRecords(table.shards[shard], shard, table);
-  });
-  std::vector<std::uint32_t> refs;
-  std::vector<NormalRecord> records;
-  for (std::uint64_t done = 0; done < pass.corners; done += refs.size()) {
-    refs.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsAtOnce, pass.corners - done)));
-    normals.spill.read(pass.refsAt + done * sizeof(std::uint32_t), refs.size() * sizeof(std::uint32_t),
-                       reinterpret_cast<char*>(refs.data()));
-    records.clear();
-    for (const std::uint32_t ref : refs) records.push_back(byShard[refShard(ref)][refEntry(ref)]);
-    const std::uint64_t at = normals.spill.append(
-        std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(NormalRecord)));
-    if (done == 0) pass.normalsAt = at;
+void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece) {
+  normals.pieceOffsets.push_back(offset);
+  std::array<std::uint64_t, kBuckets> before;
+  for (std::size_t b = 0; b < kBuckets; ++b) before[b] = normals.buckets[b].corners;
+  normals.beforeAt.push_back(
+      normals.spill.append(std::string_view(reinterpret_cast<const char*>(before.data()), sizeof before)));
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    StreamedNormals::Bucket& bucket = normals.buckets[b];
+    std::vector<CornerShare>& shares = piece.byBucket[b];
+    bucket.pending.insert(bucket.pending.end(), shares.begin(), shares.end());
+    bucket.corners += shares.size();
+    shares.clear();
+    if (bucket.pending.size() >= kPendingShares) putPending(normals, bucket);
   }
 }
 
-StreamedNormalReader::StreamedNormalReader(const StreamedNormals& from)
-    : from_(from), cursors_(from.passes.size()) {}
+void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& workers) {
+  for (StreamedNormals::Bucket& bucket : normals.buckets) {
+    putPending(normals, bucket);
+    std::vector<CornerShare>().swap(bucket.pending);
+  }
+  // Bytes a share is judged to take while its bucket is summed: none known
+  // before the first bucket, which is summed alone.
+  double bytesPerShare = 0;
+  for (std::size_t first = 0; first < kBuckets;) {
+    std::size_t count = 1;
+    if (bytesPerShare > 0) {
+      double taken = bytesPerShare * static_cast<double>(normals.buckets[first].corners);
+      for (; first + count < kBuckets; ++count) {
+        const double more = bytesPerShare * static_cast<double>(normals.buckets[first + count].corners);
+        if (taken + more > static_cast<double>(budget)) break;
+        taken += more;
+      }
+    }
+    std::vector<std::size_t> bytes(count);
+    forEachTask(workers, count, [&](std::size_t i) { bytes[i] = sumBucket(normals, first + i); });
+    std::uint64_t shares = 0;
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      shares += normals.buckets[first + i].corners;
+      taken += bytes[i];
+    }
+    if (shares > 0) bytesPerShare = std::max(bytesPerShare, static_cast<double>(taken) / static_cast<double>(shares));
+    first += count;
+  }
+}
+
+StreamedNormalReader::StreamedNormalReader(const StreamedNormals& from) : from_(from), cursors_(kBuckets) {}
 
 void StreamedNormalReader::startAt(std::uint64_t pieceOffset) {
   const auto& offsets = from_.pieceOffsets;
   const auto it = std::lower_bound(offsets.begin(), offsets.end(), pieceOffset);
-  if (it == offsets.end() || *it != pieceOffset) throw std::logic_error("a piece the smoothing passes did not cut");
+  if (it == offsets.end() || *it != pieceOffset) throw std::logic_error("a piece the smoothing pass did not cut");
   const auto piece = static_cast<std::size_t>(it - offsets.begin());
-  for (std::size_t k = 0; k < cursors_.size(); ++k) {
-    const StreamedNormals::Pass& pass = from_.passes[k];
-    cursors_[k].next = pass.before[piece];
-    cursors_[k].end = pass.corners;
-    cursors_[k].buffer.clear();
-    cursors_[k].at = 0;
+  std::array<std::uint64_t, kBuckets> before;
+  from_.spill.read(from_.beforeAt[piece], sizeof before, reinterpret_cast<char*>(before.data()));
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    cursors_[b].next = before[b];
+    cursors_[b].end = from_.buckets[b].corners;
+    cursors_[b].buffer.clear();
+    cursors_[b].at = 0;
   }
 }
 
-const NormalRecord& StreamedNormalReader::take(std::size_t pass) {
-  Cursor& c = cursors_[pass];
+const NormalRecord& StreamedNormalReader::take(std::size_t bucket) {
+  Cursor& c = cursors_[bucket];
   if (c.at == c.buffer.size()) {
-    // A corner past what the pass noted: the file is not as it was.
+    // A corner past what the pass gathered: the file is not as it was.
     if (c.next == c.end) changedFault(from_.dataFileName);
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsAtOnce, c.end - c.next));
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kReaderRecords, c.end - c.next));
     c.buffer.resize(n);
-    from_.spill.read(from_.passes[pass].normalsAt + c.next * sizeof(NormalRecord), n * sizeof(NormalRecord),
+    from_.spill.read(from_.buckets[bucket].normalsAt + c.next * sizeof(NormalRecord), n * sizeof(NormalRecord),
                      reinterpret_cast<char*>(c.buffer.data()));
     c.next += n;
     c.at = 0;
@@ -138,7 +186,7 @@ std::array<Point3, 3> StreamedNormalReader::next(const Triangle& cut, const Poin
   std::array<Point3, 3> out;
   for (std::size_t k = 0; k < 3; ++k) {
     const std::uint64_t hash = cornerHash(cut.v[k]);
-    const NormalRecord& r = take(from_.passOf[cornerShard(hash)]);
+    const NormalRecord& r = take(bucketOf(hash));
     if (r.check != static_cast<std::uint32_t>(hash)) changedFault(from_.dataFileName);
     out[k] = std::isnan(r.normal[0]) ? own : Point3{r.normal[0], r.normal[1], r.normal[2]};
   }

@@ -1,23 +1,26 @@
 #ifndef MORWENTH_SURFACE_STREAMED_NORMALS_H_
 #define MORWENTH_SURFACE_STREAMED_NORMALS_H_
 
-// Smooth shading for a data file whose corner table would pass its memory
-// budget. The corners' sums are gathered in passes over the file, each for
-// a range of the table's shards that fits the budget; each pass notes, in
-// file order, the entry each corner of its range took, and once its sums
-// are whole leaves the entries' normals in that order in a spill file. The
-// writing pass then reads each corner's normal back in turn. Memory stays
-// near the budget however many corners the file has, and the normals are
-// the very ones a table of every corner gives, so the files are the same.
+// Smooth shading's one source of corner normals, for every surface road.
+// One pass over the data file puts each corner's share (its coordinates'
+// bits and its triangle's unit normal in steps) aside in a spill file, by
+// bucket of the corners' hashes, in file order. Then the buckets are summed
+// from there, as many side by side as fit the memory budget, each leaving
+// its corners' normals in the same order after them. The writing pass reads
+// each corner's normal back in turn from its bucket's. Memory stays near the budget however many corners the file has,
+// the data file is parsed once for them, and the normals are the very ones
+// a table of every corner gives.
 //
-// The passes and the writing pass must cut the file into the same pieces
-// (they do: the pieces are cut by the file's bytes alone) and meet the same
-// corners in the same order; a corner that is not the one a pass noted (the
-// file changed in between) is a fault.
+// The gathering pass and the writing pass must cut the file into the same
+// pieces (they do: the pieces are cut by the file's bytes alone) and meet
+// the same corners in the same order; a corner that is not the one gathered
+// in its place (the file changed in between) is a fault.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,16 +32,29 @@
 
 namespace morwenth {
 
-// What a table of this many entries takes, slots included, about.
-constexpr std::size_t kBytesPerCorner = sizeof(CornerNormals::Entry) + 3 * sizeof(std::uint32_t);
-
 // A corner's normal as the spill file holds it: NaN in x for the
 // triangle's own; the low half of the corner's hash, to tell that the
-// corner is the one noted.
+// corner is the one gathered.
 struct NormalRecord {
   float normal[3];
   std::uint32_t check;
 };
+
+// The corners are put aside and summed by bucket: the top bits of their
+// hash, finer than the table's shards, so that a bucket's table is small
+// and many are summed side by side within the budget.
+constexpr unsigned kBucketBits = 8;
+constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+static_assert(kBucketBits >= CornerNormals::kShardBits);
+
+// The corners of one piece on their way to the spill file, by bucket.
+struct PieceCorners {
+  std::array<std::vector<CornerShare>, kBuckets> byBucket;
+};
+
+// One triangle as read, cut as the writing pass cuts it, its unit normal
+// added to each of its corners unless it is degenerate.
+void gatherCorners(PieceCorners& piece, const Triangle& t);
 
 struct StreamedNormals {
   // The spill file in `dir`, its faults headed by `outputName` (the file
@@ -46,29 +62,37 @@ struct StreamedNormals {
   // a changed data file.
   StreamedNormals(const std::filesystem::path& dir, std::string dataFileName, std::string outputName);
 
-  struct Pass {
-    std::uint64_t refsAt = 0;           // where its entry list starts in the spill file
-    std::uint64_t corners = 0;          // of its range, noted so far
-    std::vector<std::uint64_t> before;  // by piece: its corners noted before the piece
-    std::uint64_t normalsAt = 0;        // where its normals start in the spill file
+  // Where some of a bucket's shares stand in the spill file.
+  struct Run {
+    std::uint64_t at;
+    std::uint64_t count;
+  };
+  struct Bucket {
+    std::vector<CornerShare> pending;  // shares gathered, not yet in the spill file
+    std::vector<Run> runs;             // its shares in the spill file, in file order
+    std::uint64_t corners = 0;         // shares gathered, and so normals left
+    std::uint64_t normalsAt = 0;       // where its normals start in the spill file
   };
   SpillFile spill;
+  std::mutex appending;  // the buckets summed side by side append their normals
   std::string dataFileName;
-  std::array<std::uint8_t, CornerNormals::kShards> passOf{};  // the pass that gathers each shard
-  std::vector<std::uint64_t> pieceOffsets;  // where each piece starts in the data file, as the first pass cut it
-  std::vector<Pass> passes;
+  std::vector<Bucket> buckets;
+  std::vector<std::uint64_t> pieceOffsets;  // where each piece starts in the data file
+  // By piece: where the spill file holds each bucket's count of corners
+  // gathered before it (kept there, as it grows with the file).
+  std::vector<std::uint64_t> beforeAt;
 };
 
-// A pass for the shards of `table` (its range) begins.
-void beginNormalsPass(StreamedNormals& normals, const CornerNormals& table);
-// The current pass's next piece, starting at `offset` in the data file.
-void notePiece(StreamedNormals& normals, std::uint64_t offset);
-// Entry references of the current pass's corners, in file order.
-void noteRefs(StreamedNormals& normals, const std::vector<std::uint32_t>& refs);
-// Once the pass has added every triangle to `table`: its corners' normals
-// left in the spill file, in the order they were noted, each entry's worked
-// out once by the workers. The table can only be let go of after.
-void finishNormalsPass(StreamedNormals& normals, CornerNormals& table, const Workers& workers);
+// The gathering pass's next piece, in file order, starting at `offset` in
+// the data file: its corners put aside, and `piece` emptied.
+void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece);
+
+// Once every piece is noted: each bucket summed and its normals left in the
+// spill file, in the order its corners were gathered. The buckets are
+// summed on the workers, as many at once as their tables take at most
+// `budget` bytes (judged from the buckets summed before; one bucket at a
+// time is the least).
+void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& workers);
 
 // One part's reading of the normals: positioned at a piece, then given the
 // triangles of the piece in order.
@@ -82,11 +106,11 @@ class StreamedNormalReader {
 
  private:
   struct Cursor {
-    std::uint64_t next = 0, end = 0;  // records of the pass
+    std::uint64_t next = 0, end = 0;  // records of the bucket
     std::vector<NormalRecord> buffer;
     std::size_t at = 0;
   };
-  const NormalRecord& take(std::size_t pass);
+  const NormalRecord& take(std::size_t bucket);
   const StreamedNormals& from_;
   std::vector<Cursor> cursors_;
 };

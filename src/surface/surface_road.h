@@ -3,7 +3,7 @@
 
 // The one course every surface road (ViVid patches, POV-Ray mesh, glTF)
 // runs over a data file: the inputs read and checked, the console lines,
-// the height pass, the colour rules, the -smooth pass, the triangles in
+// the height pass, the colour rules, the -smooth passes, the triangles in
 // pieces on the workers and the closing totals. A road gives only what it
 // writes: its inputs' forms, its outputs, a part that takes one triangle at
 // a time, and its closing.
@@ -15,9 +15,9 @@
 
 #include "run/idle_colouring.h"
 #include "run/run.h"
-#include "surface/corner_normals.h"
 #include "surface/data_pieces.h"
 #include "surface/streamed_normals.h"
+#include "surface/surface_triangle.h"
 #include "surface/triangle.h"
 #include "surface/triangle_colour.h"
 #include "text/text_file.h"
@@ -40,21 +40,15 @@ struct SurfaceTotals {
   std::uint64_t degenerate = 0;
 };
 
-// What one worker makes of a piece of the data file, or the one thread of
-// the whole of it. `clear` comes before each piece.
+// What one worker makes of a piece of the data file. `clear` comes before
+// each piece.
 class TrianglePart {
  public:
   virtual ~TrianglePart() = default;
   virtual void clear() = 0;
-  // A triangle as read, with its colour-map entry (worked out before it is
-  // cut, so a colour rule's fault comes first).
-  virtual void take(const Triangle& t, int colour) = 0;
-  // After the last triangle of a piece (or of the whole file), on the same
-  // thread.
+  virtual void take(const SurfaceTriangle& t) = 0;
+  // After the last triangle of a piece, on the same thread.
   virtual void done() {}
-  // Before a piece's first triangle (before clear), where the piece starts
-  // in the file; 0 for the whole file on one thread.
-  virtual void startAt(std::uint64_t /*offset*/) {}
 };
 
 // One pass of a road over the triangles: the pieces' parts, and how each is
@@ -63,25 +57,21 @@ class TrianglePass {
  public:
   virtual ~TrianglePass() = default;
   virtual std::unique_ptr<TrianglePart> makePart() = 0;
-  // The part that takes every triangle when the pass runs on one thread.
-  virtual TrianglePart& whole() = 0;
   virtual void join(TrianglePart& part) = 0;
 };
 
 // The data file as the triangle passes read it, once the height pass and
-// the -smooth pass are done.
+// the -smooth passes are done.
 struct SurfaceData {
   Run& run;
   TriangleSource source;
   const std::string& fileName;
   const DataScan& scan;
   const ColourRules& rules;
-  const CornerNormals* smooth;  // under -smooth: the corners' normals
+  // Under -smooth: the corners' normals, read back in file order.
+  const StreamedNormals* normals = nullptr;
   TextReader reader;
   bool read = false;  // a pass has read it: the next one opens it again
-  // Under -smooth, for a road that streams its normals, in place of
-  // `smooth` when the table would pass the run's budget.
-  const StreamedNormals* streamed = nullptr;
 };
 
 // One pass over every triangle of the data file, its progress shown, on
@@ -105,9 +95,6 @@ class SurfaceRoad {
   virtual ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const = 0;
   // Whether "Smoothing......" is shown without -smooth too.
   virtual bool smoothingLineAlways() const { return false; }
-  // Whether its parts can take -smooth's normals streamed (see
-  // StreamedNormals), so that a large file's table need not fit the budget.
-  virtual bool streamsNormals() const { return false; }
   // Every triangle written, in one pass or more.
   virtual void writeTriangles(SurfaceData& data) = 0;
   // Closes and commits the outputs.

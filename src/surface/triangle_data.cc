@@ -85,18 +85,4 @@ void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleText
   ++range.triangles;
 }
 
-HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName) {
-  TextReader data = startHeightScan(run, dataFileName);
-  HeightRange range;
-  TriangleTexts texts;
-  {
-    PassProgress progress(run.console, data);
-    scanDataLinesNoted(run, data, [&](std::string& line, LineNotes& notes, std::uint64_t lineNumber) {
-      takeTriangleLineHeights(range, line, texts, notes, lineNumber);
-    });
-  }
-  setHeightStep(range);
-  return range;
-}
-
 }  // namespace morwenth

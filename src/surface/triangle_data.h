@@ -36,11 +36,6 @@ std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleText
 void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts, LineNotes& notes,
                              std::uint64_t lineNumber);
 
-// The first pass over a triangle data file: its console line, then the
-// heights (third number plus 1) of every corner of every line that is not
-// empty and holds no "{". Arms the data-file failure end, which stays armed.
-HeightRange scanTriangleHeights(Run& run, const std::string& dataFileName);
-
 }  // namespace morwenth
 
 #endif  // MORWENTH_SURFACE_TRIANGLE_DATA_H_

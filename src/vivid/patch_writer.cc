@@ -1,7 +1,5 @@
 #include "vivid/patch_writer.h"
 
-#include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "text/number_text.h"
@@ -15,21 +13,20 @@ constexpr std::size_t kLineRoom = 64 + 6 * kFormRoom;
 
 }  // namespace
 
-void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
-  const Triangle cut = cutCorners(t);
-  const std::optional<Point3> normal = patchNormal(cut);
-  if (!normal) {
+void writeTriangle(PatchOutput& to, const SurfaceTriangle& t) {
+  if (!t.normal) {
     ++to.degenerateCount;
     return;
   }
-  if (to.map != nullptr) to.out.line((*to.map)[static_cast<std::size_t>(colourIndex)]);
+  const Triangle& cut = t.cut;
+  if (to.map != nullptr) to.out.line((*to.map)[static_cast<std::size_t>(t.colour)]);
 
   // Without smoothing the normal's text is the same on all three lines.
   char normalText[3][16 + 3 * kFormRoom];
   std::string_view normalPiece[3];
-  const std::size_t distinctNormals = to.smooth != nullptr ? 3 : 1;
+  const std::size_t distinctNormals = to.smooth ? 3 : 1;
   for (std::size_t i = 0; i < distinctNormals; ++i) {
-    const Point3 n = to.smooth != nullptr ? cornerNormal(*to.smooth, cut.v[i], *normal) : *normal;
+    const Point3& n = t.corners[i];
     char* normalEnd = putText(normalText[i], " normal ");
     normalEnd = writePrintForm(normalEnd, n.x);
     normalEnd = writePrintForm(normalEnd, n.y);
@@ -50,6 +47,16 @@ void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
     to.out.line(std::string_view(line, static_cast<std::size_t>(end - line)));
   }
   ++to.patchCount;
+}
+
+void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) { writeTriangle(to, flatTriangle(t, colourIndex)); }
+
+void clearCounts(PatchOutput& piece) { piece.patchCount = piece.degenerateCount = 0; }
+
+void joinPiece(PatchOutput& to, const PatchOutput& piece, std::string_view text) {
+  to.out.putFinished(text);
+  to.patchCount += piece.patchCount;
+  to.degenerateCount += piece.degenerateCount;
 }
 
 void writePatchCountLine(PatchOutput& to) {

@@ -1,12 +1,11 @@
 #include "vivid/patches.h"
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "run/converting_lines.h"
 #include "surface/surface_road.h"
+#include "surface/text_pieces.h"
 #include "surface/triangle_colour.h"
 #include "text/text_file.h"
 #include "viewer/colour_map.h"
@@ -18,46 +17,6 @@
 namespace morwenth {
 
 namespace {
-
-// The patches of a piece of the data file, or of the whole of it when `to`
-// writes to the object file itself.
-class PatchPart final : public TrianglePart {
- public:
-  explicit PatchPart(PatchOutput& to) : to_(to) {}
-  PatchPart(const MapTexts* map, const CornerNormals* smooth) : own_(std::in_place, out_, map), to_(*own_) {
-    to_.smooth = smooth;
-  }
-  void clear() override {
-    out_.clearText();
-    to_.patchCount = to_.degenerateCount = 0;
-  }
-  void take(const Triangle& t, int colour) override { writePatch(to_, t, colour); }
-  const TextWriter& text() const { return out_; }
-  const PatchOutput& output() const { return to_; }
-
- private:
-  TextWriter out_;
-  std::optional<PatchOutput> own_;
-  PatchOutput& to_;
-};
-
-// The triangles' pass: the pieces' counts summed as they are joined.
-class PatchPass final : public TrianglePass {
- public:
-  explicit PatchPass(PatchOutput& to) : to_(to), whole_(to) {}
-  std::unique_ptr<TrianglePart> makePart() override { return std::make_unique<PatchPart>(to_.map, to_.smooth); }
-  TrianglePart& whole() override { return whole_; }
-  void join(TrianglePart& part) override {
-    const auto& piece = static_cast<const PatchPart&>(part);
-    to_.out.putFinished(piece.text().text());
-    to_.patchCount += piece.output().patchCount;
-    to_.degenerateCount += piece.output().degenerateCount;
-  }
-
- private:
-  PatchOutput& to_;
-  PatchPart whole_;
-};
 
 // Both data files: they differ only in how a triangle is read, in the first
 // pass, in two colour rules and in the end of the scene file.
@@ -85,9 +44,8 @@ class PatchRoad final : public SurfaceRoad {
   }
   bool smoothingLineAlways() const override { return true; }
   void writeTriangles(SurfaceData& data) override {
-    to_.emplace(*object_, map_ ? &map_->surface : nullptr);
-    to_->smooth = data.smooth;
-    PatchPass pass(*to_);
+    to_.emplace(*object_, map_ ? &map_->surface : nullptr, data.normals != nullptr);
+    TextPass<PatchOutput> pass(*to_);
     runTrianglePass(data, pass);
   }
   SurfaceTotals close(Run&) override {

@@ -242,10 +242,9 @@ std::string sharedCornerGrid() {
   return text;
 }
 
-// Under -smooth the workers of the height pass over triangle data fill the
-// corner table as they go, but leave it to a pass of its own where a line
-// could read otherwise there: lines the height pass takes that the
-// smoothing pass reads by other rules, or faults on.
+// Under -smooth, lines the height pass takes that the smoothing pass reads
+// by other rules, or faults on: every road the same with every worker
+// count, its normals gathered in one pass or in a pass for every shard.
 TEST(EveryWorkerCount, SmoothingLinesOfEveryShape) {
   const struct {
     const char* line;
@@ -266,7 +265,6 @@ TEST(EveryWorkerCount, SmoothingLinesOfEveryShape) {
       SCOPED_TRACE(std::string(c.line) + ": " + words);
       const Outcome one = expectSameForEveryWorkerCount(files, words, 200);
       EXPECT_EQ(one.result.status, c.status) << one.result.err;
-      if (std::string(words) != "gltf -smooth") continue;
       // The normals streamed in a pass for every shard: the same outcome.
       SCOPED_TRACE("streamed");
       expectSameOutcome(expectSameForEveryWorkerCount(files, words, 200, 1), one);

@@ -48,26 +48,17 @@ std::vector<Triangle> fixture() {
 constexpr std::size_t kSecondPiece = 100;
 constexpr std::uint64_t kSecondOffset = 4096;
 
-// Gathers the triangles in passes of `shardsAPass` shards, each pass's
-// pieces noted in file order, as the road's passes do.
-void gatherInPasses(StreamedNormals& out, const std::vector<Triangle>& triangles, std::size_t shardsAPass) {
-  for (std::size_t first = 0; first < CornerNormals::kShards; first += shardsAPass) {
-    CornerNormals table;
-    table.firstShard = first;
-    table.endShard = std::min(CornerNormals::kShards, first + shardsAPass);
-    beginNormalsPass(out, table);
-    for (const auto& [from, to, offset] : {std::tuple{std::size_t{0}, kSecondPiece, std::uint64_t{0}},
-                                           std::tuple{kSecondPiece, triangles.size(), kSecondOffset}}) {
-      CornerBatch batch(table);
-      std::vector<std::uint32_t> refs;
-      batch.refs = &refs;
-      for (std::size_t i = from; i < to; ++i) gatherTriangle(batch, triangles[i]);
-      flushCorners(batch);
-      notePiece(out, offset);
-      noteRefs(out, refs);
-    }
-    finishNormalsPass(out, table, Workers{3, 1 << 10});
+// Gathers the triangles piece by piece in file order, as the road's pass
+// does, then sums the shards within `budget` bytes (1: one shard at a
+// time).
+void gatherInPasses(StreamedNormals& out, const std::vector<Triangle>& triangles, std::size_t budget) {
+  for (const auto& [from, to, offset] : {std::tuple{std::size_t{0}, kSecondPiece, std::uint64_t{0}},
+                                         std::tuple{kSecondPiece, triangles.size(), kSecondOffset}}) {
+    PieceCorners piece;
+    for (std::size_t i = from; i < to; ++i) gatherCorners(piece, triangles[i]);
+    notePiece(out, offset, piece);
   }
+  finishNormals(out, budget, Workers{3, 1 << 10});
 }
 
 // Read back piece by piece (the second piece first), every corner's
@@ -81,11 +72,11 @@ TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
     for (const Triangle& t : triangles) gatherTriangle(batch, t);
     flushCorners(batch);
   }
-  for (const std::size_t shardsAPass : {std::size_t{1}, std::size_t{7}, CornerNormals::kShards}) {
-    SCOPED_TRACE(std::to_string(shardsAPass) + " shards a pass");
+  for (const std::size_t budget : {std::size_t{1}, std::size_t{2000}, ~std::size_t{0}}) {
+    SCOPED_TRACE(std::to_string(budget) + " bytes to sum in");
     ScratchDir dir;
     StreamedNormals streamed(dir.path(), "t.raw", "t.glb");
-    gatherInPasses(streamed, triangles, shardsAPass);
+    gatherInPasses(streamed, triangles, budget);
     StreamedNormalReader reader(streamed);
     std::size_t own = 0;
     for (const auto& [from, to, offset] : {std::tuple{kSecondPiece, triangles.size(), kSecondOffset},
@@ -108,13 +99,13 @@ TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
   }
 }
 
-// A corner that is not the one the passes noted, or one past them, is the
+// A corner that is not the one the pass gathered, or one past them, is the
 // data file changed between the passes: a fault that names it.
 TEST(StreamedNormals, ACornerThePassesDidNotNoteIsAChangedFile) {
   const std::vector<Triangle> triangles = fixture();
   ScratchDir dir;
   StreamedNormals streamed(dir.path(), "hills.raw", "hills.glb");
-  gatherInPasses(streamed, triangles, 16);
+  gatherInPasses(streamed, triangles, 4000);
   const std::string changed = "hills.raw changed while it was read (its corners are not the smoothing pass's)";
   StreamedNormalReader reader(streamed);
   reader.startAt(0);

@@ -1,0 +1,14 @@
+#include "surface/surface_triangle.h"
+
+namespace morwenth {
+
+SurfaceTriangle flatTriangle(const Triangle& t, int colour) {
+  SurfaceTriangle s;
+  s.colour = colour;
+  s.cut = cutCorners(t);
+  s.normal = patchNormal(s.cut);
+  if (s.normal) s.corners = {*s.normal, *s.normal, *s.normal};
+  return s;
+}
+
+}  // namespace morwenth
