@@ -97,7 +97,7 @@ class SurfaceRoad {
   virtual bool smoothingLineAlways() const { return false; }
   // Every triangle written, in one pass or more.
   virtual void writeTriangles(SurfaceData& data) = 0;
-  // Closes and commits the outputs.
+  // Closes and completes the outputs.
   virtual SurfaceTotals close(Run& run) = 0;
 };
 

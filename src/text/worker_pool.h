@@ -17,7 +17,7 @@ namespace morwenth {
 
 // How a run spreads its conversion passes.
 struct Workers {
-  int count = 1;                      // 1: every pass on the calling thread, as written
+  int count = 1;                      // 1: one worker beside the thread that reads
   std::size_t pieceBytes = 128 << 10; // the size of a piece (tests make it tiny)
 };
 
