@@ -30,8 +30,6 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-
-
 // A file written through stdio: this is the benchmark's own input, not the
 // system under test.
 struct OutFile {
@@ -108,20 +106,19 @@ inline void writeInfo(const fs::path& dir, const std::string& dataName, const Ex
   line("Data file    : " + dataName + ")");
   line("Vertices     : " + std::to_string(3 * polygons));
   line("Polygons     : " + std::to_string(polygons));
-  for (const char* text : {"Mode         : shaded", "Light        : on",
-                           "Back faces   : shown", "Palette      : default", "Background   : black",
-                           "Window       : 640 480"})
+  for (const char* text : {"Mode         : shaded", "Light        : on", "Back faces   : shown",
+                           "Palette      : default", "Background   : black", "Window       : 640 480"})
     line(text);
   line("Zoom factor: 1");
-  for (const char* text : {"Rotation     : 0 0 0", "Translation  : 0 0 0", "Scale        : 1",
-                           "Perspective  : on", "Clipping     : off", "Grid         : off"})
+  for (const char* text : {"Rotation     : 0 0 0", "Translation  : 0 0 0", "Scale        : 1", "Perspective  : on",
+                           "Clipping     : off", "Grid         : off"})
     line(text);
   line("Object name  : " + dataName + ")");
   line("Extent of the object");
   line("Minimum      : " + point(e.min));
   line("Maximum      : " + point(e.max));
-  for (const char* text : {"Centre       : 0 0 0)", "Radius       : 15", "Camera", "Projection   : central",
-                           "Eye distance : 40"})
+  for (const char* text :
+       {"Centre       : 0 0 0)", "Radius       : 15", "Camera", "Projection   : central", "Eye distance : 40"})
     line(text);
   line("View width : 1.2");
   line("From         : 12.5 -30.25 18.125)");
@@ -201,8 +198,8 @@ inline void makeInputs(const fs::path& root, long triangles) {
     Extent extent;
     OutFile out(raw / "hills.raw");
     eachTriangle(triangles, extent, [&](const Corner& a, const Corner& b, const Corner& c) {
-      std::fprintf(out.file, "%s %s %s %s %s %s %s %s %s\r\n", a.x.c_str(), a.y.c_str(), a.z.c_str(),
-                   b.x.c_str(), b.y.c_str(), b.z.c_str(), c.x.c_str(), c.y.c_str(), c.z.c_str());
+      std::fprintf(out.file, "%s %s %s %s %s %s %s %s %s\r\n", a.x.c_str(), a.y.c_str(), a.z.c_str(), b.x.c_str(),
+                   b.y.c_str(), b.z.c_str(), c.x.c_str(), c.y.c_str(), c.z.c_str());
     });
     writeInfo(raw, "hills.raw", extent, triangles);
   }

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "run/blob_memory.h"
 #include "blob/blob_surface.h"
+#include "run/blob_memory.h"
 
 namespace {
 
@@ -130,7 +130,8 @@ Result runChild(std::size_t components, int detail, int workers) {
     morwenth::Workers w;
     w.count = workers;
     const auto start = std::chrono::steady_clock::now();
-    for (const std::vector<BlobComponent>& colour : tree) morwenth::extractBlobSurface(colour, detail, w, sink, morwenth::kBlobMemory);
+    for (const std::vector<BlobComponent>& colour : tree)
+      morwenth::extractBlobSurface(colour, detail, w, sink, morwenth::kBlobMemory);
     Result r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.triangles = sink.triangles;

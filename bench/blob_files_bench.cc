@@ -49,10 +49,14 @@ int main(int argc, char** argv) {
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--lattice" && i + 1 < argc) lattice = std::atol(argv[++i]);
-    else if (a == "--repeated" && i + 1 < argc) repeated = std::atol(argv[++i]);
-    else if (a == "--binary" && i + 1 < argc) binary = argv[++i];
-    else if (a == "--keep") keep = true;
+    if (a == "--lattice" && i + 1 < argc)
+      lattice = std::atol(argv[++i]);
+    else if (a == "--repeated" && i + 1 < argc)
+      repeated = std::atol(argv[++i]);
+    else if (a == "--binary" && i + 1 < argc)
+      binary = argv[++i];
+    else if (a == "--keep")
+      keep = true;
     else {
       std::fprintf(stderr, "usage: %s [--lattice N] [--repeated N] [--binary PATH] [--keep]\n", argv[0]);
       return 2;

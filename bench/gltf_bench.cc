@@ -12,7 +12,6 @@
 //
 //   gltf_bench [--triangles 1000000,4000000] [--cylinders 1000000] [--no-blobs] [--runs R] [--binary PATH] [--keep]
 
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,14 +58,21 @@ Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--triangles" && i + 1 < argc) o.triangles = numbers(argv[++i]);
-    else if (a == "--cylinders" && i + 1 < argc) o.cylinders = std::atol(argv[++i]);
-    else if (a == "--runs" && i + 1 < argc) o.runs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--binary" && i + 1 < argc) o.binary = argv[++i];
-    else if (a == "--keep") o.keep = true;
-    else if (a == "--no-blobs") o.blobs = false;
+    if (a == "--triangles" && i + 1 < argc)
+      o.triangles = numbers(argv[++i]);
+    else if (a == "--cylinders" && i + 1 < argc)
+      o.cylinders = std::atol(argv[++i]);
+    else if (a == "--runs" && i + 1 < argc)
+      o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--binary" && i + 1 < argc)
+      o.binary = argv[++i];
+    else if (a == "--keep")
+      o.keep = true;
+    else if (a == "--no-blobs")
+      o.blobs = false;
     else {
-      std::fprintf(stderr, "usage: %s [--triangles N,M] [--cylinders N] [--no-blobs] [--runs R] [--binary PATH] [--keep]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--triangles N,M] [--cylinders N] [--no-blobs] [--runs R] [--binary PATH] [--keep]\n",
                    argv[0]);
       std::exit(2);
     }
@@ -156,7 +162,14 @@ int main(int argc, char** argv) {
         {"glTF -compress, -smooth", "raw", {"-smooth", "gltf", "-compress"}, "hills.glb", "hills.raw", 3, true, 1.5},
         {"POV-Ray mesh, triangle data, map", "raw", {"-crc", "hills.map", "2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data, map", "raw", {"-crc", "hills.map", "gltf"}, "hills.glb", "hills.raw", 26, true},
-        {"glTF -compress, map", "raw", {"-crc", "hills.map", "gltf", "-compress"}, "hills.glb", "hills.raw", 5, true, 1.5},
+        {"glTF -compress, map",
+         "raw",
+         {"-crc", "hills.map", "gltf", "-compress"},
+         "hills.glb",
+         "hills.raw",
+         5,
+         true,
+         1.5},
     };
     Yardstick mesh;
     for (const Road& road : roads) measure(root, road, triangles, options, mesh);
@@ -165,14 +178,15 @@ int main(int argc, char** argv) {
   if (options.blobs) {
     // The bundled blob example, as it is.
     const fs::path root = makeBenchRoot();
-    fs::copy(fs::path(MORWENTH_SOURCE_DIR) / "examples" / "lsystem-pov-blobs", root / "blobs", fs::copy_options::recursive);
+    fs::copy(fs::path(MORWENTH_SOURCE_DIR) / "examples" / "lsystem-pov-blobs", root / "blobs",
+             fs::copy_options::recursive);
     ::setenv("MORWENTH_THREADS", "1", 1);
     runMorWenth(root / "blobs", {"gltf"}, options.binary);
     const long triangles = glbTriangles(root / "blobs" / "tree.glb");
     Yardstick none;
     measure(root, {"glTF, blob example", "blobs", {"gltf"}, "tree.glb", "output0.inc", 26}, triangles, options, none);
-    measure(root, {"glTF -compress, blob example", "blobs", {"gltf", "-compress"}, "tree.glb", "output0.inc", 4}, triangles,
-            options, none);
+    measure(root, {"glTF -compress, blob example", "blobs", {"gltf", "-compress"}, "tree.glb", "output0.inc", 4},
+            triangles, options, none);
     if (!options.keep) fs::remove_all(root);
   }
   if (options.cylinders > 0) {
@@ -187,7 +201,6 @@ int main(int argc, char** argv) {
     for (const Road& road : roads) measure(root, road, options.cylinders, options, none);
     if (!options.keep) fs::remove_all(root);
   }
-  std::printf("(medians of %d runs each; copy: the output read and written once right after each run)\n",
-              options.runs);
+  std::printf("(medians of %d runs each; copy: the output read and written once right after each run)\n", options.runs);
   return 0;
 }

@@ -6,7 +6,6 @@
 //
 //   long_lines_bench [--mb N] [--keep]
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,8 +52,10 @@ int main(int argc, char** argv) {
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--mb" && i + 1 < argc) mb = std::atol(argv[++i]);
-    else if (a == "--keep") keep = true;
+    if (a == "--mb" && i + 1 < argc)
+      mb = std::atol(argv[++i]);
+    else if (a == "--keep")
+      keep = true;
     else {
       std::fprintf(stderr, "usage: %s [--mb N] [--keep]\n", argv[0]);
       return 2;
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
       {"triangle data, NULs (mesh)", "raw-nul", "hills.raw", std::string(1, '\0'), {"2", "-mesh"}, 0},
       {"generator file, one line", "vol-line", "output.inc", "object { l_base } ", {"vivid"}, 1},
   };
-  std::printf("%-32s %8s %7s %8s %8s  %s\n", "file", "workers", "status", "seconds", "peak MB", "last line of standard error");
+  std::printf("%-32s %8s %7s %8s %8s  %s\n", "file", "workers", "status", "seconds", "peak MB",
+              "last line of standard error");
   for (const Case& c : cases) {
     const fs::path dir = root / c.dir;
     fs::create_directories(dir);

@@ -46,9 +46,12 @@ Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--triangles" && i + 1 < argc) o.triangles = std::atol(argv[++i]);
-    else if (a == "--runs" && i + 1 < argc) o.runs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--keep") o.keep = true;
+    if (a == "--triangles" && i + 1 < argc)
+      o.triangles = std::atol(argv[++i]);
+    else if (a == "--runs" && i + 1 < argc)
+      o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--keep")
+      o.keep = true;
     else {
       std::fprintf(stderr, "usage: %s [--triangles N] [--runs R] [--keep]\n", argv[0]);
       std::exit(2);
@@ -70,15 +73,22 @@ int main(int argc, char** argv) {
       {"polygon data, vivid", "ray", {"vivid"}},
       {"polygon data, 2 -mesh", "ray", {"2", "-mesh"}, "polygon data, vivid"},
       {"polygon data, -crc hills.map vivid", "ray", {"-crc", "hills.map", "vivid"}},
-      {"polygon data, -crc hills.map 2 -mesh", "ray", {"-crc", "hills.map", "2", "-mesh"},
+      {"polygon data, -crc hills.map 2 -mesh",
+       "ray",
+       {"-crc", "hills.map", "2", "-mesh"},
        "polygon data, -crc hills.map vivid"},
       {"triangle data, vivid", "raw", {"vivid"}},
       {"triangle data, 2 -mesh", "raw", {"2", "-mesh"}, "triangle data, vivid"},
       {"triangle data, -crc hills.map vivid", "raw", {"-crc", "hills.map", "vivid"}},
-      {"triangle data, -crc hills.map 2 -mesh", "raw", {"-crc", "hills.map", "2", "-mesh"},
+      {"triangle data, -crc hills.map 2 -mesh",
+       "raw",
+       {"-crc", "hills.map", "2", "-mesh"},
        "triangle data, -crc hills.map vivid"},
       {"triangle data, -smooth vivid", "raw", {"-smooth", "vivid"}, nullptr, "triangle data, vivid"},
-      {"triangle data, 2 -mesh -smooth", "raw", {"2", "-mesh", "-smooth"}, "triangle data, -smooth vivid",
+      {"triangle data, 2 -mesh -smooth",
+       "raw",
+       {"2", "-mesh", "-smooth"},
+       "triangle data, -smooth vivid",
        "triangle data, 2 -mesh"},
       {"polygon data, 2 -mesh -smooth", "ray", {"2", "-mesh", "-smooth"}, nullptr, "polygon data, 2 -mesh"},
   };
@@ -119,10 +129,11 @@ int main(int argc, char** argv) {
                 kc > 0 ? sc / kc : 0.0, static_cast<double>(peak) / 1024.0, against, overPlain);
     std::fflush(stdout);
   }
-  std::printf("(medians of %d runs; copy: the object file read and written once, between the runs; "
-              "cpu: user and system seconds of each; /vivid: a mesh case's cpu seconds over those of its ViVid case; "
-              "/plain: a -smooth case's seconds over those of the same case without it)\n",
-              options.runs);
+  std::printf(
+      "(medians of %d runs; copy: the object file read and written once, between the runs; "
+      "cpu: user and system seconds of each; /vivid: a mesh case's cpu seconds over those of its ViVid case; "
+      "/plain: a -smooth case's seconds over those of the same case without it)\n",
+      options.runs);
   if (!options.keep) fs::remove_all(root);
   return 0;
 }

@@ -34,11 +34,16 @@ Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--terrain" && i + 1 < argc) o.terrain = std::atol(argv[++i]);
-    else if (a == "--apart" && i + 1 < argc) o.apart = numbers(argv[++i]);
-    else if (a == "--runs" && i + 1 < argc) o.runs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--binary" && i + 1 < argc) o.binary = argv[++i];
-    else if (a == "--keep") o.keep = true;
+    if (a == "--terrain" && i + 1 < argc)
+      o.terrain = std::atol(argv[++i]);
+    else if (a == "--apart" && i + 1 < argc)
+      o.apart = numbers(argv[++i]);
+    else if (a == "--runs" && i + 1 < argc)
+      o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--binary" && i + 1 < argc)
+      o.binary = argv[++i];
+    else if (a == "--keep")
+      o.keep = true;
     else {
       std::fprintf(stderr, "usage: %s [--terrain N] [--apart N,N] [--runs R] [--binary PATH] [--keep]\n", argv[0]);
       std::exit(2);
@@ -129,12 +134,14 @@ int main(int argc, char** argv) {
   std::vector<Data> sets;
   if (options.terrain > 0) sets.push_back({"terrain", options.terrain, false});
   for (const long n : options.apart) sets.push_back({"shared nothing", n, true});
-  std::printf("%-15s %10s %-16s %8s %9s %6s %9s %8s %s\n", "data", "triangles", "road", "plain s", "-smooth s",
-              "ratio", "plain MiB", "peak MiB", "goals");
+  std::printf("%-15s %10s %-16s %8s %9s %6s %9s %8s %s\n", "data", "triangles", "road", "plain s", "-smooth s", "ratio",
+              "plain MiB", "peak MiB", "goals");
   for (const Data& set : sets) {
     const fs::path dir = root / (set.label.substr(0, 5) + std::to_string(set.triangles));
-    if (set.apart) writeApart(dir, set.triangles);
-    else writeTerrain(dir, set.triangles);
+    if (set.apart)
+      writeApart(dir, set.triangles);
+    else
+      writeTerrain(dir, set.triangles);
     for (const Road& road : roads) {
       const Child plain = timed(dir, road.words, road.outputs, options);
       std::vector<std::string> smooth = road.words;
@@ -142,16 +149,17 @@ int main(int argc, char** argv) {
       const Child smoothed = timed(dir, smooth, road.outputs, options);
       const double ratio = smoothed.seconds / plain.seconds;
       const double peak = static_cast<double>(smoothed.peakKiB) / 1024.0;
-      std::printf("%-15s %10ld %-16s %8.2f %9.2f %6.2f %9.1f %8.1f %s\n", set.label.c_str(), set.triangles,
-                  road.label, plain.seconds, smoothed.seconds, ratio, static_cast<double>(plain.peakKiB) / 1024.0,
-                  peak, ratio <= 2 && peak <= road.mostMiB ? "met" : "missed");
+      std::printf("%-15s %10ld %-16s %8.2f %9.2f %6.2f %9.1f %8.1f %s\n", set.label.c_str(), set.triangles, road.label,
+                  plain.seconds, smoothed.seconds, ratio, static_cast<double>(plain.peakKiB) / 1024.0, peak,
+                  ratio <= 2 && peak <= road.mostMiB ? "met" : "missed");
       std::fflush(stdout);
     }
     if (!options.keep) fs::remove_all(dir);
   }
-  std::printf("(medians of %d runs; ratio: -smooth's seconds over the plain road's; goals: ratio at most 2, "
-              "peak at most 64 MiB, 256 with -compress)\n",
-              options.runs);
+  std::printf(
+      "(medians of %d runs; ratio: -smooth's seconds over the plain road's; goals: ratio at most 2, "
+      "peak at most 64 MiB, 256 with -compress)\n",
+      options.runs);
   if (!options.keep) fs::remove_all(root);
   return 0;
 }

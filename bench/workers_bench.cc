@@ -7,7 +7,6 @@
 //
 //   workers_bench [--lines N] [--runs R] [--workers 1,2,4,all] [--binary PATH] [--keep]
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,11 +39,16 @@ Options parse(int argc, char** argv) {
   std::string workers = "1,2,4,all";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--lines" && i + 1 < argc) o.lines = std::atol(argv[++i]);
-    else if (a == "--runs" && i + 1 < argc) o.runs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--workers" && i + 1 < argc) workers = argv[++i];
-    else if (a == "--binary" && i + 1 < argc) o.binary = argv[++i];
-    else if (a == "--keep") o.keep = true;
+    if (a == "--lines" && i + 1 < argc)
+      o.lines = std::atol(argv[++i]);
+    else if (a == "--runs" && i + 1 < argc)
+      o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--workers" && i + 1 < argc)
+      workers = argv[++i];
+    else if (a == "--binary" && i + 1 < argc)
+      o.binary = argv[++i];
+    else if (a == "--keep")
+      o.keep = true;
     else {
       std::fprintf(stderr, "usage: %s [--lines N] [--runs R] [--workers 1,2,4,all] [--binary PATH] [--keep]\n",
                    argv[0]);
@@ -66,8 +70,8 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   const fs::path root = makeBenchRoot();
-  std::printf("Making %ld triangles (polygon and triangle data) and %ld generator lines in %s ...\n",
-              options.lines, options.lines, root.c_str());
+  std::printf("Making %ld triangles (polygon and triangle data) and %ld generator lines in %s ...\n", options.lines,
+              options.lines, root.c_str());
   std::fflush(stdout);
   makeInputs(root, options.lines);
   makeGeneratorInput(root / "vol", options.lines);
@@ -101,9 +105,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::printf("(medians of %d runs each; copy: the output read and written once right after each run; speed-up "
-              "against the first worker count)\n",
-              options.runs);
+  std::printf(
+      "(medians of %d runs each; copy: the output read and written once right after each run; speed-up "
+      "against the first worker count)\n",
+      options.runs);
   if (!options.keep) fs::remove_all(root);
   return 0;
 }

@@ -1,8 +1,9 @@
 #include "base/console.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "base/interruption.h"
 

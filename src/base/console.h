@@ -84,11 +84,11 @@ class Console {
   void emit(std::string_view text);
   void emitShown(std::string_view text);
   bool transcript_ = false;
-  bool ansi_ = false;        // escapes on standard output
+  bool ansi_ = false;              // escapes on standard output
   bool outputOnTerminal_ = false;  // standard output's control bytes shown visibly
   bool markColours_ = false;
-  bool coloured_ = false;    // an escape has been sent; reset at finish()
-  bool progress_ = false;    // standard error is a terminal
+  bool coloured_ = false;  // an escape has been sent; reset at finish()
+  bool progress_ = false;  // standard error is a terminal
   std::chrono::milliseconds progressDelay_{1000};
   int colour_ = 7;
   bool errorBroken_ = false;

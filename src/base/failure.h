@@ -12,11 +12,11 @@ namespace morwenth {
 // is running arms the one whose message fits before it touches its files, and
 // any fault that follows ends the run with that end's lines.
 enum class FailureEnd {
-  none,        // nothing armed yet (start-up, command line)
-  infoFile,    // info.txt or, where a road says so, the generator's files
-  generator,   // none of the generator's output files could be used
-  mapFile,     // the colour map
-  dataFile,    // the polygon or triangle data file
+  none,       // nothing armed yet (start-up, command line)
+  infoFile,   // info.txt or, where a road says so, the generator's files
+  generator,  // none of the generator's output files could be used
+  mapFile,    // the colour map
+  dataFile,   // the polygon or triangle data file
 };
 
 // Thrown by any rule that fails: a file not opened, a read past the end, a

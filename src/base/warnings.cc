@@ -19,7 +19,8 @@ void addWarning(Warnings& warnings, std::string text) {
 }
 
 void addPassedOverWord(Warnings& warnings, std::string_view word, std::string_view why) {
-  addWarning(warnings, "the word \"" + std::string(word) + "\" has no effect here: " + std::string(why) + "; passed over");
+  addWarning(warnings,
+             "the word \"" + std::string(word) + "\" has no effect here: " + std::string(why) + "; passed over");
 }
 
 void writeWarnings(const Warnings& warnings, Console& console) {
@@ -40,7 +41,8 @@ void LineNotes::take(const LineNotes& part, std::uint64_t linesBefore) {
 
 void addLineNotes(Warnings& warnings, std::string_view fileName, const LineNotes& notes) {
   const std::string name(fileName);
-  for (const auto& [line, remark] : notes.shown) addWarning(warnings, name + " line " + std::to_string(line) + ": " + remark);
+  for (const auto& [line, remark] : notes.shown)
+    addWarning(warnings, name + " line " + std::to_string(line) + ": " + remark);
   if (notes.lines > notes.shown.size())
     addLine(warnings, "... and " + std::to_string(notes.lines - notes.shown.size()) + " more lines of " + name);
 }

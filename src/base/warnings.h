@@ -45,7 +45,6 @@ struct LineNotes {
   void take(const LineNotes& part, std::uint64_t linesBefore);
 };
 
-
 // A file's notes among the warnings: "warning: hills.map line 12: ..." for
 // each shown, then "... and 41 more lines of hills.map".
 void addLineNotes(Warnings& warnings, std::string_view fileName, const LineNotes& notes);

@@ -25,7 +25,7 @@ struct EdgeClass {
 };
 
 constexpr EdgeClass kEdgeClasses[] = {
-    {3, 1.0, 6, 4, 0.70711},                // along an axis: a square lattice
+    {3, 1.0, 6, 4, 0.70711},                 // along an axis: a square lattice
     {3, 1.4142135623730951, 4, 2, 0.61238},  // a face's diagonal: a lattice of 1 by 1/sqrt(2)
     {1, 1.7320508075688772, 6, 1, 0.47141},  // the cell's diagonal: a lattice of triangles
 };

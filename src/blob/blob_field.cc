@@ -4,8 +4,8 @@
 
 namespace morwenth {
 
-double blobFieldAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x,
-                   double y, double z) {
+double blobFieldAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x, double y,
+                   double z) {
   double sum = 0;
   for (const std::uint32_t i : refs) {
     const BlobComponent& c = components[i];
@@ -14,8 +14,8 @@ double blobFieldAt(std::span<const BlobComponent> components, std::span<const st
   return sum;
 }
 
-void blobOutwardAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x,
-                   double y, double z, double out[3]) {
+void blobOutwardAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x, double y,
+                   double z, double out[3]) {
   // -grad of s (1 - d2 / r2)^2 is 4 s (1 - d2 / r2) (p - centre) / r2.
   double g[3] = {0, 0, 0};
   for (const std::uint32_t i : refs) {

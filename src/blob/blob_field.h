@@ -30,13 +30,13 @@ inline double blobContribution(const BlobComponent& c, double dx, double dy, dou
 }
 
 // The field at (x, y, z) from the components `refs` picks.
-double blobFieldAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x,
-                   double y, double z);
+double blobFieldAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x, double y,
+                   double z);
 
 // The unit vector against the field's gradient at (x, y, z): out of the
 // blob on its surface. {0, 0, 0} where the gradient is 0.
-void blobOutwardAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x,
-                   double y, double z, double out[3]);
+void blobOutwardAt(std::span<const BlobComponent> components, std::span<const std::uint32_t> refs, double x, double y,
+                   double z, double out[3]);
 
 }  // namespace morwenth
 

@@ -19,10 +19,10 @@ namespace morwenth {
 constexpr int kBrickCells = 16;
 
 struct BlobGrid {
-  double cell = 0;                     // edge of a cell
-  std::vector<std::uint64_t> bricks;   // keys (brickKey), rising: the order the surface comes in
-  std::vector<std::uint32_t> starts;   // brick i's components: refs[starts[i]] up to refs[starts[i + 1]]
-  std::vector<std::uint32_t> refs;     // component indices, rising within each brick
+  double cell = 0;                    // edge of a cell
+  std::vector<std::uint64_t> bricks;  // keys (brickKey), rising: the order the surface comes in
+  std::vector<std::uint32_t> starts;  // brick i's components: refs[starts[i]] up to refs[starts[i + 1]]
+  std::vector<std::uint32_t> refs;    // component indices, rising within each brick
 };
 
 // Grid coordinates of a brick's first point (its lowest x, y and z).

@@ -83,9 +83,8 @@ BlobSurfaceSize countBlobSurface(std::span<const BlobComponent> components, cons
   return parted.size;
 }
 
-BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail,
-                                     const Workers& workers, BlobSink& sink, std::uint64_t mostBytes,
-                                     const BlobSurfaceLimit& limit) {
+BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail, const Workers& workers,
+                                     BlobSink& sink, std::uint64_t mostBytes, const BlobSurfaceLimit& limit) {
   BlobSurfaceTotals totals;
   totals.cell = blobCellSize(components, std::max(detail, 1));
   if (totals.cell == 0) return totals;

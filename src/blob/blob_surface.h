@@ -48,9 +48,8 @@ struct BlobSurfaceLimit {
 // open as countBlobSurface counts it; one that does not fit is refused.
 // No triangles when the field never reaches the threshold. Faults as
 // planBlobGrid does; a throw from the sink is thrown on.
-BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail,
-                                     const Workers& workers, BlobSink& sink, std::uint64_t mostBytes,
-                                     const BlobSurfaceLimit& limit = {});
+BlobSurfaceTotals extractBlobSurface(std::span<const BlobComponent> components, int detail, const Workers& workers,
+                                     BlobSink& sink, std::uint64_t mostBytes, const BlobSurfaceLimit& limit = {});
 
 // The size of the surface on `grid`, found as the extraction finds it (the
 // field sampled at the same points, the same tetrahedra crossed), without

@@ -100,8 +100,8 @@ constexpr std::array<TetCase, 16> kTetCases = makeTetCases();
 int pointIndex(int x, int y, int z) { return (z * kPoints + y) * kPoints + x; }
 
 // Adds each component's share to the brick's points it reaches.
-void sampleBrick(const BlobGrid& grid, std::span<const BlobComponent> components,
-                 std::span<const std::uint32_t> refs, GridPoint origin, std::vector<double>& samples) {
+void sampleBrick(const BlobGrid& grid, std::span<const BlobComponent> components, std::span<const std::uint32_t> refs,
+                 GridPoint origin, std::vector<double>& samples) {
   samples.assign(static_cast<std::size_t>(kPoints) * kPoints * kPoints, 0.0);
   const double h = grid.cell;
   const std::int64_t first[3] = {origin.x, origin.y, origin.z};
@@ -198,7 +198,7 @@ std::int32_t edgeVertex(BrickWork& w, int fx, int fy, int fz, int direction) {
   const double h = w.grid.cell;
   const double p0[3] = {static_cast<double>(w.origin.x + fx), static_cast<double>(w.origin.y + fy),
                         static_cast<double>(w.origin.z + fz)};
-  const auto at = [&](double t, double (&p)[3]) {
+  const auto at = [&](double t, double(&p)[3]) {
     for (int a = 0; a < 3; ++a) p[a] = (p0[a] + t * d[a]) * h;
   };
   const double g0 = s.samples[from] - kBlobThreshold;
@@ -292,8 +292,8 @@ std::span<const std::uint32_t> brickRefs(const BlobGrid& grid, std::size_t index
 
 // The brick's field sampled into the scratch, and its stamps made ready
 // for a new brick; false when all of it lies on one side of the threshold.
-bool startBrick(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index,
-                GridPoint origin, BrickScratch& scratch) {
+bool startBrick(const BlobGrid& grid, std::span<const BlobComponent> components, std::size_t index, GridPoint origin,
+                BrickScratch& scratch) {
   sampleBrick(grid, components, brickRefs(grid, index), origin, scratch.samples);
   bool inside = false, outside = false;
   for (const double v : scratch.samples) {

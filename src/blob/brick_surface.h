@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "blob/blob_component.h"
 #include "base/point3.h"
+#include "blob/blob_component.h"
 #include "blob/blob_grid.h"
 #include "blob/blob_sink.h"
 

@@ -250,8 +250,6 @@ void showHelp(Console& console) {
   console.colour(15);
 }
 
-void showVersion(Console& console) {
-  console.line(std::string("MorWenth version ") + kVersion);
-}
+void showVersion(Console& console) { console.line(std::string("MorWenth version ") + kVersion); }
 
 }  // namespace morwenth

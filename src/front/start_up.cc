@@ -1,13 +1,13 @@
 #include "front/start_up.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <new>
-#include <system_error>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <system_error>
 
 #include "base/interruption.h"
 #include "front/command_line.h"
@@ -232,8 +232,9 @@ void dispatch(Run& run, Target target) {
     con.errorLine();
     con.errorLine("INFO.TXT was not made with a .ray or .vol file!  -> Exit.");
     // The mesh and glTF roads take what the scenes of old do not.
-    refuseKind(run, line1, kind == "raw" ? "POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\""
-                                         : "POV-Ray takes \"ray\" or \"vol\"");
+    refuseKind(run, line1,
+               kind == "raw" ? "POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\""
+                             : "POV-Ray takes \"ray\" or \"vol\"");
   }
   if (kind == "vol") return convertLsystemToVivid(run);
   if (kind == "ray") return convertPolygonData(run);
@@ -320,11 +321,14 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
       checkInputsUnchanged(run);
       // The lock, the repair under it, the warnings, the commit point (the
       // hold) and the placing, in the protocol's order.
-      placeOutputs(run.pending, run.warnings, [&run, &warningsShown] {
-        writeWarnings(run.warnings, run.console);
-        warningsShown = true;
-        if (run.console.errorBroken() || run.console.outputBroken()) noteInterruption(SIGPIPE);
-      }, hold);
+      placeOutputs(
+          run.pending, run.warnings,
+          [&run, &warningsShown] {
+            writeWarnings(run.warnings, run.console);
+            warningsShown = true;
+            if (run.console.errorBroken() || run.console.outputBroken()) noteInterruption(SIGPIPE);
+          },
+          hold);
       finished = true;
       run.console.showHeldLines();
     }

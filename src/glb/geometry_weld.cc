@@ -57,7 +57,8 @@ void VertexBlock::weldFor(const VertexForm& form) {
 
 void CornerWelder::setPalette(std::size_t colours) {
   paletteUv_.clear();
-  for (std::size_t i = 0; i < colours; ++i) paletteUv_.push_back(paletteCoordinates(static_cast<std::uint32_t>(i), colours));
+  for (std::size_t i = 0; i < colours; ++i)
+    paletteUv_.push_back(paletteCoordinates(static_cast<std::uint32_t>(i), colours));
 }
 
 void CornerWelder::startUnit(GlbGeometry& g, std::uint64_t corners) {
@@ -83,9 +84,9 @@ std::uint32_t CornerWelder::weld(GlbGeometry& g, const WeldVertex& v, std::uint6
     n += 12;
   }
   if (g.form.palette) {
-    const std::array<std::uint16_t, 2> uv = v.entry < paletteUv_.size()
-                                                ? paletteUv_[v.entry]
-                                                : paletteCoordinates(v.entry, std::max<std::size_t>(1, paletteUv_.size()));
+    const std::array<std::uint16_t, 2> uv =
+        v.entry < paletteUv_.size() ? paletteUv_[v.entry]
+                                    : paletteCoordinates(v.entry, std::max<std::size_t>(1, paletteUv_.size()));
     std::memcpy(bytes + n, uv.data(), 4);
   }
   g.bounds.take(Point3{v.position[0], v.position[1], v.position[2]});
@@ -170,7 +171,8 @@ void CornerWelder::putShapes(GlbGeometry& g, const VertexBlock& block, std::uint
     for (std::uint32_t k = 0; k < shapeVertices; ++k) numbers_[k] = weldNext(g, corners, cornerHashes_, first + k);
     const std::size_t at = indexBytes_.size();
     indexBytes_.resize(at + 4 * std::size_t{indices});
-    for (std::uint32_t i = 0; i < indices; ++i) std::memcpy(indexBytes_.data() + at + 4 * i, &numbers_[shapeIndices[i]], 4);
+    for (std::uint32_t i = 0; i < indices; ++i)
+      std::memcpy(indexBytes_.data() + at + 4 * i, &numbers_[shapeIndices[i]], 4);
   }
   flushVertices(g);
   flushIndices(g);

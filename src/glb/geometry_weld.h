@@ -91,9 +91,9 @@ struct VertexBlock {
   // looks up the distinct vertices; the file is the same either way.
   void weldFor(const VertexForm& form);
   bool welded = false;
-  std::vector<WeldVertex> distinct;     // in the order of their first corners
-  std::vector<std::uint64_t> hashes;    // of the distinct vertices
-  std::vector<std::uint32_t> corners;   // each corner's number among them
+  std::vector<WeldVertex> distinct;    // in the order of their first corners
+  std::vector<std::uint64_t> hashes;   // of the distinct vertices
+  std::vector<std::uint32_t> corners;  // each corner's number among them
   VertexWeld table;
 };
 
@@ -153,11 +153,11 @@ class CornerWelder {
 
   ListSpill& spill_;
   std::vector<std::array<std::uint16_t, 2>> paletteUv_;  // each palette entry's coordinates
-  std::vector<std::uint32_t> numbers_;       // of a block's vertices in the file
-  std::string indexBytes_;                   // a block's indices
-  std::string vertexBytes_;                  // the vertices a put added, as the file holds them
-  std::vector<std::uint64_t> cornerHashes_;  // a block's corners' hashes
-  std::vector<WeldVertex> maskedCorners_;    // a block's corners as the geometry holds them
+  std::vector<std::uint32_t> numbers_;                   // of a block's vertices in the file
+  std::string indexBytes_;                               // a block's indices
+  std::string vertexBytes_;                              // the vertices a put added, as the file holds them
+  std::vector<std::uint64_t> cornerHashes_;              // a block's corners' hashes
+  std::vector<WeldVertex> maskedCorners_;                // a block's corners as the geometry holds them
 };
 
 }  // namespace morwenth

@@ -33,7 +33,8 @@ double farPlane(const GlbModel& m) {
     for (int corner = 0; corner < 8; ++corner) {
       double d2 = 0;
       for (int k = 0; k < 3; ++k) {
-        const double v = (corner >> k) & 1 ? all.max[static_cast<std::size_t>(k)] : all.min[static_cast<std::size_t>(k)];
+        const double v =
+            (corner >> k) & 1 ? all.max[static_cast<std::size_t>(k)] : all.min[static_cast<std::size_t>(k)];
         const double d = v - m.camera.translation[static_cast<std::size_t>(k)];
         d2 += d * d;
       }

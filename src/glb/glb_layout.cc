@@ -68,8 +68,13 @@ class Layout {
     if (g.form.palette) a.texcoord = accessor({v, offset, g.vertices, kUnsignedShort, "VEC2", true, {}});
     const std::uint64_t indexBytes = g.indices * (g.shortIndices() ? 2 : 4);
     at.indices = l_.binBytes;
-    a.indices = accessor({view(place(indexBytes), indexBytes, 0, kElementArrayBuffer), 0, g.indices,
-                          g.shortIndices() ? kUnsignedShort : kUnsignedInt, "SCALAR", false, {}});
+    a.indices = accessor({view(place(indexBytes), indexBytes, 0, kElementArrayBuffer),
+                          0,
+                          g.indices,
+                          g.shortIndices() ? kUnsignedShort : kUnsignedInt,
+                          "SCALAR",
+                          false,
+                          {}});
   }
 
   // Each packed list a view of the fallback buffer unpacked from its bytes
@@ -84,13 +89,28 @@ class Layout {
     a.position = accessor({packedView(p.positions, at.positions, kArrayBuffer, "ATTRIBUTES", nullptr), 0, p.vertices,
                            quantized ? kUnsignedShort : kFloat, "VEC3", false, bounds});
     if (g.form.normals)
-      a.normal = accessor({packedView(p.normals, at.normals, kArrayBuffer, "ATTRIBUTES", "OCTAHEDRAL"), 0, p.vertices,
-                           kByte, "VEC3", true, {}});
+      a.normal = accessor({packedView(p.normals, at.normals, kArrayBuffer, "ATTRIBUTES", "OCTAHEDRAL"),
+                           0,
+                           p.vertices,
+                           kByte,
+                           "VEC3",
+                           true,
+                           {}});
     if (g.form.palette)
-      a.texcoord = accessor({packedView(p.coordinates, at.coordinates, kArrayBuffer, "ATTRIBUTES", nullptr), 0,
-                             p.vertices, kUnsignedShort, "VEC2", true, {}});
-    a.indices = accessor({packedView(p.indices, at.indices, kElementArrayBuffer, "TRIANGLES", nullptr), 0,
-                          p.indices.count, p.indices.stride == 2 ? kUnsignedShort : kUnsignedInt, "SCALAR", false, {}});
+      a.texcoord = accessor({packedView(p.coordinates, at.coordinates, kArrayBuffer, "ATTRIBUTES", nullptr),
+                             0,
+                             p.vertices,
+                             kUnsignedShort,
+                             "VEC2",
+                             true,
+                             {}});
+    a.indices = accessor({packedView(p.indices, at.indices, kElementArrayBuffer, "TRIANGLES", nullptr),
+                          0,
+                          p.indices.count,
+                          p.indices.stride == 2 ? kUnsignedShort : kUnsignedInt,
+                          "SCALAR",
+                          false,
+                          {}});
   }
 
   void instances(const GlbInstances& in) {

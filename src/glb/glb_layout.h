@@ -62,10 +62,10 @@ struct InstancePlaces {
 };
 
 struct GlbLayout {
-  std::vector<GeometryAccessors> geometryAccessors;  // by geometry
-  std::vector<GeometryPlaces> geometryPlaces;        // by geometry
-  std::vector<InstanceAccessors> instanceAccessors;  // by instance list
-  std::vector<InstancePlaces> instancePlaces;        // by instance list
+  std::vector<GeometryAccessors> geometryAccessors;              // by geometry
+  std::vector<GeometryPlaces> geometryPlaces;                    // by geometry
+  std::vector<InstanceAccessors> instanceAccessors;              // by instance list
+  std::vector<InstancePlaces> instancePlaces;                    // by instance list
   std::vector<std::vector<const GlbPrimitive*>> meshPrimitives;  // the primitives kept, by mesh
   std::vector<GlbBufferView> views;
   std::vector<GlbAccessor> accessors;

@@ -80,10 +80,12 @@ struct GlbModel {
   std::vector<GlbLight> lights;
   Bounds instanceReach;  // where the instances draw, roughly
   bool compress = false;
-  std::vector<PositionSteps> meshSteps;                  // with compress, by mesh
+  std::vector<PositionSteps> meshSteps;                 // with compress, by mesh
   std::vector<std::unique_ptr<PackedGeometry>> packed;  // with compress, by geometry
 
-  const GlbGeometry& geometryOf(const GlbPrimitive& p) const { return *geometries[static_cast<std::size_t>(p.geometry)]; }
+  const GlbGeometry& geometryOf(const GlbPrimitive& p) const {
+    return *geometries[static_cast<std::size_t>(p.geometry)];
+  }
 };
 
 }  // namespace morwenth

@@ -34,8 +34,8 @@ void putFloats(std::string& to, const float* values, std::size_t count) {
 }
 
 void putWord(std::string& to, std::uint32_t v) {
-  char bytes[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
-                   static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
+  char bytes[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff), static_cast<char>((v >> 16) & 0xff),
+                   static_cast<char>((v >> 24) & 0xff)};
   to.append(bytes, 4);
 }
 
@@ -117,8 +117,8 @@ void GlbWriter::start() {
   for (const auto& g : model_.geometries) sharing += g->form.alone ? 0 : 1;
   for (const auto& g : model_.geometries) {
     g->partCorners = g->form.partCorners > 0 ? g->form.partCorners
-                     : g->form.alone       ? kWeldCorners
-                                           : std::max(kFewestPartCorners, kWeldCorners / std::max<std::uint64_t>(1, sharing));
+                     : g->form.alone         ? kWeldCorners
+                                     : std::max(kFewestPartCorners, kWeldCorners / std::max<std::uint64_t>(1, sharing));
   }
   // Known now, so said before any is written.
   if (instanceBytes > kLargestGlb) glbTooLarge(file_.name());
@@ -213,9 +213,9 @@ void GlbWriter::pack() {
       return bytes;
     };
     const PositionSteps steps = meshOf[i] >= 0 ? m.meshSteps[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
-    m.packed[i] = std::make_unique<PackedGeometry>(packGeometry(vertices, g.vertices, g.form.normals, g.form.palette,
-                                                                std::move(indices), g.shortIndices(), steps,
-                                                                packWorkers_));
+    m.packed[i] =
+        std::make_unique<PackedGeometry>(packGeometry(vertices, g.vertices, g.form.normals, g.form.palette,
+                                                      std::move(indices), g.shortIndices(), steps, packWorkers_));
   }
 }
 

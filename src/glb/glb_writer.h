@@ -113,8 +113,8 @@ class GlbWriter {
   // corners are `shapeIndices` (`indices` of them) into the shape's own
   // vertices. A shape stays in one part, its vertices in its order where
   // none of them is welded.
-  void putShapes(int geometry, const VertexBlock& block, std::uint32_t shapeVertices,
-                 const std::uint32_t* shapeIndices, std::uint32_t indices);
+  void putShapes(int geometry, const VertexBlock& block, std::uint32_t shapeVertices, const std::uint32_t* shapeIndices,
+                 std::uint32_t indices);
   void putInstances(int instances, const InstanceBlock& block);
 
   // The bytes of the binary chunk's lists so far, as the file will hold

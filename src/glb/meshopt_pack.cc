@@ -66,8 +66,8 @@ constexpr std::size_t kVertexRun = std::size_t{1} << 16;
 // (their bounds found run by run and then joined, which gives the same
 // bounds in any order), normals turned octahedral, each list then packed by
 // a task of its own.
-void packVertices(PackedGeometry& p, const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
-                  bool coordinates, std::vector<std::uint32_t>& remap, const PositionSteps& steps,
+void packVertices(PackedGeometry& p, const std::function<std::string()>& readVertices, std::size_t vertices,
+                  bool normals, bool coordinates, std::vector<std::uint32_t>& remap, const PositionSteps& steps,
                   const Workers& workers) {
   const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
   const std::size_t used = p.vertices;
@@ -160,8 +160,7 @@ PackMemory packMemory(std::uint64_t vertices, std::uint64_t indices, bool normal
   const std::uint64_t ordering = 4 * indices + 4 * vertices + 2 * indexRoom;
   // Taking the vertices apart: the packed indices, the vertices read back,
   // the remap, the steps, the unit normals and the coordinates.
-  const std::uint64_t apart =
-      indexRoom + vertices * (stride + 4 + 8 + (normals ? 16 : 0) + (coordinates ? 4 : 0));
+  const std::uint64_t apart = indexRoom + vertices * (stride + 4 + 8 + (normals ? 16 : 0) + (coordinates ? 4 : 0));
   // The vertex codecs, side by side: their lists, each codec's room and
   // what it wrote; the unit normals given back by then.
   const std::uint64_t coding = indexRoom + vertices * (8 + (normals ? 4 : 0) + (coordinates ? 4 : 0)) +

@@ -34,7 +34,7 @@ struct PositionSteps {
 
 // One list as the file holds it: packed, and what it unpacks to.
 struct PackedList {
-  std::string bytes;        // meshoptimizer's codec's
+  std::string bytes;         // meshoptimizer's codec's
   std::uint32_t stride = 0;  // of an unpacked element
   std::uint64_t count = 0;   // elements
 };

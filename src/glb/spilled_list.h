@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/spill_file.h"
 #include "text/binary_file.h"
+#include "text/spill_file.h"
 
 namespace morwenth {
 

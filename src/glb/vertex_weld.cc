@@ -72,8 +72,6 @@ void VertexWeld::clear() {
   std::fill(slots_.begin(), slots_.end(), 0);
 }
 
-void VertexWeld::release() {
-  *this = VertexWeld();
-}
+void VertexWeld::release() { *this = VertexWeld(); }
 
 }  // namespace morwenth

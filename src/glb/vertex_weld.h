@@ -36,8 +36,8 @@ inline std::uint64_t weldHash(const WeldVertex& v) {
   // not wait on each other), then mixed so the low bits, which pick the
   // slot, depend on every bit.
   auto pair = [&](std::size_t i) { return word(i) | word(i + 1) << 32; };
-  std::uint64_t h = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^ pair(4) * 0x165667B19E3779F9ull ^
-                    (word(6) + 0x27D4EB2F165667C5ull) * 0xFF51AFD7ED558CCDull;
+  std::uint64_t h = pair(0) * 0x9E3779B97F4A7C15ull ^ pair(2) * 0xC2B2AE3D27D4EB4Full ^
+                    pair(4) * 0x165667B19E3779F9ull ^ (word(6) + 0x27D4EB2F165667C5ull) * 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
   h *= 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 29;

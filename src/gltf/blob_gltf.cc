@@ -9,11 +9,11 @@
 #include "base/failure.h"
 #include "base/warnings.h"
 #include "blob/blob_component.h"
-#include "run/blob_memory.h"
 #include "blob/blob_surface.h"
 #include "glb/meshopt_pack.h"
 #include "gltf/gltf_view.h"
 #include "gltf/scene_colours.h"
+#include "run/blob_memory.h"
 #include "run/converting_lines.h"
 #include "run/idle_colouring.h"
 #include "run/word_table.h"
@@ -59,7 +59,10 @@ struct GeometrySink : BlobSink {
 // and every packed one until the file is written).
 struct SurfaceRoom {
   SurfaceRoom(const Run& run, GlbWriter& to, std::string name, const VertexForm& of)
-      : glb(to), glbName(std::move(name)), form(of), mostData(run.glbDataBytes),
+      : glb(to),
+        glbName(std::move(name)),
+        form(of),
+        mostData(run.glbDataBytes),
         mostMemory(run.options.compress ? run.blobMemoryBytes : 0) {}
 
   bool fileFits(const BlobSurfaceSize& s) const {
@@ -93,7 +96,7 @@ struct SurfaceRoom {
   GlbWriter& glb;
   std::string glbName;
   VertexForm form;
-  std::uint64_t mostData, mostMemory;  // mostMemory 0: no bound on it
+  std::uint64_t mostData, mostMemory;   // mostMemory 0: no bound on it
   std::uint64_t kept = 0, working = 0;  // of the colours made, as the packing will hold them
 };
 

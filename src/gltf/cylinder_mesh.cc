@@ -22,8 +22,12 @@ struct ShapeTables {
     for (const Vec3d& p : positions) {
       reach = {std::max(reach.x, std::fabs(p.x)), std::max(reach.y, std::fabs(p.y)), std::max(reach.z, std::fabs(p.z))};
     }
-    shape = {static_cast<std::uint32_t>(positions.size()), static_cast<std::uint32_t>(triangles.size()),
-             positions.data(), normals.data(), triangles.data(), reach};
+    shape = {static_cast<std::uint32_t>(positions.size()),
+             static_cast<std::uint32_t>(triangles.size()),
+             positions.data(),
+             normals.data(),
+             triangles.data(),
+             reach};
   }
   void vertex(Vec3d p, Vec3d n) {
     positions.push_back(p);
@@ -87,9 +91,7 @@ ShapeTables makeEllipsoid() {
   return t;
 }
 
-Matrix3 turnOf(const CylinderValues& values) {
-  return gltfRotation(values.rotation2) * gltfRotation(values.rotation1);
-}
+Matrix3 turnOf(const CylinderValues& values) { return gltfRotation(values.rotation2) * gltfRotation(values.rotation1); }
 
 }  // namespace
 

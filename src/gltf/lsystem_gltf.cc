@@ -61,8 +61,8 @@ struct Part {
   std::array<std::uint64_t, kKeys> branches{}, leaves{};
   std::vector<VertexBlock> branchLists, leafLists;
   std::vector<InstanceBlock> instanceLists;
-  std::uint64_t flatLeaves = 0;           // leaves without area, left out
-  std::uint64_t flatBranches = 0;         // branches with nothing to draw, left out
+  std::uint64_t flatLeaves = 0;    // leaves without area, left out
+  std::uint64_t flatBranches = 0;  // branches with nothing to draw, left out
   bool writing = false;
   void clear() {
     branches.fill(0);
@@ -80,15 +80,16 @@ Part makePart(bool writing, bool instances) {
   p.writing = writing;
   if (writing) {
     p.leafLists.resize(kKeys);
-    if (instances) p.instanceLists.resize(kKeys);
-    else p.branchLists.resize(kKeys);
+    if (instances)
+      p.instanceLists.resize(kKeys);
+    else
+      p.branchLists.resize(kKeys);
   }
   return p;
 }
 
 int keyOf(const Plan& plan, std::string_view colourName, int mapIndex) {
-  if (plan.context.options.radialColouring && plan.source == Source::includeFile)
-    return kGeneratorColours + mapIndex;
+  if (plan.context.options.radialColouring && plan.source == Source::includeFile) return kGeneratorColours + mapIndex;
   const std::optional<int> n = generatorColourNumber(colourName);
   if (!n) fault("the colour \"" + std::string(colourName) + "\" is none of col_0 to col_15");
   return *n;
@@ -122,8 +123,10 @@ void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& sc
   ++to.branches[key];
   if (!to.writing) return;
   const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
-  if (plan.instances) to.instanceLists[key].put(instanceOf(place));
-  else putPlacedShape(plan.shape, to.branchLists[key], place);
+  if (plan.instances)
+    to.instanceLists[key].put(instanceOf(place));
+  else
+    putPlacedShape(plan.shape, to.branchLists[key], place);
 }
 
 // Where each colour's objects go in the file.
@@ -203,7 +206,8 @@ Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWri
   ObjectPass pass;
   pass.form = plan.source == Source::includeFile ? ObjectForm::includeFile : ObjectForm::objectFile;
   pass.workers = run.workers;
-  if (writing && !plan.instances) pass.workers.pieceBytes = std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare);
+  if (writing && !plan.instances)
+    pass.workers.pieceBytes = std::max<std::size_t>(1, run.workers.pieceBytes / kPieceShare);
   // The writing pass meets every fault again, and the first in file order
   // must end the run: counting passes them by.
   pass.faultsPassedBy = !writing;
@@ -311,7 +315,8 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
 
 void convertLsystemToGltf(Run& run) {
   float direction = 0;
-  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
+  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov,
+                                   [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
   const GlbCamera camera = viewerCamera(info, direction);
   ColourMap map;
   if (!run.options.mapFileName.empty()) map = readColourMap(run, kGltfVersion);

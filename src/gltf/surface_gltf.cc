@@ -82,9 +82,7 @@ class SurfacePart final : public TrianglePart {
 class SurfacePass final : public TrianglePass {
  public:
   SurfacePass(bool byColour, const SurfaceGeometry& to) : byColour_(byColour), to_(to) {}
-  std::unique_ptr<TrianglePart> makePart() override {
-    return std::make_unique<SurfacePart>(byColour_, to_.form);
-  }
+  std::unique_ptr<TrianglePart> makePart() override { return std::make_unique<SurfacePart>(byColour_, to_.form); }
   void join(TrianglePart& part) override {
     auto& piece = static_cast<SurfacePart&>(part);
     drainInto(to_, piece.lists);

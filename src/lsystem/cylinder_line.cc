@@ -68,8 +68,8 @@ int cylinderColourIndex(const LineContext& context, const CylinderLine& c) {
   const Point3& t = c.translation;
   const Point3& lo = context.extentMin;
   const Point3& hi = context.extentMax;
-  float d = single(floorOf(std::fabs(static_cast<double>(t.x)) + 1.5 * c.scaleX +
-                           std::fabs(static_cast<double>(t.z)) + 1.5 * c.scaleY));
+  float d = single(floorOf(std::fabs(static_cast<double>(t.x)) + 1.5 * c.scaleX + std::fabs(static_cast<double>(t.z)) +
+                           1.5 * c.scaleY));
   float w = single(static_cast<double>(hi.x) + hi.y);
   if (d > w) d = w;
   float i = single(floorOf(divide(d, w) * 255.0));

@@ -15,11 +15,11 @@
 
 namespace morwenth {
 
-struct LineContext {           // what a translation reads besides its line
-  const RunOptions& options;   // radialColouring, reversedColours, the target's own words
-  Point3 extentMin, extentMax; // the extent of the view the colour index measures against
+struct LineContext {                   // what a translation reads besides its line
+  const RunOptions& options;           // radialColouring, reversedColours, the target's own words
+  Point3 extentMin, extentMax;         // the extent of the view the colour index measures against
   const MapTexts* mapTexts = nullptr;  // the target's texts of the map; null: no map read
-  std::string surfaceName = {};  // carried from one triangle line to the next; starts empty
+  std::string surfaceName = {};        // carried from one triangle line to the next; starts empty
   // A worker reading one piece of the file cannot know the name carried
   // into it: true until a line of the piece names one (the target keeps
   // where that name belongs, to be filled in when the piece is joined).

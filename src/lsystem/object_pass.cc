@@ -66,8 +66,7 @@ void takeObjectFileLine(const LineContext& context, ObjectPiece& to, std::string
 
 // A fault is placed at the reader's line (a worker's reader over a piece
 // counts from where its piece starts).
-void passLines(const ObjectPass& pass, LineContext& context, ObjectPiece& to, TextReader& source,
-               ObjectLines& tally) {
+void passLines(const ObjectPass& pass, LineContext& context, ObjectPiece& to, TextReader& source, ObjectLines& tally) {
   auto take = [&](std::string_view line) {
     switch (pass.form) {
       case ObjectForm::includeFile:

@@ -14,11 +14,11 @@ namespace morwenth {
 
 // What a leaf line says, as the translations work it out.
 struct LeafValues {
-  Point3 corner[3];               // POV-Ray's axes, each cut to four decimals
-  std::string_view colourName;    // "col_4" and what follows it up to its "}"
+  Point3 corner[3];                   // POV-Ray's axes, each cut to four decimals
+  std::string_view colourName;        // "col_4" and what follows it up to its "}"
   const char* surfaceName = nullptr;  // the finish word the line names; null: none
-  int mapIndex = -1;              // under radial colouring, the colour-map entry
-  std::string remark;             // on the first number that holds no number; empty: none
+  int mapIndex = -1;                  // under radial colouring, the colour-map entry
+  std::string remark;                 // on the first number that holds no number; empty: none
 };
 
 // Takes one line apart: a corner without its "<" or ">", one that yields

@@ -57,7 +57,7 @@ bool directoryLetsReplace(const std::filesystem::path& path) {
   struct stat dirSt, st;
   if (::stat(dir.c_str(), &dirSt) != 0) return true;  // making the file says what is wrong
   if (fixedInPlace(dir, 0)) return false;
-  if (::lstat(path.c_str(), &st) != 0) return true;   // a new name
+  if (::lstat(path.c_str(), &st) != 0) return true;  // a new name
   if (fixedInPlace(path, AT_SYMLINK_NOFOLLOW)) return false;
   const uid_t self = ::geteuid();
   return (dirSt.st_mode & S_ISVTX) == 0 || st.st_uid == self || dirSt.st_uid == self || mayActForAnyOwner();
@@ -81,8 +81,10 @@ void nameUnnamed(int dirFd, PendingFile& file) {
     int linked = ::linkat(AT_FDCWD, viaProc.c_str(), dirFd, hidden.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc the descriptor itself may be linked, where that is allowed.
     if (linked != 0 && errno == ENOENT) linked = ::linkat(file.fd, "", dirFd, hidden.c_str(), AT_EMPTY_PATH);
-    if (linked == 0) file.tempPath = dir / hidden;
-    else if (errno != EEXIST) outputFault(file.name, std::strerror(errno));
+    if (linked == 0)
+      file.tempPath = dir / hidden;
+    else if (errno != EEXIST)
+      outputFault(file.name, std::strerror(errno));
   }
   if (file.tempPath.empty()) outputFault(file.name, std::strerror(EEXIST));
 }
@@ -97,7 +99,8 @@ void keepModeOf(int dirFd, const PendingFile& file) {
   // A new name, or a link in the way: 0666 less the umask, this process's own.
   if (::fstatat(dirFd, name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(earlier.st_mode)) return;
   if (earlier.st_uid != ::geteuid() || earlier.st_gid != ::getegid()) {
-    if (::fchown(file.fd, earlier.st_uid, earlier.st_gid) != 0 && ::fchown(file.fd, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
+    if (::fchown(file.fd, earlier.st_uid, earlier.st_gid) != 0 &&
+        ::fchown(file.fd, static_cast<uid_t>(-1), earlier.st_gid) != 0) {
       // Not permitted: the file stays this process's own.
     }
   }
@@ -118,8 +121,7 @@ void keepEarlier(int dirFd, const PendingFile& file, const JournalEntry& entry) 
 
 std::filesystem::path temporaryPath(const std::filesystem::path& dir, std::string_view name) {
   static std::atomic<unsigned> counter{0};
-  return dir / ("." + std::string(name) + ".morwenth-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter++));
+  return dir / ("." + std::string(name) + ".morwenth-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
 }
 
 void checkReplaceable(const std::filesystem::path& path, const std::string& name) {
@@ -128,8 +130,7 @@ void checkReplaceable(const std::filesystem::path& path, const std::string& name
     // Renaming over a directory or a write-protected file would do what
     // writing into it could not, so such a name fails.
     if (!S_ISREG(st.st_mode)) outputFault(name, "that name is taken by a directory or other non-file");
-    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
-      outputFault(name, "the file is write-protected");
+    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) outputFault(name, "the file is write-protected");
   }
   if (!directoryLetsReplace(path)) outputFault(name, std::strerror(EPERM));
 }

@@ -93,9 +93,9 @@ void checkReplaceable(const std::filesystem::path& path, const std::string& name
 
 // One output file, open for writing, waiting for its name.
 struct PendingFile {
-  std::string name;                 // as fault lines name it
+  std::string name;  // as fault lines name it
   std::filesystem::path finalPath;
-  std::filesystem::path tempPath;   // empty while the file has no name
+  std::filesystem::path tempPath;  // empty while the file has no name
   int fd = -1;
 };
 

@@ -155,8 +155,10 @@ bool isJournalName(std::string_view name) { return name.starts_with(kMark) && na
 bool repairPlacing(int dirFd, const std::string& journal, int pid) {
   const std::optional<PlacingRecord> record = readJournal(dirFd, journal, pid);
   if (!record || (record->sealed && !filesAsLeft(dirFd, *record))) return false;
-  if (record->undone) rollBack(dirFd, record->entries);
-  else if (record->sealed) rollForward(dirFd, record->entries);
+  if (record->undone)
+    rollBack(dirFd, record->entries);
+  else if (record->sealed)
+    rollForward(dirFd, record->entries);
   ::unlinkat(dirFd, journal.c_str(), 0);
   return true;
 }
@@ -182,8 +184,7 @@ int hiddenNameOwner(std::string_view name) {
   const std::size_t mark = name.rfind(kMark);
   if (mark == std::string_view::npos) return 0;
   const std::string_view tail = name.substr(mark + kMark.size());
-  if (mark == 0)
-    return tail.ends_with(kJournalTail) ? processId(tail.substr(0, tail.size() - kJournalTail.size())) : 0;
+  if (mark == 0) return tail.ends_with(kJournalTail) ? processId(tail.substr(0, tail.size() - kJournalTail.size())) : 0;
   const std::size_t dash = tail.find('-');
   unsigned counter = 0;
   if (dash == std::string_view::npos || !writtenNumber(tail.substr(dash + 1), counter) ||
@@ -208,8 +209,7 @@ std::optional<PlacingRecord> parseJournal(std::string_view bytes, int pid) {
     if (record.entries.size() == kMostPlacedFiles) return std::nullopt;
     JournalEntry entry;
     std::string_view hidden, final, kept;
-    if (!readIdentity(token, entry) || !nextToken(rest, hidden) || !nextToken(rest, final) ||
-        !nextToken(rest, kept))
+    if (!readIdentity(token, entry) || !nextToken(rest, hidden) || !nextToken(rest, final) || !nextToken(rest, kept))
       return std::nullopt;
     if (!plainName(final) || !runNameFor(hidden, final, pid) || !runNameFor(kept, final, pid) || hidden == kept)
       return std::nullopt;
@@ -288,7 +288,8 @@ void markJournalUndone(int dirFd, const std::string& name) noexcept {
 
 void rollForward(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
   for (const JournalEntry& entry : entries) {
-    if (nameExists(dirFd, entry.hiddenName)) ::renameat(dirFd, entry.hiddenName.c_str(), dirFd, entry.finalName.c_str());
+    if (nameExists(dirFd, entry.hiddenName))
+      ::renameat(dirFd, entry.hiddenName.c_str(), dirFd, entry.finalName.c_str());
   }
   for (const JournalEntry& entry : entries) ::unlinkat(dirFd, entry.keptName.c_str(), 0);
 }
@@ -297,7 +298,8 @@ void rollBack(int dirFd, const std::vector<JournalEntry>& entries) noexcept {
   for (std::size_t i = entries.size(); i-- > 0;) {
     const JournalEntry& entry = entries[i];
     struct stat st;
-    const bool placed = ::fstatat(dirFd, entry.finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isRecorded(st, entry);
+    const bool placed =
+        ::fstatat(dirFd, entry.finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isRecorded(st, entry);
     if (nameExists(dirFd, entry.keptName)) {
       // A kept second link of the file the final name still holds is only
       // removed (rename between two links of one file does nothing). Where
@@ -341,8 +343,10 @@ void repairDirectory(int dirFd, Warnings& warnings) noexcept {
         continue;
       }
       if (++leftAlone <= kJournalsNamed)
-        addWarning(warnings, name + ": not a placing journal of a run of yours; left as it is, with the hidden "
-                                    "files of process " + std::to_string(owner));
+        addWarning(warnings, name +
+                                 ": not a placing journal of a run of yours; left as it is, with the hidden "
+                                 "files of process " +
+                                 std::to_string(owner));
     } catch (...) {
       // Out of memory: the journal stays, named if there was room.
       ++leftAlone;
@@ -364,8 +368,8 @@ void repairDirectory(int dirFd, Warnings& warnings) noexcept {
   ::closedir(list);
   try {
     if (leftAlone > kJournalsNamed)
-      addWarning(warnings, "... and " + std::to_string(leftAlone - kJournalsNamed) +
-                               " more such journals, left as they are");
+      addWarning(warnings,
+                 "... and " + std::to_string(leftAlone - kJournalsNamed) + " more such journals, left as they are");
   } catch (...) {
   }
   // Only a finished placing needs its names on disk before this run goes on.

@@ -36,14 +36,13 @@ constexpr std::size_t kMostPlacedFiles = 4;
 struct JournalEntry {
   std::string hiddenName;  // the complete new file, until it is placed
   std::string finalName;
-  std::string keptName;    // where the file the final name held is kept until all are placed
+  std::string keptName;                 // where the file the final name held is kept until all are placed
   std::uint64_t device = 0, inode = 0;  // the new file's identity, to tell it from the earlier one
 };
 
 // The largest journal a run writes: kMostPlacedFiles entries, each name at
 // most NAME_MAX bytes, the undo mark after them.
-constexpr std::size_t kMostJournalBytes =
-    19 + kMostPlacedFiles * ((20 + 1 + 20 + 1) + 3 * (NAME_MAX + 1)) + 4 + 5;
+constexpr std::size_t kMostJournalBytes = 19 + kMostPlacedFiles * ((20 + 1 + 20 + 1) + 3 * (NAME_MAX + 1)) + 4 + 5;
 
 // What a journal says.
 struct PlacingRecord {

@@ -53,13 +53,11 @@ void notePictures(Run& run, const std::string& baseName) {
 
 }  // namespace
 
-void writeHeightFieldBlock(TextWriter& out, const Run& run, const ViewerInfo& info,
-                           const HeightRange& heights) {
+void writeHeightFieldBlock(TextWriter& out, const Run& run, const ViewerInfo& info, const HeightRange& heights) {
   // The directory text goes in front exactly as stored: no separator is added.
   std::string potFileText = run.heightFieldDir + info.baseName + ".pot";
   std::string gifFileText = run.heightFieldDir + info.baseName + ".gif";
-  float heightScale =
-      single((static_cast<double>(heights.heightMax) - heights.heightMin + 1.0) / 2.0);
+  float heightScale = single((static_cast<double>(heights.heightMax) - heights.heightMin + 1.0) / 2.0);
   float sizeX = single(2.0 * info.extentMax.x);
   float sizeZ = single(2.0 * info.extentMax.y);
 

@@ -20,8 +20,7 @@ void convertInfoToPovScene(Run& run);
 // The object that imports baseName + ".pot" with baseName + ".gif" as its
 // image map, sized from the viewer's extent and the data file's heights and
 // centred on the origin.
-void writeHeightFieldBlock(TextWriter& out, const Run& run, const ViewerInfo& info,
-                           const HeightRange& heights);
+void writeHeightFieldBlock(TextWriter& out, const Run& run, const ViewerInfo& info, const HeightRange& heights);
 
 }  // namespace morwenth
 

@@ -7,8 +7,6 @@ void writeLanguageVersion(TextWriter& out) {
   out.line("global_settings { assumed_gamma 2.2 }");
 }
 
-std::string_view povTag(const RunOptions& options) {
-  return options.pov37 ? "(for POV v3.7)" : "(for POV v2.0)";
-}
+std::string_view povTag(const RunOptions& options) { return options.pov37 ? "(for POV v3.7)" : "(for POV v2.0)"; }
 
 }  // namespace morwenth

@@ -105,7 +105,8 @@ void convertObjectFile(Run& run, const LsystemInput& input, TextReader& source) 
 
 void convertLsystemToPov(Run& run) {
   float direction = 0;
-  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov, [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
+  ViewerInfo info = readViewerInfo(run, InfoEcho::lsystemPov,
+                                   [&direction](const ViewerInfo& read) { direction = lsystemDirection(read); });
   // The map is read whenever one is named, with or without a colouring word.
   std::optional<MapTexts> pigments;
   if (!run.options.mapFileName.empty()) pigments = mapPigments(readColourMap(run));

@@ -18,7 +18,6 @@ namespace morwenth {
 
 namespace {
 
-
 // The names the object text of output.pov uses for its branch shape and its
 // two finishes.
 constexpr std::string_view kObjectFileDeclarations[] = {

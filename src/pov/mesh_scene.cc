@@ -30,7 +30,8 @@ void writeFinish(TextWriter& out, const Run& run) {
   out.put("#declare ");
   out.put(kFinishName);
   if (run.options.metal)
-    out.line(" = finish { metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };");
+    out.line(
+        " = finish { metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };");
   else
     out.line(" = finish { ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };");
 }
@@ -47,8 +48,8 @@ void writeTexture(TextWriter& out, std::string_view name, std::string_view pigme
 
 // Written once the mesh is complete: only then is it known which colours its
 // triangles name, and each of them must be declared before the include.
-void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, float direction,
-                    const ColourMap* map, const MeshOutput& mesh, std::string_view includeName) {
+void writeMeshScene(TextWriter& out, const Run& run, const ViewerInfo& info, float direction, const ColourMap* map,
+                    const MeshOutput& mesh, std::string_view includeName) {
   writeSceneBanner(out, run, BannerVariant::povMesh, out.name(), info.dataFileName, true);
   writeLanguageVersion(out);
   putIncludeLine(out, "colors.inc");

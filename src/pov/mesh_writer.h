@@ -30,10 +30,10 @@ struct MeshOutput {
   // A piece's, written as `like` writes.
   MeshOutput(TextWriter& to, const MeshOutput& like) : MeshOutput(to, like.textured, like.smooth) {}
   TextWriter& out;
-  bool textured = false;  // with a map: each triangle names its colour's texture
-  bool smooth = false;    // -smooth: smooth triangles with each corner's normal
-  bool opened = false;                    // the mesh's first line is written
-  std::array<bool, 256> used{};           // colours named by a triangle
+  bool textured = false;         // with a map: each triangle names its colour's texture
+  bool smooth = false;           // -smooth: smooth triangles with each corner's normal
+  bool opened = false;           // the mesh's first line is written
+  std::array<bool, 256> used{};  // colours named by a triangle
   std::uint64_t triangleCount = 0;
   std::uint64_t degenerateCount = 0;
   CornerForms forms;

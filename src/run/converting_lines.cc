@@ -2,8 +2,8 @@
 
 namespace morwenth {
 
-void writeConvertingLines(Console& con, std::string_view dataFileName, std::string_view outputNames,
-                          int tagColour, std::string_view tag, bool emptyLineAfter) {
+void writeConvertingLines(Console& con, std::string_view dataFileName, std::string_view outputNames, int tagColour,
+                          std::string_view tag, bool emptyLineAfter) {
   con.put("Converting info.txt (");
   con.colour(12);
   con.put(dataFileName);

@@ -19,8 +19,8 @@ constexpr int kVividTagColour = 16 + 9;
 // "Converting info.txt (DATA) to OUTPUTS......" with the names in light red
 // and the rest in yellow, then `tag` (e.g. "(for POV v2.0)") in `tagColour`;
 // colour 15 is left set. `emptyLineAfter` ends with one empty line.
-void writeConvertingLines(Console& con, std::string_view dataFileName, std::string_view outputNames,
-                          int tagColour, std::string_view tag, bool emptyLineAfter);
+void writeConvertingLines(Console& con, std::string_view dataFileName, std::string_view outputNames, int tagColour,
+                          std::string_view tag, bool emptyLineAfter);
 
 }  // namespace morwenth
 

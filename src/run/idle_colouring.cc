@@ -55,7 +55,10 @@ IdleWords idleWordsOn(const RunOptions& o, ColourRoad road) {
       idle.metalReason = idle.reason;
       break;
     case ColourRoad::lsystemUnion:
-      idle = {false, true, true, true,
+      idle = {false,
+              true,
+              true,
+              true,
               o.radialColouring ? "each object takes the map colour of its distance from the centre"
                                 : "the generator's own colours (col_0 to col_15) colour the objects",
               {}};
@@ -77,8 +80,12 @@ IdleWords idleWordsOn(const RunOptions& o, ColourRoad road) {
       const bool mesh = road == ColourRoad::polygonMesh || road == ColourRoad::triangleMesh;
       const std::string_view piece = mesh ? "triangle" : "patch";
       if (!withMap) {
-        idle = {true, true, true, !triangleData,
-                "without a colour map every " + std::string(piece) + " is " + (triangleData && o.metal && !mesh ? "metal" : "plum"),
+        idle = {true,
+                true,
+                true,
+                !triangleData,
+                "without a colour map every " + std::string(piece) + " is " +
+                    (triangleData && o.metal && !mesh ? "metal" : "plum"),
                 {}};
       } else {
         idle.radial = false;
@@ -87,8 +94,10 @@ IdleWords idleWordsOn(const RunOptions& o, ColourRoad road) {
         idle.metal = true;
         idle.reason = patchDecider(o, triangleData, piece);
       }
-      if (!triangleData) idle.metalReason = "the metal surface is made for triangle data only";
-      else if (withMap) idle.metalReason = "with a colour map every patch takes its own surface from " + o.mapFileName;
+      if (!triangleData)
+        idle.metalReason = "the metal surface is made for triangle data only";
+      else if (withMap)
+        idle.metalReason = "with a colour map every patch takes its own surface from " + o.mapFileName;
       if (!triangleData && withMap && o.cacColouring) idle.reason = "-cac is a rule of triangle data; " + idle.reason;
       if (mesh) idle.metal = false;  // the mesh's finish is metal, map or no map
       break;

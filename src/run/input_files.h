@@ -29,7 +29,7 @@ struct FileStamp {
 };
 
 struct InputRecord {
-  std::string name;              // as cause lines name it
+  std::string name;  // as cause lines name it
   std::filesystem::path path;
   FailureEnd end = FailureEnd::none;  // armed at its last opening: the failure end of a change
   FileStamp stamp;

@@ -62,12 +62,12 @@ CheckedInput checkInput(const std::filesystem::path& dir, const std::filesystem:
       refuse(name, std::string("leads into ") + (proc ? "/proc" : "/dev") + ", which MorWenth never reads");
     }
     if (link && !typed && !isBelow(real, resolved(dir)))
-      refuse(name, "a symbolic link to a file outside this directory; MorWenth follows links only to files "
-                   "inside it (copy the file in instead)");
+      refuse(name,
+             "a symbolic link to a file outside this directory; MorWenth follows links only to files "
+             "inside it (copy the file in instead)");
     if (::stat(path.c_str(), &st) != 0) return {};
   }
-  if (!S_ISREG(st.st_mode) && !(kinds == FileKinds::fifosToo && S_ISFIFO(st.st_mode)))
-    refuseFileKind(name, st.st_mode);
+  if (!S_ISREG(st.st_mode) && !(kinds == FileKinds::fifosToo && S_ISFIFO(st.st_mode))) refuseFileKind(name, st.st_mode);
   return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 

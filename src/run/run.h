@@ -13,8 +13,8 @@
 #include "base/console.h"
 #include "base/failure.h"
 #include "base/warnings.h"
-#include "run/blob_memory.h"
 #include "placing/pending_outputs.h"
+#include "run/blob_memory.h"
 #include "run/input_files.h"
 #include "text/binary_file.h"
 #include "text/text_file.h"
@@ -30,23 +30,23 @@ enum class Target { none, pov, vivid, gltf };
 
 // The choices taken from the command-line words. Filled once, then only read.
 struct RunOptions {
-  std::string commandText;  // normalised command line, as the words were read from it
-  std::string mapFileName;  // the last word holding ".map"
+  std::string commandText;       // normalised command line, as the words were read from it
+  std::string mapFileName;       // the last word holding ".map"
   Target target = Target::none;  // set once every word is read: read by the dispatch alone
   std::string clashingWord;      // a word naming another target beside "gltf" ("2", "vivid")
   bool radialColouring = false;
   bool squareColouring = false;
   bool cacColouring = false;
-  bool pov37 = false;       // write POV-Ray files that today's POV-Ray reads as they are
-  bool metal = false;       // "metal" in any word: a metal surface or finish where a road has one
+  bool pov37 = false;            // write POV-Ray files that today's POV-Ray reads as they are
+  bool metal = false;            // "metal" in any word: a metal surface or finish where a road has one
   bool reversedColours = false;  // "-crcr" in any word: the L-system's radial colours from the map's end
   // The first word that set each colouring (and metal), as a warning names it.
   std::string radialWord, squareWord, cacWord, metalWord;
-  bool mesh = false;        // POV-Ray: the data file's triangles as a mesh
-  bool smooth = false;      // surface roads: shared corners take the mean of their normals
-  bool instances = false;   // glTF: each colour's branches as one cylinder drawn at every branch
-  bool compress = false;    // glTF: quantized and meshopt-compressed, both extensions required
-  int blobDetail = 0;       // glTF blobs: cells per smallest component radius (0: the default)
+  bool mesh = false;       // POV-Ray: the data file's triangles as a mesh
+  bool smooth = false;     // surface roads: shared corners take the mean of their normals
+  bool instances = false;  // glTF: each colour's branches as one cylinder drawn at every branch
+  bool compress = false;   // glTF: quantized and meshopt-compressed, both extensions required
+  int blobDetail = 0;      // glTF blobs: cells per smallest component radius (0: the default)
 };
 
 // One reading of the wall clock, to the hundredth of a second.
@@ -75,7 +75,7 @@ struct Run {
   std::string dataKind;        // from line 1 of info.txt
   std::string dataFileName;    // named by the data-file failure message
   FailureEnd armed = FailureEnd::none;
-  Warnings warnings;           // shown after everything else
+  Warnings warnings;  // shown after everything else
   TemporaryFiles temporaries = TemporaryFiles::unnamed;
   // The run's complete outputs, put in place by the top level only once the
   // road has ended well.
@@ -86,7 +86,7 @@ struct Run {
   // stay held, so none that came meanwhile can end a finished run. A run
   // inside a test lets them go again.
   bool holdToTheEnd = false;
-  Workers workers;             // set from MORWENTH_THREADS at the top
+  Workers workers;  // set from MORWENTH_THREADS at the top
   // What an input may be: only a regular file, but a test feeds one through
   // a FIFO to hold the run at a moment of its choosing.
   FileKinds inputKinds = FileKinds::regular;

@@ -6,9 +6,8 @@
 
 namespace morwenth {
 
-void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
-                      std::string_view sceneFileName, std::string_view dataFileName,
-                      bool withMapLine) {
+void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant, std::string_view sceneFileName,
+                      std::string_view dataFileName, bool withMapLine) {
   out.line("/*");
   switch (variant) {
     case BannerVariant::pov:
@@ -34,7 +33,7 @@ void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
     out.line("       Lviewer-info.txt to scene file converter.");
   } else {
     out.line(variant == BannerVariant::povMesh || run.options.pov37 ? "                (written for POV v3.7)"
-                                               : "                (written for POV v2.0)");
+                                                                    : "                (written for POV v2.0)");
     out.emptyLine();
     out.put("        This POV file was made by MORWENTH v");
     out.line(kVersion);

@@ -20,9 +20,8 @@ enum class BannerVariant {
 
 // Writes the banner, ending with its two empty lines. The map line is written
 // only when asked for and a map is named.
-void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant,
-                      std::string_view sceneFileName, std::string_view dataFileName,
-                      bool withMapLine = false);
+void writeSceneBanner(TextWriter& out, const Run& run, BannerVariant variant, std::string_view sceneFileName,
+                      std::string_view dataFileName, bool withMapLine = false);
 
 }  // namespace morwenth
 

@@ -72,8 +72,10 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
     if (!polygons) return;
     // The lines that finish the group open at the piece's start.
     const int finishing = (3 - phase) % 3;
-    if (finishing == 0) scan.groupCuts.push_back(piece.offset);
-    else if (part.lines >= finishing) scan.groupCuts.push_back(piece.offset + part.lineEnds[finishing - 1]);
+    if (finishing == 0)
+      scan.groupCuts.push_back(piece.offset);
+    else if (part.lines >= finishing)
+      scan.groupCuts.push_back(piece.offset + part.lineEnds[finishing - 1]);
     phase = part.phaseAfter[phase];
   };
   try {

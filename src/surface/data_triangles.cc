@@ -17,8 +17,8 @@ Point3 polygonVertex(const std::string& line) {
 // The second or third line of a group.
 const std::string& readGroupLine(TextReader& data, std::string& line) {
   if (data.atEnd())
-    faultAt(data.name(), 0, "ends after line " + std::to_string(data.lineNumber()) +
-                                ", inside a triangle (three vertex lines each)");
+    faultAt(data.name(), 0,
+            "ends after line " + std::to_string(data.lineNumber()) + ", inside a triangle (three vertex lines each)");
   data.readLine(line);
   return line;
 }

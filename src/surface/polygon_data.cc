@@ -66,8 +66,7 @@ void writeReadingLine(Run& run, const std::string& dataFileName) {
 }
 
 void setHeightStep(HeightRange& range) {
-  range.heightStep =
-      single((static_cast<double>(range.heightMax) - range.heightMin) * static_cast<double>(kOneIn255));
+  range.heightStep = single((static_cast<double>(range.heightMax) - range.heightMin) * static_cast<double>(kOneIn255));
   if (range.vertexLines > 0) range.triangles = range.vertexLines / 3;
 }
 
@@ -94,8 +93,8 @@ HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
 
 void noteTriangleCount(Run& run, const ViewerInfo& info, std::uint64_t triangles) {
   if (info.polygonCount < 0 || triangles == static_cast<std::uint64_t>(info.polygonCount)) return;
-  addWarning(run.warnings, info.dataFileName + " holds " + std::to_string(triangles) + " triangles; " +
-                               kInfoFileName + " says " + std::to_string(info.polygonCount));
+  addWarning(run.warnings, info.dataFileName + " holds " + std::to_string(triangles) + " triangles; " + kInfoFileName +
+                               " says " + std::to_string(info.polygonCount));
 }
 
 }  // namespace morwenth

@@ -33,15 +33,13 @@ VertexNumbers parseVertexText(std::string_view text, bool* plain = nullptr);
 std::string vertexTextRemark(std::string_view text);
 
 // True for the lines the data files let stand between triangles.
-inline bool isPassedOver(std::string_view line) {
-  return line.empty() || line.find('{') != std::string_view::npos;
-}
+inline bool isPassedOver(std::string_view line) { return line.empty() || line.find('{') != std::string_view::npos; }
 
 // The height range from the first pass; it always reaches down to 0.
 struct HeightRange {
   float heightMin = 0;
   float heightMax = 0;
-  float heightStep = 0;  // (max - min) times the single nearest to 1/255
+  float heightStep = 0;           // (max - min) times the single nearest to 1/255
   std::uint64_t triangles = 0;    // met by the pass (vertex lines / 3 for polygon data)
   std::uint64_t vertexLines = 0;  // polygon data: the vertex lines met so far
 };
@@ -128,7 +126,6 @@ HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName);
 
 // The console line that opens a first pass: "Reading (name).........".
 void writeReadingLine(Run& run, const std::string& dataFileName);
-
 
 }  // namespace morwenth
 

@@ -6,8 +6,7 @@ namespace morwenth {
 
 float countValue(std::uint64_t count) { return static_cast<float>(count); }
 
-void writeSurfaceTotals(Console& con, std::string_view totalLabel, std::uint64_t written,
-                        std::uint64_t degenerate) {
+void writeSurfaceTotals(Console& con, std::string_view totalLabel, std::uint64_t written, std::uint64_t degenerate) {
   con.put(totalLabel);
   con.put(printForm(countValue(written)));
   con.endLine();

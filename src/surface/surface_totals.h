@@ -18,8 +18,7 @@ float countValue(std::uint64_t count);
 
 // `totalLabel` (e.g. "Total patches :") and the print form of `written`;
 // the degenerate line only when some were left out; then "Done!".
-void writeSurfaceTotals(Console& con, std::string_view totalLabel, std::uint64_t written,
-                        std::uint64_t degenerate);
+void writeSurfaceTotals(Console& con, std::string_view totalLabel, std::uint64_t written, std::uint64_t degenerate);
 
 }  // namespace morwenth
 

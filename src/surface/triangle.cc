@@ -32,8 +32,7 @@ float cutNormalComponent(double v) { return single(floorOf(v * 100000.0) / 10000
 
 Triangle cutCorners(const Triangle& t) {
   Triangle cut;
-  for (std::size_t i = 0; i < t.v.size(); ++i)
-    cut.v[i] = {cutTo4(t.v[i].x), cutTo4(t.v[i].y), cutTo4(t.v[i].z)};
+  for (std::size_t i = 0; i < t.v.size(); ++i) cut.v[i] = {cutTo4(t.v[i].x), cutTo4(t.v[i].y), cutTo4(t.v[i].z)};
   return cut;
 }
 

@@ -13,8 +13,7 @@ float scaledFloor(double part, double whole) { return single(floorOf(divide(part
 
 }  // namespace
 
-ColourRules colourRulesFor(const Run& run, const ViewerInfo& info, const HeightRange& heights,
-                           TriangleSource source) {
+ColourRules colourRulesFor(const Run& run, const ViewerInfo& info, const HeightRange& heights, TriangleSource source) {
   ColourRules rules;
   rules.source = source;
   rules.squareColouring = run.options.squareColouring;
@@ -53,11 +52,10 @@ int colourIndexOf(const Triangle& t, const ColourRules& rules) {
   if (rules.source == TriangleSource::polygonData) {
     if (byHeight) index = static_cast<float>(toWhole(divide(static_cast<double>(mz) - rules.zMin, h.heightStep)));
   } else {
-    if (rules.cacColouring)
-      index = scaledFloor(static_cast<double>(ax) + ay + mz, xMax + yMax + h.heightMax);
+    if (rules.cacColouring) index = scaledFloor(static_cast<double>(ax) + ay + mz, xMax + yMax + h.heightMax);
     if (rules.radialColouring) {
-      const float high = scaledFloor((static_cast<double>(h.heightMin) - mz) * -1.0,
-                                     static_cast<double>(h.heightMax) - h.heightMin);
+      const float high =
+          scaledFloor((static_cast<double>(h.heightMin) - mz) * -1.0, static_cast<double>(h.heightMax) - h.heightMin);
       if (high > index) index = high;
     }
     // Three times the step here; without a map this rule never divides.

@@ -20,19 +20,17 @@ struct ColourRules {
   bool radialColouring = false;
   bool cacColouring = false;  // triangle data only
   bool withMap = false;
-  float xMax = 0, yMax = 0;   // first and second component of the extent's maximum
-  float zMin = 0;             // third component of the extent's minimum
+  float xMax = 0, yMax = 0;  // first and second component of the extent's maximum
+  float zMin = 0;            // third component of the extent's minimum
   HeightRange heights;
 };
 
 // `info` as the road reads it (the ViVid roads cut it to three decimals).
-ColourRules colourRulesFor(const Run& run, const ViewerInfo& info, const HeightRange& heights,
-                           TriangleSource source);
+ColourRules colourRulesFor(const Run& run, const ViewerInfo& info, const HeightRange& heights, TriangleSource source);
 // The rules of the ViVid patches of the same data, for the roads that colour
 // each triangle as its patch (the mesh, glTF): the extent cut as the patch
 // roads read it.
-ColourRules patchColourRules(const Run& run, const ViewerInfo& info, const HeightRange& heights,
-                             TriangleSource source);
+ColourRules patchColourRules(const Run& run, const ViewerInfo& info, const HeightRange& heights, TriangleSource source);
 
 // The colour-table index of a triangle as read (before any cut), 0 to 255.
 // It is worked out for every triangle, map or no map, so a rule's division

@@ -148,7 +148,8 @@ bool triangleIn(const char* p, const char* end, std::array<double, 9>& numbers) 
   std::array<double, 9> n{};
   for (int k = 0; k < 8; ++k) {
     double& to = n[static_cast<std::size_t>(k)];
-    const bool ok = all || k % 3 == 2 ? numberThenBlank<padded>(p, end, to) : numberThenBlank<padded, false>(p, end, to);
+    const bool ok =
+        all || k % 3 == 2 ? numberThenBlank<padded>(p, end, to) : numberThenBlank<padded, false>(p, end, to);
     if (!ok) return false;
   }
   // The ninth may end the line: the blank added for the split ends it then.

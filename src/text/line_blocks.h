@@ -23,7 +23,7 @@ namespace morwenth {
 struct LinePiece {
   // Whole lines (the file's last may lack its end).
   std::string_view text() const { return {bytes.data(), size}; }
-  std::string bytes;         // room, kept from piece to piece; the first `size` are the text
+  std::string bytes;  // room, kept from piece to piece; the first `size` are the text
   std::size_t size = 0;
   std::uint64_t offset = 0;  // where its first byte stands in the file
 };

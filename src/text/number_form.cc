@@ -105,7 +105,7 @@ bool roundFast(std::uint64_t m, int e2, int count, Rounded& out) {
   } else {
     if (bitWidth(fives) + shift > 127) return false;
     const Wide den = fives << shift;  // fives >= 1 and the shift fits, so den > 0
-    q = num / den;  // NOLINT(clang-analyzer-core.DivideZero): see above
+    q = num / den;                    // NOLINT(clang-analyzer-core.DivideZero): see above
     const Wide rest = num - q * den;
     up = rest >= den - rest;  // ties away from zero
   }
@@ -161,8 +161,10 @@ Rounded roundExact(std::uint64_t m, int e2, int count) {
     const int width = i == used - 1 ? topDigits : 9;
     for (int w = width - 1; w >= 0 && taken <= count; --w, ++taken) {
       const int digit = static_cast<int>(limb[i] / kTens[w] % 10);
-      if (taken < count) digits = digits * 10 + digit;
-      else next = digit;
+      if (taken < count)
+        digits = digits * 10 + digit;
+      else
+        next = digit;
     }
   }
   for (; taken < count; ++taken) digits *= 10;
@@ -220,8 +222,7 @@ inline char* layOutSingle(char* out, bool negative, std::uint32_t digits, int p)
   const auto high = digits / 10000;  // 100 to 999
   const auto rest = digits % 10000;
   const std::uint64_t text = static_cast<std::uint64_t>('0' + high / 100) | pairAt(high % 100) << 8 |
-                             pairAt(rest / 100) << 24 | pairAt(rest % 100) << 40 |
-                             std::uint64_t{'0'} << 56;
+                             pairAt(rest / 100) << 24 | pairAt(rest % 100) << 40 | std::uint64_t{'0'} << 56;
   const int n = (63 - std::countl_zero(text ^ kZeroBytes)) / 8 + 1;
   const int e = p - n;
   *out = negative ? '-' : ' ';
@@ -244,8 +245,7 @@ inline char* layOutSingle(char* out, bool negative, std::uint32_t digits, int p)
   const int front = p > 0 ? p : 0;
   const std::uint64_t padded = text << (8 * k) | (kZeroBytes & ~(~std::uint64_t{0} << (8 * k)));
   const std::uint64_t frontBytes = (std::uint64_t{1} << (8 * front)) - 1;
-  const std::uint64_t pointed =
-      (padded & frontBytes) | std::uint64_t{'.'} << (8 * front) | (padded & ~frontBytes) << 8;
+  const std::uint64_t pointed = (padded & frontBytes) | std::uint64_t{'.'} << (8 * front) | (padded & ~frontBytes) << 8;
   const bool whole = p >= n;
   store(out + 1, whole ? text : pointed);  // a whole number's zeros are in the text already
   return out + 1 + (whole ? p : n + k + 1);
@@ -262,7 +262,7 @@ constexpr std::uint32_t kUsualPast = 127 + 23;
 inline char* writeUsualSingle(char* out, std::uint32_t bits) {
   const std::uint64_t m = (bits & 0x7fffffu) | 0x800000u;
   const int e2 = static_cast<int>((bits >> 23) & 0xff) - 150;  // -56 to -1
-  const int top = 23 + e2;                                      // floor(log2 |x|)
+  const int top = 23 + e2;                                     // floor(log2 |x|)
   // C++20 defines >> of a negative value as rounding down, as wanted here.
   // cppcheck-suppress shiftNegativeLHS
   const int low = (top * 78913) >> 18;  // floor(top * log10 2): the decimal exponent or one below

@@ -57,8 +57,10 @@ double radixValue(std::string_view s) {
   for (; i < s.size(); ++i) {
     const char c = s[i];
     int d = -1;
-    if (isDigit(c)) d = c - '0';
-    else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = (c | 0x20) - 'a' + 10;
+    if (isDigit(c))
+      d = c - '0';
+    else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+      d = (c | 0x20) - 'a' + 10;
     if (d < 0 || d >= (1 << bits)) break;
     if ((v >> (64 - bits)) == 0) {
       v = (v << bits) | static_cast<std::uint64_t>(d);
@@ -76,7 +78,6 @@ double radixValue(std::string_view s) {
 
 }  // namespace
 
-
 namespace {
 
 // Where the parts of a number's text lie, as scanNumber found them.
@@ -85,9 +86,9 @@ struct NumberParts {
   bool negative = false;
   bool any = false;  // a digit before or after the point
   bool exponentBelow = false;
-  long long exponent = 0;  // capped: past 10^12 only the sign matters
+  long long exponent = 0;      // capped: past 10^12 only the sign matters
   bool exponentDigits = true;  // false for an "E" or "D" without digits
-  bool whole = false;  // nothing but blanks after the number
+  bool whole = false;          // nothing but blanks after the number
 };
 
 // The one grammar of a number's text, which both isNumberText and
@@ -180,9 +181,10 @@ double numberValue(std::string_view s) {
   if (digits.size <= 15 && scale >= -22 && scale <= 22) {
     // Both factors exact in a double, so the one operation rounds correctly.
     std::uint64_t whole = 0;
-    for (std::size_t k = 0; k < digits.size; ++k) whole = whole * 10 + static_cast<std::uint64_t>(digits.local[k] - '0');
-    const double value = scale >= 0 ? static_cast<double>(whole) * kExactTens[scale]
-                                    : static_cast<double>(whole) / kExactTens[-scale];
+    for (std::size_t k = 0; k < digits.size; ++k)
+      whole = whole * 10 + static_cast<std::uint64_t>(digits.local[k] - '0');
+    const double value =
+        scale >= 0 ? static_cast<double>(whole) * kExactTens[scale] : static_cast<double>(whole) / kExactTens[-scale];
     return negative ? -value : value;
   }
 
@@ -270,8 +272,9 @@ std::string_view withoutViewerEnd(std::string_view field) {
 std::string numberFieldRemark(std::string_view field) {
   if (isNumberText(withoutViewerEnd(field))) return {};
   const std::size_t first = field.find_first_not_of(" \t\r\n");
-  const std::string_view shown =
-      first == std::string_view::npos ? std::string_view() : field.substr(first, field.find_last_not_of(" \t\r\n") + 1 - first);
+  const std::string_view shown = first == std::string_view::npos
+                                     ? std::string_view()
+                                     : field.substr(first, field.find_last_not_of(" \t\r\n") + 1 - first);
   const double value = numberValue(field);
   // The single form as the fields are stored; a value past a single's range
   // faults where it is stored, not here.

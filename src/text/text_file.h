@@ -106,8 +106,8 @@ class TextReader {
   std::size_t readBytes(char* to, std::size_t room);
 
  private:
-  bool fill();           // false at the physical end
-  bool skipNuls();       // false when nothing but NULs is left
+  bool fill();                                       // false at the physical end
+  bool skipNuls();                                   // false when nothing but NULs is left
   std::size_t readFile(char* to, std::size_t room);  // 0 at the physical end
   int fd_ = -1;
   bool ended_ = false;   // Ctrl-Z seen or physical end reached

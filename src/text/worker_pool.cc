@@ -70,8 +70,8 @@ struct WorkerPool::Shared {
   std::size_t handedBack = 0;     // pieces taken
   bool taking = false;            // a thread is in take()
   bool stopping = false;
-  std::exception_ptr failure;     // what take() threw
-  std::vector<bool> done;         // by slot: converted
+  std::exception_ptr failure;  // what take() threw
+  std::vector<bool> done;      // by slot: converted
   std::vector<std::exception_ptr> faults;
   std::vector<std::thread> threads;
 };

@@ -17,8 +17,8 @@ namespace morwenth {
 
 // How a run spreads its conversion passes.
 struct Workers {
-  int count = 1;                      // 1: one worker beside the thread that reads
-  std::size_t pieceBytes = 128 << 10; // the size of a piece (tests make it tiny)
+  int count = 1;                       // 1: one worker beside the thread that reads
+  std::size_t pieceBytes = 128 << 10;  // the size of a piece (tests make it tiny)
 };
 
 // No more threads than this, however many cores or whatever the setting.

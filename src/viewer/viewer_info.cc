@@ -128,8 +128,7 @@ void readSecondPart(InfoReading& in, ViewerInfo& info, const std::function<void(
 void takeNames(ViewerInfo& info, std::string_view fileName) {
   info.nameField = std::string(field(info.nameLine, 16, 28));
   const long length = static_cast<long>(info.nameField.size());
-  if (length < 5)
-    faultAt(fileName, 17, "the name field \"" + info.nameField + "\" is too short to give a base name");
+  if (length < 5) faultAt(fileName, 17, "the name field \"" + info.nameField + "\" is too short to give a base name");
   info.dataFileName = std::string(leftPart(info.nameField, length - 1));
   info.baseName = std::string(leftPart(info.nameField, length - 5));
   // Both name files of the run's directory, the data read and the outputs
@@ -137,14 +136,14 @@ void takeNames(ViewerInfo& info, std::string_view fileName) {
   if (std::string why = whyNotPlainName(info.dataFileName); !why.empty())
     faultAt(fileName, 17, "the object name \"" + info.dataFileName + "\" is no plain file name (" + why + ")");
   if (std::string why = whyNotPlainName(info.baseName); !why.empty())
-    faultAt(fileName, 17, "the base name \"" + info.baseName + "\" of the object name \"" + info.dataFileName +
-                              "\" is no plain file name (" + why + ")");
+    faultAt(fileName, 17,
+            "the base name \"" + info.baseName + "\" of the object name \"" + info.dataFileName +
+                "\" is no plain file name (" + why + ")");
 }
 
 }  // namespace
 
-ViewerInfo readViewerInfo(Run& run, InfoEcho echo,
-                          const std::function<void(const ViewerInfo&)>& afterLine26) {
+ViewerInfo readViewerInfo(Run& run, InfoEcho echo, const std::function<void(const ViewerInfo&)>& afterLine26) {
   Console& con = run.console;
   run.arm(FailureEnd::infoFile);
   run.setReading(kInfoFileName);

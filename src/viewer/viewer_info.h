@@ -30,7 +30,7 @@ struct ViewerInfo {
   std::string dataFileName;  // nameField without its last character
   std::string baseName;      // nameField without its last 5 characters
   Point3 extentMin, extentMax, fromPoint, lookAt, upVector;
-  long polygonCount = -1;    // the "Polygons" line of lines 2 to 9; -1: none
+  long polygonCount = -1;  // the "Polygons" line of lines 2 to 9; -1: none
 };
 
 // The numbers of the five number lines, numbered on across the lines: a line
@@ -67,9 +67,9 @@ float secondLightHeight(float height);
 
 // How the echo of the file differs between the roads.
 enum class InfoEcho {
-  standard,   // two empty lines after "reading file......" and after line 31
-  lsystemPov, // the second empty line after "reading file......" is line 17
-  vivid,      // one empty line after line 31
+  standard,    // two empty lines after "reading file......" and after line 31
+  lsystemPov,  // the second empty line after "reading file......" is line 17
+  vivid,       // one empty line after line 31
 };
 
 // Reads info.txt again from its start with the info-file failure end armed,

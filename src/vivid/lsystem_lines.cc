@@ -61,8 +61,10 @@ void putVividBranch(const LineContext& context, const CylinderValues& c, TextWri
 void putVividLeaf(const LineContext& context, const LeafValues& t, TextWriter& out,
                   std::vector<std::size_t>& namePlaces) {
   out.put("surface {");
-  if (context.nameCarriedIn) namePlaces.push_back(out.textSize());
-  else out.put(context.surfaceName);
+  if (context.nameCarriedIn)
+    namePlaces.push_back(out.textSize());
+  else
+    out.put(context.surfaceName);
   endSurface(out, context, t.mapIndex, t.colourName);
   out.put("   polygon{ points 3");
   for (const Point3& corner : t.corner) putVector(out, " vertex", corner);

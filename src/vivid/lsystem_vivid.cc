@@ -68,8 +68,10 @@ void checkGeneratorFileThere(Run& run) {
   std::error_code error;
   if (std::filesystem::exists(findInput(run, kGeneratorFile), error)) openInput(run, kGeneratorFile);  // its own cause
   std::string other;
-  if (std::filesystem::exists(findInput(run, colourFileName(0)), error)) other = colourFileName(0) + " to output7.inc, found here, are";
-  else if (std::filesystem::exists(findInput(run, "output.pov"), error)) other = "output.pov, found here, is";
+  if (std::filesystem::exists(findInput(run, colourFileName(0)), error))
+    other = colourFileName(0) + " to output7.inc, found here, are";
+  else if (std::filesystem::exists(findInput(run, "output.pov"), error))
+    other = "output.pov, found here, is";
   if (other.empty()) faultAt(kGeneratorFile, 0, "not found");
   faultAt(kGeneratorFile, 0, "not found; ViVid takes only output.inc (" + other + " for 2 or gltf)");
 }

@@ -8,9 +8,7 @@ namespace morwenth {
 
 namespace {
 
-std::string apart(const std::string& component) {
-  return component.starts_with('-') ? " " + component : component;
-}
+std::string apart(const std::string& component) { return component.starts_with('-') ? " " + component : component; }
 
 }  // namespace
 

@@ -21,18 +21,10 @@ void writePlumSurface(TextWriter& out) {
 }
 
 void writeMetalSurface(TextWriter& out) {
-  lines(out, {" surface {",
-              "           bump {",
-              "                  turbulence {",
-              "                              scale 0.25 0.25 .025",
-              "                              amp .5",
-              "                              terms 5",
-              "                              }",
-              "                  }",
-              "           diff red  // steel_blue",
-              "           spec .4 .4 .4",
-              "           shine 10 gold",
-              "}"});
+  lines(out, {" surface {", "           bump {", "                  turbulence {",
+              "                              scale 0.25 0.25 .025", "                              amp .5",
+              "                              terms 5", "                              }", "                  }",
+              "           diff red  // steel_blue", "           spec .4 .4 .4", "           shine 10 gold", "}"});
 }
 
 }  // namespace
@@ -42,8 +34,7 @@ void writePatchScene(Run& run, const VividView& view, TriangleSource source) {
   TextWriter out = createOutput(run, view.sceneFileName);
   writeSceneBanner(out, run, BannerVariant::vivid, view.sceneFileName, view.info.dataFileName, true);
   writeVividStudio(out, view, "0 0 0");
-  if (withMap)
-    out.line("#define f_base  specular .1 .1 .1  ambient .1 .1 .1  shine 300 .5 .5 .5 // bij ZiV:(....)");
+  if (withMap) out.line("#define f_base  specular .1 .1 .1  ambient .1 .1 .1  shine 300 .5 .5 .5 // bij ZiV:(....)");
   writeVividLights(out, view.info.fromPoint, ".6 .6 .6", "        type point");
   if (source == TriangleSource::polygonData) {
     lines(out, {"", ""});

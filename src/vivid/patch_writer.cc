@@ -49,7 +49,9 @@ void writeTriangle(PatchOutput& to, const SurfaceTriangle& t) {
   ++to.patchCount;
 }
 
-void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) { writeTriangle(to, flatTriangle(t, colourIndex)); }
+void writePatch(PatchOutput& to, const Triangle& t, int colourIndex) {
+  writeTriangle(to, flatTriangle(t, colourIndex));
+}
 
 void clearCounts(PatchOutput& piece) { piece.patchCount = piece.degenerateCount = 0; }
 

@@ -77,8 +77,7 @@ void writeVividColourDefinitions(TextWriter& out) {
   for (std::string_view colour : kColours) out.line(colour);
 }
 
-void writeVividLights(TextWriter& out, const Point3& from, std::string_view colour,
-                      std::string_view secondTypeLine) {
+void writeVividLights(TextWriter& out, const Point3& from, std::string_view colour, std::string_view secondTypeLine) {
   out.emptyLine();
   out.emptyLine();
   writeLight(out, "        type point", colour, from, true);

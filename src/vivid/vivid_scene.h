@@ -21,13 +21,11 @@ void writeVividStudio(TextWriter& out, const VividView& view, std::string_view a
 // The sixteen col_ colours the generator's lines name.
 void writeVividColourDefinitions(TextWriter& out);
 
-// Two empty lines, the first light, two empty lines, the second light. The first light stands above the origin at the camera's
-// height and depth, the second at the camera raised by a tenth, so the
-// object is lit from the viewer's side. `colour` follows "color " in both;
-// `secondTypeLine` is the second light's type line, whose indent differs
-// between the roads.
-void writeVividLights(TextWriter& out, const Point3& from, std::string_view colour,
-                      std::string_view secondTypeLine);
+// Two empty lines, the first light, two empty lines, the second light. The first light stands above the origin at the
+// camera's height and depth, the second at the camera raised by a tenth, so the object is lit from the viewer's side.
+// `colour` follows "color " in both; `secondTypeLine` is the second light's type line, whose indent differs between the
+// roads.
+void writeVividLights(TextWriter& out, const Point3& from, std::string_view colour, std::string_view secondTypeLine);
 
 }  // namespace morwenth
 

@@ -12,8 +12,8 @@
 namespace morwenth {
 
 struct VividView {
-  ViewerInfo info;      // extent, from, at cut to three decimals; up in degrees, cut
-  float viewAngle = 0;  // line10Value / line26Value × 50
+  ViewerInfo info;             // extent, from, at cut to three decimals; up in degrees, cut
+  float viewAngle = 0;         // line10Value / line26Value × 50
   std::string sceneFileName;   // baseName + ".v"
   std::string objectFileName;  // baseName + ".vo"
 };

@@ -17,19 +17,25 @@ namespace {
 // What a terminal receives for a coloured line under the given TERM and
 // NO_COLOR (nullptr: not set).
 std::string shownWith(const char* term, const char* noColour) {
-  return testkit::runInChild(true, [=] {
-           if (term != nullptr) ::setenv("TERM", term, 1);
-           else ::unsetenv("TERM");
-           if (noColour != nullptr) ::setenv("NO_COLOR", noColour, 1);
-           else ::unsetenv("NO_COLOR");
-           Console console = Console::terminal();
-           console.colour(14);
-           console.line("yellow");
-           console.colour(16 + 13);
-           console.line("tag");
-           console.finish();
-           return 0;
-         }).shown;
+  return testkit::runInChild(true,
+                             [=] {
+                               if (term != nullptr)
+                                 ::setenv("TERM", term, 1);
+                               else
+                                 ::unsetenv("TERM");
+                               if (noColour != nullptr)
+                                 ::setenv("NO_COLOR", noColour, 1);
+                               else
+                                 ::unsetenv("NO_COLOR");
+                               Console console = Console::terminal();
+                               console.colour(14);
+                               console.line("yellow");
+                               console.colour(16 + 13);
+                               console.line("tag");
+                               console.finish();
+                               return 0;
+                             })
+      .shown;
 }
 
 TEST(Console, EscapesOnlyOnATerminalThatShowsThem) {
@@ -38,11 +44,8 @@ TEST(Console, EscapesOnlyOnATerminalThatShowsThem) {
     const char* noColour;
     bool escapes;
   } cases[] = {
-      {"xterm", nullptr, true},
-      {nullptr, nullptr, true},
-      {"xterm", "", true},  // an empty NO_COLOR counts as not set
-      {"xterm", "1", false},
-      {"dumb", nullptr, false},
+      {"xterm", nullptr, true}, {nullptr, nullptr, true}, {"xterm", "", true},  // an empty NO_COLOR counts as not set
+      {"xterm", "1", false},    {"dumb", nullptr, false},
   };
   for (const Case& c : cases) {
     const std::string shown = shownWith(c.term, c.noColour);
@@ -75,7 +78,7 @@ TEST(VisibleControls, ShowsControlBytesAsOctalAndKeepsAllElse) {
       {"line\r\n", "line\\015\\012"},
       {"\x7f", "\\177"},
       {"c:\\graphics\\", "c:\\graphics\\"},  // a backslash of the text stays one
-      {"\x80\x9b\xff", "\x80\x9b\xff"},          // C1 and other high bytes pass
+      {"\x80\x9b\xff", "\x80\x9b\xff"},      // C1 and other high bytes pass
       {"Gr\xc3\xbcn \xe2\x80\x94 \xf0\x9f\x8c\xb3", "Gr\xc3\xbcn \xe2\x80\x94 \xf0\x9f\x8c\xb3"},
   };
   for (const auto& c : cases) {
@@ -189,8 +192,8 @@ TEST(Console, TheProgramShowsInputControlBytesOnlyOnATerminal) {
     limits.deadlineSeconds = 120;
     const testkit::ChildResult result = testkit::runBinaryIn(dir.path(), {"-crc", "hills.map", "vivid"}, limits);
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::string echoed = onTerminal ? "Centre       : 0 0 0)\\033]0;owned\\007\n"
-                                          : "Centre       : 0 0 0)\x1b]0;owned\a\n";
+    const std::string echoed =
+        onTerminal ? "Centre       : 0 0 0)\\033]0;owned\\007\n" : "Centre       : 0 0 0)\x1b]0;owned\a\n";
     EXPECT_NE(result.out.find(echoed), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("\x1b]") == std::string::npos, onTerminal) << result.out;
     EXPECT_EQ(result.err, warning);

@@ -48,8 +48,15 @@ void expectWarnings(const Case& c, int status = 0, const std::string& before = "
 TEST(Warnings, AWordNothingTakes) {
   const Case cases[] = {
       {"a typo", "tree", "2 -pov73", {}, {"the word \"-pov73\" means nothing here; passed over"}},
-      {"after vivid, read all the same", "surface-raw", "vivid -crx", {}, {"the word \"-crx\" means nothing here; passed over"}},
-      {"each word once", "tree", "2 ab ab cd", {},
+      {"after vivid, read all the same",
+       "surface-raw",
+       "vivid -crx",
+       {},
+       {"the word \"-crx\" means nothing here; passed over"}},
+      {"each word once",
+       "tree",
+       "2 ab ab cd",
+       {},
        {"the word \"ab\" means nothing here; passed over", "the word \"cd\" means nothing here; passed over"}},
       // Words that count by holding a text.
       {"metal in a name", "surface-raw", "vivid heavymetal", {}, {}},
@@ -67,36 +74,78 @@ TEST(Warnings, AWordNothingTakes) {
 TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
   const std::string map = " each patch's colour from hills.map";
   const Case cases[] = {
-      {"-cac alone with a map", "surface-raw", "-cac hills.map vivid", {},
+      {"-cac alone with a map",
+       "surface-raw",
+       "-cac hills.map vivid",
+       {},
        {"the word \"-cac\" has no effect here: the height rule picks" + map}},
-      {"-cac after -csc", "surface-raw", "-csc -cac hills.map vivid", {},
+      {"-cac after -csc",
+       "surface-raw",
+       "-csc -cac hills.map vivid",
+       {},
        {"the word \"-csc\" has no effect here: the -cac rule picks" + map}},
       {"-cac with -crc", "surface-raw", "-crc -cac hills.map vivid", {}, {}},
-      {"-csc under -crc", "surface-ray", "-csc -crc hills.map vivid", {},
+      {"-csc under -crc",
+       "surface-ray",
+       "-csc -crc hills.map vivid",
+       {},
        {"the word \"-csc\" has no effect here: the radial rule picks" + map}},
-      {"-cac on polygon data", "surface-ray", "-cac hills.map vivid", {},
+      {"-cac on polygon data",
+       "surface-ray",
+       "-cac hills.map vivid",
+       {},
        {"the word \"-cac\" has no effect here: -cac is a rule of triangle data; the height rule picks" + map}},
-      {"a colouring without a map", "surface-ray", "-crc vivid", {},
+      {"a colouring without a map",
+       "surface-ray",
+       "-crc vivid",
+       {},
        {"the word \"-crc\" has no effect here: without a colour map every patch is plum"}},
-      {"metal with a map", "surface-raw", "hills.map vivid metal", {},
+      {"metal with a map",
+       "surface-raw",
+       "hills.map vivid metal",
+       {},
        {"the word \"metal\" has no effect here: with a colour map every patch takes its own surface from hills.map"}},
-      {"metal on polygon data", "surface-ray", "vivid metal", {},
+      {"metal on polygon data",
+       "surface-ray",
+       "vivid metal",
+       {},
        {"the word \"metal\" has no effect here: the metal surface is made for triangle data only"}},
       {"metal alone", "surface-raw", "vivid metal", {}, {}},
-      {"pov-csc on an L-system", "lsystem-pov-inc", "pov-csc", {},
+      {"pov-csc on an L-system",
+       "lsystem-pov-inc",
+       "pov-csc",
+       {},
        {"the word \"pov-csc\" has no effect here: the generator's own colours (col_0 to col_15) colour the objects"}},
-      {"-csc on the ViVid L-system", "lsystem-vivid", "-csc -crc leaves.map vivid", {},
+      {"-csc on the ViVid L-system",
+       "lsystem-vivid",
+       "-csc -crc leaves.map vivid",
+       {},
        {"the word \"-csc\" has no effect here: each object takes the map colour of its distance from the centre"}},
-      {"radial colouring on the eight files", "lsystem-pov-blobs", "pov-crc leaves.map", {},
+      {"radial colouring on the eight files",
+       "lsystem-pov-blobs",
+       "pov-crc leaves.map",
+       {},
        {"the word \"pov-crc\" has no effect here: each output?.inc file gives its objects a colour of its own"}},
-      {"radial colouring on the object file", "lsystem-pov-object", "pov-crcr", {},
+      {"radial colouring on the object file",
+       "lsystem-pov-object",
+       "pov-crcr",
+       {},
        {"the word \"pov-crcr\" has no effect here: the objects of output.pov keep the colours written there"}},
-      {"colouring the height field", "tree", "pov-csc", {},
+      {"colouring the height field",
+       "tree",
+       "pov-csc",
+       {},
        {"the word \"pov-csc\" has no effect here: the height field takes its colours from its .gif picture"}},
       // The mesh follows the patch rules, but its finish is metal, map or no map.
-      {"-cac alone with a map on the mesh", "surface-raw", "-cac hills.map 2 -mesh metal", {},
+      {"-cac alone with a map on the mesh",
+       "surface-raw",
+       "-cac hills.map 2 -mesh metal",
+       {},
        {"the word \"-cac\" has no effect here: the height rule picks each triangle's colour from hills.map"}},
-      {"a colouring on the mesh without a map", "surface-ray", "pov-crc -mesh", {},
+      {"a colouring on the mesh without a map",
+       "surface-ray",
+       "pov-crc -mesh",
+       {},
        {"the word \"pov-crc\" has no effect here: without a colour map every triangle is plum"}},
   };
   for (const Case& c : cases) expectWarnings(c);
@@ -104,30 +153,48 @@ TEST(Warnings, AColouringWithoutEffectOnTheRoadTaken) {
 
 TEST(Warnings, ATriangleCountOtherThanInfoSays) {
   const Case cases[] = {
-      {"triangle data cut short", "surface-raw", "vivid", [](const ScratchDir& d) { testkit::keepLines(d, "hills.raw", 70); },
+      {"triangle data cut short",
+       "surface-raw",
+       "vivid",
+       [](const ScratchDir& d) { testkit::keepLines(d, "hills.raw", 70); },
        {"hills.raw holds 70 triangles; info.txt says 128"}},
-      {"polygon data, height field", "surface-ray", "2", [](const ScratchDir& d) { testkit::keepLines(d, "hills.ray", 211); },
+      {"polygon data, height field",
+       "surface-ray",
+       "2",
+       [](const ScratchDir& d) { testkit::keepLines(d, "hills.ray", 211); },
        {"hills.ray holds 70 triangles; info.txt says 128"}},
-      {"more than it says", "surface-raw", "vivid",
+      {"more than it says",
+       "surface-raw",
+       "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 3, "Polygons     : 100"); },
        {"hills.raw holds 128 triangles; info.txt says 100"}},
-      {"no count in info.txt", "surface-raw", "vivid",
-       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 3, "Faces        : 100"); }, {}},
+      {"no count in info.txt",
+       "surface-raw",
+       "vivid",
+       [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 3, "Faces        : 100"); },
+       {}},
   };
   for (const Case& c : cases) expectWarnings(c);
 }
 
 TEST(Warnings, AViVidViewAngleOutsideZeroTo180) {
-  const std::string after = " degrees (50 times line 10 over line 26 of info.txt); outside 0 to 180 the scene comes "
-                            "out mirrored or empty";
+  const std::string after =
+      " degrees (50 times line 10 over line 26 of info.txt); outside 0 to 180 the scene comes "
+      "out mirrored or empty";
   const Case cases[] = {
-      {"a zoom of 4", "surface-raw", "vivid",
+      {"a zoom of 4",
+       "surface-raw",
+       "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 10, "Zoom factor: 4"); },
        {"the ViVid view angle is 200" + after}},
-      {"exactly 180", "surface-ray", "vivid",
+      {"exactly 180",
+       "surface-ray",
+       "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 10, "Zoom factor: 3.6"); },
        {"the ViVid view angle is 180" + after}},
-      {"a zoom of 0", "lsystem-vivid", "vivid",
+      {"a zoom of 0",
+       "lsystem-vivid",
+       "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 10, "Zoom factor: 0"); },
        {"the ViVid view angle is 0" + after}},
   };
@@ -142,9 +209,13 @@ TEST(Warnings, APictureTheHeightFieldNamesIsMissing) {
     std::string warning;               // empty: none
   } cases[] = {
       {"both there", "pics/", {"tree.pot", "tree.gif"}, ""},
-      {"no .gif", "pics/", {"tree.pot"},
+      {"no .gif",
+       "pics/",
+       {"tree.pot"},
        "tree.gif not found in \"pics/\" (from morwenth.cfg); POV-Ray will not find the height field's picture"},
-      {"neither", "pics/", {},
+      {"neither",
+       "pics/",
+       {},
        "tree.pot and tree.gif not found in \"pics/\" (from morwenth.cfg); POV-Ray will not find the height field's "
        "pictures"},
       {"a directory not on this machine", "/no/such/pictures/", {}, ""},
@@ -202,64 +273,95 @@ TEST(Warnings, TheBundledExamplesRunWithoutAWarning) {
 // before; the user is told the file and the line.
 TEST(Warnings, NumberFieldsThatHoldNoNumber) {
   const Case cases[] = {
-      {"a map component", "surface-raw", "-crc hills.map vivid",
+      {"a map component",
+       "surface-raw",
+       "-crc hills.map vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "hills.map", 12, "40 abc 120"); },
        {"hills.map line 12: \"abc\" is not a number; read as 0"}},
-      {"numbers outside 0 to 255", "surface-ray", "hills.map 2 -mesh",
+      {"numbers outside 0 to 255",
+       "surface-ray",
+       "hills.map 2 -mesh",
        [](const ScratchDir& d) { testkit::replaceLine(d, "hills.map", 12, "40 300 -5"); },
        {"hills.map line 12: the component 300 is outside 0 to 255; written as 1.1764"}},
-      {"a negative one", "lsystem-vivid", "-crc leaves.map vivid",
+      {"a negative one",
+       "lsystem-vivid",
+       "-crc leaves.map vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "leaves.map", 3, "-5 0 0"); },
        {"leaves.map line 3: the component -5 is outside 0 to 255; written as -.0197"}},
-      {"a triangle data line", "surface-raw", "vivid",
-       [](const ScratchDir& d) { testkit::replaceLine(d, "hills.raw", 4, "abc -2 -0.088 -1.75 -2 -0.0722 -2 -1.75 -0.0722"); },
+      {"a triangle data line",
+       "surface-raw",
+       "vivid",
+       [](const ScratchDir& d) {
+         testkit::replaceLine(d, "hills.raw", 4, "abc -2 -0.088 -1.75 -2 -0.0722 -2 -1.75 -0.0722");
+       },
        {"hills.raw line 4: \"abc\" is not a number; read as 0"}},
-      {"a vertex line, read as its start", "surface-ray", "2 -mesh",
+      {"a vertex line, read as its start",
+       "surface-ray",
+       "2 -mesh",
        [](const ScratchDir& d) { testkit::replaceLine(d, "hills.ray", 3, "-1.75 -2x -0.0722 "); },
        {"hills.ray line 3: \"-2x\" is not a number; read as -2"}},
-      {"the height-field road's pass", "tree", "2",
+      {"the height-field road's pass",
+       "tree",
+       "2",
        [](const ScratchDir& d) { testkit::replaceLine(d, "tree.ray", 2, "1 1 zz "); },
        {"tree.ray line 2: \"zz\" is not a number; read as 0"}},
-      {"an info.txt number line", "surface-raw", "vivid",
+      {"an info.txt number line",
+       "surface-raw",
+       "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 19, "Minimum      : -2 abc -1.1725)"); },
        {"info.txt line 19: \"abc\" is not a number; read as 0"}},
-      {"a gap of two blanks in info.txt", "lsystem-pov-inc", "2",
+      {"a gap of two blanks in info.txt",
+       "lsystem-pov-inc",
+       "2",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 29, "Up           : 0  1 0)"); },
        {"info.txt line 29: \"\" is not a number; read as 0"}},
-      {"info.txt's view width", "surface-ray", "vivid",
+      {"info.txt's view width",
+       "surface-ray",
+       "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 26, "View width : 1,5"); },
        {"info.txt line 26: \"1,5\" is not a number; read as 1"}},
       // The generator's lines, on every road that reads their numbers: "nan"
       // and "inf" hold no digits, so the rules read them as 0.
-      {"a branch of output.inc", "lsystem-pov-inc", "2",
+      {"a branch of output.inc",
+       "lsystem-pov-inc",
+       "2",
        [](const ScratchDir& d) {
          testkit::replaceLine(d, "output.inc", 2,
                               "object { l_base scale <0.21, 1.1, 0.21> rotate <0, nan, 30> rotate <0, 0, 0> translate "
                               "<0, 2.2, 0> finish { t_base } pigment { col_1 } }");
        },
        {"output.inc line 2: \"nan\" is not a number; read as 0"}},
-      {"a leaf of output.inc on the ViVid road", "lsystem-vivid", "vivid",
+      {"a leaf of output.inc on the ViVid road",
+       "lsystem-vivid",
+       "vivid",
        [](const ScratchDir& d) {
-         testkit::replaceLine(d, "output.inc", 9,
-                              "triangle { <-1.6, 5.9, 1.1>, <-2.1, inf, 1.5>, <-1.3, 6.7, 1.4> finish { t_leaf } pigment "
-                              "{ col_4 } }");
+         testkit::replaceLine(
+             d, "output.inc", 9,
+             "triangle { <-1.6, 5.9, 1.1>, <-2.1, inf, 1.5>, <-1.3, 6.7, 1.4> finish { t_leaf } pigment "
+             "{ col_4 } }");
        },
        {"output.inc line 9: \"inf,\" is not a number; read as 0"}},
-      {"output.inc on the glTF road, the first field of a line named", "lsystem-pov-inc", "gltf",
+      {"output.inc on the glTF road, the first field of a line named",
+       "lsystem-pov-inc",
+       "gltf",
        [](const ScratchDir& d) {
          testkit::replaceLine(d, "output.inc", 1,
                               "object { l_base scale <0.3, 1.4667, 0.3> rotate <-inf, 0, 0> rotate <0, 0, 0> translate "
                               "<0, nan, 0> finish { t_base } pigment { col_1 } }");
        },
        {"output.inc line 1: \"-inf\" is not a number; read as 0"}},
-      {"output.pov on the glTF road", "lsystem-pov-object", "gltf",
+      {"output.pov on the glTF road",
+       "lsystem-pov-object",
+       "gltf",
        [](const ScratchDir& d) {
          testkit::replaceLine(d, "output.pov", 29,
                               "triangle { <-1.2763, 5.2488, 1.0819>, <-1.0055, 5.5702, NaN>, <-1.2659, 5.5777, 0.9626> "
                               "finish { t_leaf } pigment { color col_2 } }");
        },
        {"output.pov line 29: \"NaN\" is not a number; read as 0"}},
-      {"a blob component", "lsystem-pov-blobs", "gltf",
+      {"a blob component",
+       "lsystem-pov-blobs",
+       "gltf",
        [](const ScratchDir& d) {
          testkit::replaceLine(d, "output1.inc", 3, "sphere { <0, 0.7333, 0>, 0.51, 1.#INF }");
          testkit::replaceLine(d, "output1.inc", 4, "sphere { <0, nan, 0>, 0.51, 1 }");
@@ -267,7 +369,9 @@ TEST(Warnings, NumberFieldsThatHoldNoNumber) {
        {"output1.inc line 3: \"1.#INF\" is not a number; read as 1",
         "output1.inc line 4: \"nan\" is not a number; read as 0"}},
       // Fields the rules read whole, and an empty map line (black), draw none.
-      {"numbers in other forms", "surface-raw", "-crc hills.map vivid",
+      {"numbers in other forms",
+       "surface-raw",
+       "-crc hills.map vivid",
        [](const ScratchDir& d) {
          testkit::replaceLine(d, "hills.map", 12, "&H28 2E2 120.0");
          testkit::replaceLine(d, "hills.map", 13, "");
@@ -311,9 +415,10 @@ TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
         warnings.push_back(std::string(place.file) + " line " + std::to_string(place.line) + ": \"" + form.form +
                            "\" is not a number; read as " + form.readAs);
       }
-      expectWarnings({what.c_str(), place.example, place.words,
-                      [&](const ScratchDir& d) { testkit::replaceLine(d, place.file, place.line, place.lineWith(form.form)); },
-                      warnings});
+      expectWarnings(
+          {what.c_str(), place.example, place.words,
+           [&](const ScratchDir& d) { testkit::replaceLine(d, place.file, place.line, place.lineWith(form.form)); },
+           warnings});
     }
   }
 }
@@ -336,7 +441,9 @@ TEST(Warnings, InfoNumberLinesInTheViewersForms) {
   };
   for (const auto& c : cases) {
     expectWarnings({c.field, "lsystem-vivid", "vivid",
-                    [&](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 27, std::string("From         : ") + c.field); },
+                    [&](const ScratchDir& d) {
+                      testkit::replaceLine(d, "info.txt", 27, std::string("From         : ") + c.field);
+                    },
                     c.warning == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.warning}});
   }
 }
@@ -387,7 +494,8 @@ TEST(Warnings, AFewNotedLinesAFileThenTheirCount) {
   for (int line : {5, 40, 41, 90, 127}) {
     testkit::replaceLine(dir, "hills.raw", static_cast<std::size_t>(line), "1 2 3 4 5 6 7 8 n" + std::to_string(line));
   }
-  for (int line = 100; line <= 140; ++line) testkit::replaceLine(dir, "hills.map", static_cast<std::size_t>(line), "1 2 x");
+  for (int line = 100; line <= 140; ++line)
+    testkit::replaceLine(dir, "hills.map", static_cast<std::size_t>(line), "1 2 x");
   const std::string expected =
       "warning: hills.map line 100: \"x\" is not a number; read as 0\n"
       "warning: hills.map line 101: \"x\" is not a number; read as 0\n"

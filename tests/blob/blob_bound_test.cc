@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "blob/blob_grid.h"
-#include "run/blob_memory.h"
 #include "blob/blob_surface.h"
 #include "glb/glb_writer.h"
 #include "placing/output_file.h"
+#include "run/blob_memory.h"
 #include "support/scratch.h"
 #include "text/text_file.h"
 
@@ -86,8 +86,12 @@ TEST(BlobBound, TheBoundsHoldTheSurfaceMade) {
       {"a pair that overlaps", {{0, 0, 0, 0.3f, 1}, {0.2f, 0.1f, 0, 0.3f, 1}}},
       {"weak ones that only meet together", {{0, 0, 0, 0.3f, 0.4f}, {0.25f, 0, 0, 0.3f, 0.4f}}},
       {"a chain", chain(60, 0.3f, 0.72)},
-      {"strengths and radii", {{0, 0, 0, 0.51f, 1}, {0.4f, 0, 0, 0.15f, 3}, {0, 0.5f, 0, 0.3f, 0.7f},
-                               {0, 0.2f, 0, 0.2f, -1}, {1.5f, 0, 0, 0.45f, 2}}},
+      {"strengths and radii",
+       {{0, 0, 0, 0.51f, 1},
+        {0.4f, 0, 0, 0.15f, 3},
+        {0, 0.5f, 0, 0.3f, 0.7f},
+        {0, 0.2f, 0, 0.2f, -1},
+        {1.5f, 0, 0, 0.45f, 2}}},
       {"far from the origin", {{1000.25f, -2000.5f, 77.125f, 0.3f, 1}, {1000.5f, -2000.5f, 77.125f, 0.3f, 1}}},
       {"a speck among large ones (a grid 32 cells a large radius)", speck, 2},
       {"the bundled example's trunk", exampleFile("output1.inc")},

@@ -42,8 +42,7 @@ struct KeptSurface : BlobSink {
   }
 };
 
-KeptSurface surfaceOf(const std::vector<BlobComponent>& components, int detail = kDefaultBlobDetail,
-                      int workers = 1) {
+KeptSurface surfaceOf(const std::vector<BlobComponent>& components, int detail = kDefaultBlobDetail, int workers = 1) {
   KeptSurface kept;
   Workers w;
   w.count = workers;
@@ -59,8 +58,7 @@ std::vector<BlobComponent> chain(int count, float r, double step) {
   std::vector<BlobComponent> out;
   for (int i = 0; i < count; ++i) {
     const double t = i * step * r;
-    out.push_back({static_cast<float>(t), static_cast<float>(0.8 * std::sin(t)), static_cast<float>(0.3 * t),
-                   r, 1});
+    out.push_back({static_cast<float>(t), static_cast<float>(0.8 * std::sin(t)), static_cast<float>(0.3 * t), r, 1});
   }
   return out;
 }
@@ -110,8 +108,13 @@ TEST(BlobSurface, ClosedOutwardAndOnTheSurface) {
       {"surfaces that just touch", {{0, 0, 0, r, 1}, {static_cast<float>(touch), 0, 0, r, 1}}, 1},
       {"two that overlap", {{0, 0, 0, r, 1}, {0.2f, 0.1f, 0, r, 1}}, 1},
       {"a long chain", chain(120, r, 0.72), 1},
-      {"strengths and radii", {{0, 0, 0, 0.51f, 1}, {0.4f, 0, 0, 0.15f, 3}, {0, 0.5f, 0, 0.3f, 0.7f},
-                               {0, 0.2f, 0, 0.2f, -1}, {1.5f, 0, 0, 0.45f, 2}}, 3},
+      {"strengths and radii",
+       {{0, 0, 0, 0.51f, 1},
+        {0.4f, 0, 0, 0.15f, 3},
+        {0, 0.5f, 0, 0.3f, 0.7f},
+        {0, 0.2f, 0, 0.2f, -1},
+        {1.5f, 0, 0, 0.45f, 2}},
+       3},
       {"a component that is far from the origin", {{1000.25f, -2000.5f, 77.125f, r, 1}}, 1},
   };
   for (const auto& c : cases) {
@@ -121,8 +124,8 @@ TEST(BlobSurface, ClosedOutwardAndOnTheSurface) {
     const MeshShape shape = testkit::measureMesh(kept.mesh());
     std::set<testkit::MeshCorner> corners;
     for (const MeshTriangle& t : kept.mesh()) corners.insert(t.begin(), t.end());
-    const long euler = static_cast<long>(corners.size()) - static_cast<long>(shape.edges) +
-                       static_cast<long>(shape.triangles);
+    const long euler =
+        static_cast<long>(corners.size()) - static_cast<long>(shape.edges) + static_cast<long>(shape.triangles);
     EXPECT_EQ(euler, 2 * static_cast<long>(c.pieces)) << c.what;
   }
 }
@@ -176,8 +179,7 @@ TEST(BlobSurface, TheSameTrianglesForEveryWorkerCount) {
   for (const int workers : {2, 3, 8}) {
     const KeptSurface many = surfaceOf(components, kDefaultBlobDetail, workers);
     ASSERT_EQ(many.triangles.size(), one.triangles.size()) << workers;
-    EXPECT_EQ(std::memcmp(many.triangles.data(), one.triangles.data(), one.triangles.size() * sizeof(BlobTriangle)),
-              0)
+    EXPECT_EQ(std::memcmp(many.triangles.data(), one.triangles.data(), one.triangles.size() * sizeof(BlobTriangle)), 0)
         << workers;
   }
 }
@@ -195,7 +197,8 @@ TEST(BlobSurface, TheSinksFaultEndsTheExtraction) {
     FailingSink sink;
     Workers w;
     w.count = workers;
-    EXPECT_THROW(extractBlobSurface(chain(200, 0.3f, 0.72), kDefaultBlobDetail, w, sink, kBlobMemory), std::runtime_error)
+    EXPECT_THROW(extractBlobSurface(chain(200, 0.3f, 0.72), kDefaultBlobDetail, w, sink, kBlobMemory),
+                 std::runtime_error)
         << workers;
     EXPECT_EQ(sink.left, 0) << workers;  // nothing handed over after the fault
   }
@@ -210,11 +213,17 @@ TEST(BlobSurface, WhatTheGridCannotHoldFaultsBeforeAnyTriangle) {
     std::uint64_t mostBytes;
     std::string cause;
   } cases[] = {
-      {"too far out for the grid", {{1e9f, 0, 0, 0.3f, 1}}, kBlobMemory,
+      {"too far out for the grid",
+       {{1e9f, 0, 0, 0.3f, 1}},
+       kBlobMemory,
        "a component lies too far from the origin for a grid of cells 0.037500 wide"},
-      {"reaching past the range of a single", {{0, 0, 0, 0.3f, 1}, {3e38f, 0, 0, 3e38f, 1}}, kBlobMemory,
+      {"reaching past the range of a single",
+       {{0, 0, 0, 0.3f, 1}, {3e38f, 0, 0, 3e38f, 1}},
+       kBlobMemory,
        "a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
-      {"its radius past the range", {{1e38f, 0, 0, 1e38f, 1}}, kBlobMemory,
+      {"its radius past the range",
+       {{1e38f, 0, 0, 1e38f, 1}},
+       kBlobMemory,
        "a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
       {"lists past a small limit", chain(200, 0.3f, 0.72), 8192,
        "the components and the grid bricks they reach would take more than 8192 bytes of memory (a smaller -detail "

@@ -15,7 +15,7 @@ TEST(CompletionScript, TheColouringWordsAreTheOnesAMapFollows) {
   std::vector<std::string_view> texts = colouringWordTexts();
   std::set<std::string_view> found(texts.begin(), texts.end());
   // Not "-crcr" or "metal": searched for in the text, they colour nothing themselves.
-  std::set<std::string_view> expected = {"-crc",     "-csc",    "-cac",     "vivid-crc",
+  std::set<std::string_view> expected = {"-crc",       "-csc",    "-cac",     "vivid-crc",
                                          "vivid-crcr", "pov-crc", "pov-crcr", "pov-csc"};
   EXPECT_EQ(found, expected);
 }
@@ -33,8 +33,7 @@ TEST(CompletionScript, TheOfferedWordsLeaveOutWhatARunCannotUse) {
   std::map<std::string_view, std::string_view> targets;
   for (const WordTarget& t : targetWords()) targets[t.word] = t.target;
   const std::map<std::string_view, std::string_view> expected = {
-      {"2", "pov"},  {"pov-crc", "pov"}, {"pov-crcr", "pov"}, {"pov-csc", "pov"},
-      {"vivid", "vivid"}, {"gltf", "gltf"}};
+      {"2", "pov"}, {"pov-crc", "pov"}, {"pov-crcr", "pov"}, {"pov-csc", "pov"}, {"vivid", "vivid"}, {"gltf", "gltf"}};
   EXPECT_EQ(targets, expected);
 }
 

@@ -31,19 +31,18 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
     const char* example;
     const char* words;
     std::function<void(const ScratchDir&)> breakIt;
-    std::string end;    // the failure end's own lines
-    std::string cause;  // the one line after them
+    std::string end;            // the failure end's own lines
+    std::string cause;          // the one line after them
     std::string warnings = {};  // what the run passed over, shown last
   } cases[] = {
-      {"no info.txt", "surface-raw", "vivid", [](const ScratchDir& d) { fs::remove(d.path() / "info.txt"); },
-       kInfoEnd, "info.txt: not found"},
-      {"an empty info.txt", "surface-raw", "vivid", [](const ScratchDir& d) { d.write("info.txt", ""); },
-       kInfoEnd, "info.txt: empty (31 lines expected)"},
-      {"info.txt cut after line 16", "surface-raw", "vivid",
-       [](const ScratchDir& d) { keepLines(d, "info.txt", 16); }, kInfoEnd,
-       "info.txt: ends after line 16 (31 lines expected)"},
-      {"info.txt cut after line 30", "tree", "2", [](const ScratchDir& d) { keepLines(d, "info.txt", 30); },
-       kInfoEnd, "info.txt: ends after line 30 (31 lines expected)"},
+      {"no info.txt", "surface-raw", "vivid", [](const ScratchDir& d) { fs::remove(d.path() / "info.txt"); }, kInfoEnd,
+       "info.txt: not found"},
+      {"an empty info.txt", "surface-raw", "vivid", [](const ScratchDir& d) { d.write("info.txt", ""); }, kInfoEnd,
+       "info.txt: empty (31 lines expected)"},
+      {"info.txt cut after line 16", "surface-raw", "vivid", [](const ScratchDir& d) { keepLines(d, "info.txt", 16); },
+       kInfoEnd, "info.txt: ends after line 16 (31 lines expected)"},
+      {"info.txt cut after line 30", "tree", "2", [](const ScratchDir& d) { keepLines(d, "info.txt", 30); }, kInfoEnd,
+       "info.txt: ends after line 30 (31 lines expected)"},
       {"a data-file field without \")\"", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "info.txt", 1, "Data file    : hills.raw"); },
        "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n",
@@ -56,11 +55,11 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
       {"a short triangle line", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1 -2 -0.088 -0.5 -2 -0.0204 -0.5 -1.5"); },
        "Can not find hills.raw       >> exiting\n", "hills.raw line 4: 8 numbers where a triangle needs 9"},
-      {"a triangle line of one number", "surface-raw", "vivid", [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1"); },
-       "Can not find hills.raw       >> exiting\n", "hills.raw line 4: 1 number where a triangle needs 9"},
+      {"a triangle line of one number", "surface-raw", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1"); }, "Can not find hills.raw       >> exiting\n",
+       "hills.raw line 4: 1 number where a triangle needs 9"},
       {"a vertex line without its last blank", "tree", "2",
-       [](const ScratchDir& d) { replaceLine(d, "tree.ray", 3, "3 3 -1"); },
-       "Can not find tree.ray       >> exiting\n",
+       [](const ScratchDir& d) { replaceLine(d, "tree.ray", 3, "3 3 -1"); }, "Can not find tree.ray       >> exiting\n",
        "tree.ray line 3: \"3 3 -1\" where a vertex needs three numbers, each ended by a blank"},
       {"a polygon file ending inside a group", "surface-ray", "vivid",
        [](const ScratchDir& d) { keepLines(d, "hills.ray", 384); }, "Can not find hills.ray       >> exiting\n",
@@ -78,19 +77,23 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
        kInfoEnd, "output.inc: not found"},
       // ViVid takes only output.inc: the cause says who takes what is there.
       {"ViVid on the colour files", "lsystem-pov-blobs", "vivid", [](const ScratchDir&) {}, kInfoEnd,
-       "output.inc: not found; ViVid takes only output.inc (output0.inc to output7.inc, found here, are for 2 or gltf)"},
+       "output.inc: not found; ViVid takes only output.inc (output0.inc to output7.inc, found here, are for 2 or "
+       "gltf)"},
       {"ViVid on output.pov", "lsystem-pov-object", "vivid", [](const ScratchDir&) {}, kInfoEnd,
        "output.inc: not found; ViVid takes only output.inc (output.pov, found here, is for 2 or gltf)"},
       {"ViVid on a directory named output.inc", "lsystem-pov-object", "vivid",
        [](const ScratchDir& d) { fs::create_directory(d.path() / "output.inc"); }, kInfoEnd,
        "output.inc: a directory, not a file; MorWenth reads only regular files"},
       {"a generator line that cannot be read", "lsystem-pov-inc", "2",
-       [](const ScratchDir& d) { replaceLine(d, "output.inc", 2, "triangle { <0, 0, 0> <1, 1, 1> }"); },
-       kGeneratorEnd, "output.inc line 2: a triangle corner without its < or >"},
+       [](const ScratchDir& d) { replaceLine(d, "output.inc", 2, "triangle { <0, 0, 0> <1, 1, 1> }"); }, kGeneratorEnd,
+       "output.inc line 2: a triangle corner without its < or >"},
       {"no generator file at all", "lsystem-pov-object", "2",
-       [](const ScratchDir& d) { fs::remove(d.path() / "output.pov"); }, kGeneratorEnd, "no generator output: output.inc, output0.inc and output.pov not found"},
+       [](const ScratchDir& d) { fs::remove(d.path() / "output.pov"); }, kGeneratorEnd,
+       "no generator output: output.inc, output0.inc and output.pov not found"},
       {"a blob component reaching past the range of a single", "lsystem-pov-blobs", "gltf",
-       [](const ScratchDir& d) { d.write("output2.inc", d.read("output2.inc") + "sphere { <3e38, 0, 0>, 3e38, 1 }\r\n"); },
+       [](const ScratchDir& d) {
+         d.write("output2.inc", d.read("output2.inc") + "sphere { <3e38, 0, 0>, 3e38, 1 }\r\n");
+       },
        kGeneratorEnd,
        "output2.inc: a component reaches past 1.7E+38 from the origin, where a surface of it would not be finite"},
   };

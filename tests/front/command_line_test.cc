@@ -18,11 +18,7 @@ TEST(CommandLine, NormalisedText) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"", ""},
-      {"   ", ""},
-      {"2", "2 "},
-      {"  2    a.map  ", "2 a.map "},
-      {"POV-CRC X.Map", "pov-crc x.map "},
+      {"", ""},          {"   ", ""}, {"2", "2 "}, {"  2    a.map  ", "2 a.map "}, {"POV-CRC X.Map", "pov-crc x.map "},
       {"a\tb", "a\tb "},  // a tab is an ordinary character
       {"ÄB", "Äb "},      // only ASCII letters change case
   };
@@ -109,17 +105,11 @@ TEST(CommandLine, KnownWordsAndThoseThatCountByHoldingAText) {
     const char* word;
     bool withoutMap, withMap;
   } cases[] = {
-      {"2", true, true},
-      {"--help", true, true},
-      {"-mesh", true, true},
-      {"-smooth", true, true},
-      {"x.map", true, true},
-      {"heavymetal", true, true},
-      {"a-crcrb", true, true},
-      {"-pov73", false, true},   // holds "pov", looked for only with a map
-      {"myvivid", false, true},  // the same for "vivid"
-      {"-crx", false, false},
-      {"-H", false, false},      // words arrive lower-cased
+      {"2", true, true},        {"--help", true, true},  {"-mesh", true, true},
+      {"-smooth", true, true},  {"x.map", true, true},   {"heavymetal", true, true},
+      {"a-crcrb", true, true},  {"-pov73", false, true},  // holds "pov", looked for only with a map
+      {"myvivid", false, true},                           // the same for "vivid"
+      {"-crx", false, false},   {"-H", false, false},     // words arrive lower-cased
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isKnownWord(c.word, false), c.withoutMap) << c.word;
@@ -206,7 +196,8 @@ std::set<std::string> manualPageWords() {
     if (withArgument) tag = tag.substr(0, tag.find(' '));
     // ".BR a ", " b": the roman ", " between two bold words.
     if (alternating) {
-      for (std::size_t at = tag.find("\", \""); at != std::string::npos; at = tag.find("\", \"")) tag.replace(at, 4, " ");
+      for (std::size_t at = tag.find("\", \""); at != std::string::npos; at = tag.find("\", \""))
+        tag.replace(at, 4, " ");
     }
     std::istringstream tokens(tag);
     for (std::string token; tokens >> token;) {
@@ -233,8 +224,9 @@ TEST(CommandLine, TheManualPageNamesEveryWordTheTableKnows) {
 TEST(CommandLine, TheKnownWordsAreTheTablesWordsInItsOrder) {
   const std::vector<std::string_view> words = knownWordTexts();
   const std::vector<std::string_view> expected = {
-      "-h",      "--help",   "vivid",   "-crc",   "-csc",    "-cac",  "-v",    "--version", "vivid-crc", "vivid-crcr",
-      "pov-crc", "pov-crcr", "pov-csc", "pov",    "2",       "-pov37", "-mesh", "-smooth", "gltf",   "-instances", "-compress", "-detail", "-crcr", "metal"};
+      "-h",        "--help",     "vivid",   "-crc",       "-csc",      "-cac",    "-v",    "--version",
+      "vivid-crc", "vivid-crcr", "pov-crc", "pov-crcr",   "pov-csc",   "pov",     "2",     "-pov37",
+      "-mesh",     "-smooth",    "gltf",    "-instances", "-compress", "-detail", "-crcr", "metal"};
   EXPECT_EQ(words, expected);
   for (std::string_view word : words) EXPECT_TRUE(isKnownWord(word, false)) << word;
 }
@@ -254,9 +246,8 @@ TEST(CommandLine, TheHelpShowsEveryWordOfTheTable) {
   const std::vector<std::string> lines = helpLines();
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
   auto onLineOfItsOwn = [&](std::string_view word) {
-    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      return line.starts_with("    " + std::string(word) + " ");
-    });
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.starts_with("    " + std::string(word) + " "); });
   };
   auto onTheScreen = [&](std::string_view word) {
     return std::any_of(lines.begin(), lines.begin() + 14, [&](const std::string& line) {
@@ -275,9 +266,9 @@ TEST(CommandLine, TheHelpShowsEveryWordOfTheTable) {
     }
   }
   for (std::string_view text : {"MORWENTH_THREADS", "NO_COLOR", "TERM=dumb", "man morwenth"}) {
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&](const std::string& line) { return line.find(text) != std::string::npos; }))
-        << text;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    })) << text;
   }
 }
 

@@ -9,6 +9,7 @@
 // touch the test process.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -19,18 +20,16 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
-#include <functional>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/child_run.h"
 #include "support/scratch.h"
@@ -468,9 +467,9 @@ TEST(Faults, TheDirectoryChangesWhileTheLastOutputIsUnderWay) {
       if (!result.started) GTEST_SKIP() << "cannot run the binary without root here: " << result.err;
       ASSERT_TRUE(reached) << result.err;
       EXPECT_EQ(result.status, 1) << result.err;
-      const std::string cause = c.readOnly ? "Can not write " + road.outputs.front() + ": Permission denied"
-                                           : "Can not write " + road.outputs.back() +
-                                                 ": that name is taken by a directory or other non-file";
+      const std::string cause =
+          c.readOnly ? "Can not write " + road.outputs.front() + ": Permission denied"
+                     : "Can not write " + road.outputs.back() + ": that name is taken by a directory or other non-file";
       EXPECT_NE(result.err.find(cause + "\n"), std::string::npos) << result.err;
       if (c.earlierFirst) {
         EXPECT_EQ(dir.read(road.outputs.front()), earlierText(road.outputs.front()));
@@ -496,7 +495,8 @@ TEST(Faults, ASignalIgnoredAtTheStartIsNoInterruption) {
     ChildLimits limits;
     limits.ignoredSignals = {signal};
     bool reached = false;
-    ChildResult result = runStreamed(dir, road, limits, [signal](int pid) { ::kill(pid, signal); }, reached);
+    ChildResult result = runStreamed(
+        dir, road, limits, [signal](int pid) { ::kill(pid, signal); }, reached);
     ASSERT_TRUE(reached);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -589,8 +589,8 @@ TEST(Faults, ADataFileThatVanishesBetweenThePasses) {
     ChildResult result = runBinaryIn(dir.path(), {"vivid"}, limits);
     EXPECT_TRUE(fed);
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(result.err, "Can not find " + std::string(c.dataFile) + "       >> exiting\n" + c.dataFile +
-                              ": not found\n");
+    EXPECT_EQ(result.err,
+              "Can not find " + std::string(c.dataFile) + "       >> exiting\n" + c.dataFile + ": not found\n");
     // The scene was complete before the first pass began, yet it is not
     // placed without its object file.
     EXPECT_EQ(dir.read("tree.v"), earlierText("tree.v"));
@@ -657,8 +657,7 @@ TEST(Faults, TheConfigurationFileCannotBeWritten) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Can not write morwenth.cfg, exiting.\n");
     EXPECT_EQ(dir.read("morwenth.cfg"), "");
-    EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.gif", "tree.pot", "tree.ray"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "tree.gif", "tree.pot", "tree.ray"}));
   }
 }
 

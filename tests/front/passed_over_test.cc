@@ -29,7 +29,8 @@ TEST(PassedOver, MeshAndSmoothWhereTheRoadHasNoUseForThem) {
       {"surface-ray", "-mesh vivid", "vivid",
        "warning: the word \"-mesh\" has no effect here: ViVid is given the triangles as patches; passed over\n"},
       {"tree", "2 -smooth", "2",
-       "warning: the word \"-smooth\" has no effect here: the height field has no triangles of its own (-mesh writes them); "
+       "warning: the word \"-smooth\" has no effect here: the height field has no triangles of its own (-mesh writes "
+       "them); "
        "passed over\n"},
       {"lsystem-pov-blobs", "2 -detail 4", "2",
        "warning: the word \"-detail\" has no effect here: only the generator's blobs in a glTF file are found on a "

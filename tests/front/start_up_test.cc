@@ -12,8 +12,8 @@ namespace morwenth {
 namespace {
 
 using testkit::crlf;
-using testkit::infoText;
 using testkit::InfoFixture;
+using testkit::infoText;
 using testkit::runIn;
 using testkit::RunSetup;
 using testkit::ScratchDir;
@@ -42,8 +42,7 @@ const std::string kHelp = [] {
 }();
 const std::string kNoTracer = "no tracer chosen: add 2 for POV-Ray, vivid for ViVid or gltf for glTF\n";
 
-const std::string kInfoFailure =
-    "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
+const std::string kInfoFailure = "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
 const std::string kNoInfo = kInfoFailure + "info.txt: not found\n";
 
 TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
@@ -166,9 +165,12 @@ TEST(StartUp, OnlyTheHeightFieldRoadNeedsTheConfiguration) {
     const char* example;
     const char* words;
   } cases[] = {
-      {"tree", "2 -mesh"},           {"tree", "vivid"},
-      {"surface-raw", "vivid metal"}, {"surface-ray", "hills.map 2 -mesh"},
-      {"lsystem-pov-inc", "2"},      {"lsystem-vivid", "-crc leaves.map vivid"},
+      {"tree", "2 -mesh"},
+      {"tree", "vivid"},
+      {"surface-raw", "vivid metal"},
+      {"surface-ray", "hills.map 2 -mesh"},
+      {"lsystem-pov-inc", "2"},
+      {"lsystem-vivid", "-crc leaves.map vivid"},
       {"lsystem-pov-object", "2 -pov37"},
   };
   for (const Case& c : cases) {
@@ -199,8 +201,7 @@ TEST(StartUp, OnlyTheHeightFieldRoadNeedsTheConfiguration) {
 // chosen, a command line too long) neither asks nor reads nor writes the
 // configuration; its screens are those of a configured run.
 TEST(StartUp, RunsThatEndBeforeAConversionNeedNoConfiguration) {
-  const char* lines[] = {"-h", "--help", "-v", "--version", "", "x.map", "-crc", "pov", "-h 2", "2 -v",
-                         "vivid.map -h"};
+  const char* lines[] = {"-h", "--help", "-v", "--version", "", "x.map", "-crc", "pov", "-h 2", "2 -v", "vivid.map -h"};
   for (const char* line : lines) {
     ScratchDir configured;
     testkit::RunResult expected = runIn(configured, line);
@@ -297,8 +298,9 @@ TEST(StartUp, AConfigurationThatIsNoFileIsRefused) {
   testkit::RunResult blocked = runIn(dir, "2", setup);
   EXPECT_EQ(blocked.status, 1);
   EXPECT_EQ(blocked.out.find("MORWENTH.CFG not found"), std::string::npos);
-  EXPECT_EQ(blocked.err, "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
-                         "morwenth.cfg: a directory, not a file; MorWenth reads only regular files\n");
+  EXPECT_EQ(blocked.err,
+            "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
+            "morwenth.cfg: a directory, not a file; MorWenth reads only regular files\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "morwenth.cfg"));
 }
 
@@ -307,11 +309,8 @@ TEST(StartUp, RunTimeRoundsTheHundredths) {
     int h, m, s, hundredths;
     const char* time;
   } cases[] = {
-      {10, 59, 59, 60, "11:00:00"},
-      {10, 59, 59, 49, "10:59:59"},
-      {10, 59, 59, 50, "11:00:00"},
-      {0, 0, 0, 0, "00:00:00"},
-      {23, 59, 59, 99, "23:59:59"},  // stays in its day
+      {10, 59, 59, 60, "11:00:00"}, {10, 59, 59, 49, "10:59:59"}, {10, 59, 59, 50, "11:00:00"},
+      {0, 0, 0, 0, "00:00:00"},     {23, 59, 59, 99, "23:59:59"},  // stays in its day
   };
   for (const Case& c : cases) {
     Console console = Console::transcript();
@@ -335,11 +334,7 @@ TEST(StartUp, DataKindIsTakenInFrontOfTheLastParenthesis) {
     const char* field;
     const char* kind;
   } cases[] = {
-      {"tree.ray)", "ray"},
-      {"scene (a.ray) (b.raw)", "raw"},
-      {"tree.vol", ""},
-      {"", ""},
-      {"x.RAY)", "RAY"},
+      {"tree.ray)", "ray"}, {"scene (a.ray) (b.raw)", "raw"}, {"tree.vol", ""}, {"", ""}, {"x.RAY)", "RAY"},
       {"abc)", "abc"},
   };
   for (const Case& c : cases) {
@@ -361,7 +356,8 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
   } cases[] = {
       {"2", "tree.raw)",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-       "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\"\n"},
+       "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes "
+       "\"raw\"\n"},
       {"2", "tree.dat",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
        "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\"\n"},
@@ -370,8 +366,10 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
        "info.txt line 1: data of kind \"DAT\"; ViVid takes \"ray\", \"raw\" or \"vol\"\n"},
       {"2", "HILLS.RAW)",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-       "info.txt line 1: data of kind \"RAW\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\"\n"},
-      {"2", "ab)", kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind\n"},
+       "info.txt line 1: data of kind \"RAW\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes "
+       "\"raw\"\n"},
+      {"2", "ab)",
+       kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -393,10 +391,8 @@ TEST(StartUp, TheKindIsComparedWithoutCase) {
     const char* words;
     const char* field;
   } cases[] = {
-      {"surface-raw", "vivid", "HILLS.RAW)"},
-      {"surface-ray", "hills.map vivid", "hills.Ray)"},
-      {"surface-ray", "2 -mesh", "HILLS.RAY)"},
-      {"lsystem-vivid", "vivid", "BUSH.VOL)"},
+      {"surface-raw", "vivid", "HILLS.RAW)"},   {"surface-ray", "hills.map vivid", "hills.Ray)"},
+      {"surface-ray", "2 -mesh", "HILLS.RAY)"}, {"lsystem-vivid", "vivid", "BUSH.VOL)"},
       {"lsystem-pov-inc", "2", "Bush.Vol)"},
   };
   for (const Case& c : cases) {
@@ -482,8 +478,8 @@ TEST(StartUp, WhatCommandLinesPrintOnTheBundledExamples) {
     testkit::copyExample(dir, c.example);
     const testkit::RunResult result = runIn(dir, c.words);
     EXPECT_EQ(result.status, 0) << c.words << result.err;
-    EXPECT_NE(("\n" + result.out).find("\n" + std::string(c.outHolds) + "\n"), std::string::npos)
-        << c.words << "\n" << result.out;
+    EXPECT_NE(("\n" + result.out).find("\n" + std::string(c.outHolds) + "\n"), std::string::npos) << c.words << "\n"
+                                                                                                  << result.out;
     EXPECT_EQ(result.err, c.err) << c.words;
   }
 }

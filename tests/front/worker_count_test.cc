@@ -4,6 +4,8 @@
 // make many pieces, with pieces small enough that lines, triangle groups and
 // surface names straddle their joins.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -16,8 +18,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "base/interruption.h"
 #include "fuzz/whole_run.h"
@@ -67,8 +67,10 @@ void expectSameOutcome(const Outcome& many, const Outcome& one) {
   EXPECT_EQ(many.files.size(), one.files.size());
   for (const auto& [name, text] : one.files) {
     const auto it = many.files.find(name);
-    if (it == many.files.end()) ADD_FAILURE() << name << " missing";
-    else EXPECT_TRUE(it->second == text) << name << " differs";
+    if (it == many.files.end())
+      ADD_FAILURE() << name << " missing";
+    else
+      EXPECT_TRUE(it->second == text) << name << " differs";
   }
 }
 
@@ -168,8 +170,7 @@ std::string polygonData(int triangles) {
     if (i % 29 == 5) text += "{ next part\r\n";
     const std::string x = decimal(i, 1000), y = decimal(3 * i, 1000), z = decimal(5 * i, 10000);
     const std::string second = i % 13 == 0 ? x + " " + y + " " + z : decimal(i + 1, 1000) + " " + y + " " + z;
-    text += x + " " + y + " " + z + " \r\n" + second + " \r\n" + x + " " + decimal(3 * i + 1, 1000) + " " + z +
-            " \r\n";
+    text += x + " " + y + " " + z + " \r\n" + second + " \r\n" + x + " " + decimal(3 * i + 1, 1000) + " " + z + " \r\n";
   }
   return text + "\r\n";
 }
@@ -181,8 +182,8 @@ std::string triangleData(int triangles) {
     if (i % 19 == 4) text += "\r\n";
     const std::string x = decimal(i, 1000), y = decimal(3 * i, 1000), z = decimal(5 * i, 10000);
     const std::string x2 = i % 11 == 0 ? x : decimal(i + 1, 1000);
-    text += x + " " + y + " " + z + " " + x2 + " " + y + " " + z + " " + x + " " + decimal(3 * i + 1, 1000) + " " +
-            z + "\r\n";
+    text += x + " " + y + " " + z + " " + x2 + " " + y + " " + z + " " + x + " " + decimal(3 * i + 1, 1000) + " " + z +
+            "\r\n";
   }
   return text;
 }
@@ -196,13 +197,20 @@ struct Road {
 };
 
 const Road kRoads[] = {
-    {"lsystem-vivid", "output.inc", generatorLines, {"2", "pov-crc leaves.map", "vivid", "-crc leaves.map vivid", "gltf", "-crc leaves.map gltf -instances"},
+    {"lsystem-vivid",
+     "output.inc",
+     generatorLines,
+     {"2", "pov-crc leaves.map", "vivid", "-crc leaves.map vivid", "gltf", "-crc leaves.map gltf -instances"},
      "object { l_base scale <0.3, 1.6, 0.3> rotate <0, 0, 0> rotate <0, 0, 0> finish { t_base } }"},
-    {"surface-ray", "hills.ray", polygonData,
-     {"vivid", "-crc hills.map vivid", "-csc hills.map vivid metal", "2 -mesh", "-crc hills.map 2 -mesh -smooth", "gltf",
-      "-crc hills.map gltf -smooth"},
+    {"surface-ray",
+     "hills.ray",
+     polygonData,
+     {"vivid", "-crc hills.map vivid", "-csc hills.map vivid metal", "2 -mesh", "-crc hills.map 2 -mesh -smooth",
+      "gltf", "-crc hills.map gltf -smooth"},
      "1.5 2"},
-    {"surface-raw", "hills.raw", triangleData,
+    {"surface-raw",
+     "hills.raw",
+     triangleData,
      {"vivid", "-crc hills.map vivid", "-cac hills.map vivid", "-smooth vivid", "hills.map 2 -mesh",
       "2 -mesh -smooth metal", "hills.map gltf", "gltf -smooth metal"},
      "1 2 3 4 5 6 7 8"},

@@ -2,14 +2,14 @@
 // that once found a bug, and the inputs that reach the most code, keep being
 // checked by every build (under the sanitizers in the sanitizer build).
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "fuzz/fuzz_target.h"
 

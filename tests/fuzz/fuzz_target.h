@@ -34,13 +34,11 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 }  // namespace morwenth::fuzz
 
 #ifdef MORWENTH_LIBFUZZER
-#define MORWENTH_FUZZ_TARGET(name) \
-  extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+#define MORWENTH_FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 #else
-#define MORWENTH_FUZZ_TARGET(name)                                                        \
-  static int fuzz_##name(const std::uint8_t* data, std::size_t size);                     \
-  [[maybe_unused]] static const bool registered_##name =                                  \
-      morwenth::fuzz::registerTarget(#name, fuzz_##name);                                 \
+#define MORWENTH_FUZZ_TARGET(name)                                                                           \
+  static int fuzz_##name(const std::uint8_t* data, std::size_t size);                                        \
+  [[maybe_unused]] static const bool registered_##name = morwenth::fuzz::registerTarget(#name, fuzz_##name); \
   static int fuzz_##name(const std::uint8_t* data, std::size_t size)
 #endif
 

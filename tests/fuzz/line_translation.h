@@ -45,7 +45,8 @@ inline int translateLines(const std::uint8_t* data, std::size_t size, LineTransl
   const LineTranslation translate = toPov ? pov : vivid;
   options.radialColouring = choice & 2;
   options.reversedColours = choice & 4;
-  const Point3 extents[][2] = {{{-2, -3, -1}, {2, 3, 9}}, {{0, 0, 0}, {0, 0, 0}}, {{-1e30f, 0, -1e30f}, {1e30f, 1e30f, 1e30f}}};
+  const Point3 extents[][2] = {
+      {{-2, -3, -1}, {2, 3, 9}}, {{0, 0, 0}, {0, 0, 0}}, {{-1e30f, 0, -1e30f}, {1e30f, 1e30f, 1e30f}}};
   const auto& extent = extents[((choice >> 4) & 3) % 3];
   LineContext context{options, extent[0], extent[1], (choice & 8) ? &sampleMap(toPov) : nullptr};
 

@@ -35,7 +35,7 @@ const std::vector<std::string> kCommandLines[] = {
     {"-crc", "vivid"},
 };
 
-const char* const kSecondNames[] = {"tree.ray", "tree.raw", "output.inc", "output0.inc",
+const char* const kSecondNames[] = {"tree.ray",   "tree.raw",    "output.inc", "output0.inc",
                                     "output.pov", "output7.inc", "x.map"};
 
 // A well-formed map, so the map words reach the roads unless the map itself
@@ -97,7 +97,8 @@ MORWENTH_FUZZ_TARGET(whole_run) {
   }
   // Workers on tiny pieces must give the very same run.
   const fuzz::WholeRun spread = fuzz::runWholeRunInput(data, size, Workers{3, 7});
-  if (spread.status != r.status || spread.unforeseen != r.unforeseen || spread.out != r.out || spread.err != r.err || spread.files != r.files)
+  if (spread.status != r.status || spread.unforeseen != r.unforeseen || spread.out != r.out || spread.err != r.err ||
+      spread.files != r.files)
     bug("three workers gave another run than one", r.err + "\n" + spread.err);
   return 0;
 }

@@ -6,13 +6,13 @@
 
 #include "glb/glb_writer.h"
 
-#include <cmath>
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "placing/output_file.h"
 #include "support/glb_reader.h"
@@ -89,7 +89,8 @@ TEST(GlbWriter, InterleavedCornersAreWeldedInTheirOwnGeometries) {
     EXPECT_EQ(testkit::repeatedVertices(f, primitiveOf(f, 0, p)), 0u);
     EXPECT_EQ(indexType(f, primitiveOf(f, 0, p)), 5123) << "16-bit indices";
   }
-  const testkit::Json& bounds = f.json["accessors"][static_cast<std::size_t>(primitiveOf(f, 0, 1)["attributes"]["POSITION"].asInt())];
+  const testkit::Json& bounds =
+      f.json["accessors"][static_cast<std::size_t>(primitiveOf(f, 0, 1)["attributes"]["POSITION"].asInt())];
   EXPECT_EQ(bounds["min"][0].number, 10);
   EXPECT_EQ(bounds["max"][1].number, 26);
   EXPECT_EQ(bounds["min"][2].number, -13);
@@ -177,7 +178,9 @@ TEST(GlbWriter, PartsFallAtTheSameCornersHoweverTheCornersCome) {
       const std::vector<testkit::GlbTriangle> t = f.triangles(0);
       ASSERT_EQ(t.size(), 16u);
       for (std::size_t i = 0; i < t.size(); ++i) {
-        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(t[i].position[k], (testkit::Vec3{corners[3 * i + k][0], corners[3 * i + k][1], corners[3 * i + k][2]}));
+        for (std::size_t k = 0; k < 3; ++k)
+          EXPECT_EQ(t[i].position[k],
+                    (testkit::Vec3{corners[3 * i + k][0], corners[3 * i + k][1], corners[3 * i + k][2]}));
       }
     } else {
       EXPECT_EQ(bytes, first) << "blocks of " << blocking.front();
@@ -305,8 +308,14 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
     const char* what;
     void (*put)(GlbWriter&, int geometry, float bad);
   } ways[] = {
-      {"position, one vertex", [](GlbWriter& g, int geometry, float bad) { g.putVertex(geometry, {0, bad, 0}, kUp); }},
-      {"normal, one vertex", [](GlbWriter& g, int geometry, float bad) { g.putVertex(geometry, at(1), {bad, 0, 0}); }},
+      {"position, one vertex",
+       [](GlbWriter& g, int geometry, float bad) {
+         g.putVertex(geometry, {0, bad, 0}, kUp);
+       }},
+      {"normal, one vertex",
+       [](GlbWriter& g, int geometry, float bad) {
+         g.putVertex(geometry, at(1), {bad, 0, 0});
+       }},
       {"position, a block",
        [](GlbWriter&, int, float bad) {
          VertexBlock block;
@@ -351,8 +360,8 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
   // A wavy grid of 2 x 420 x 320 triangles, past one run of the cache order.
   constexpr int kColumns = 420, kRows = 320;
   auto corner = [](int i, int j) {
-    return Point3{static_cast<float>(i) * 0.01f + static_cast<float>(j) * 0.0137f, std::sin(static_cast<float>(i + j) * 0.05f),
-                  static_cast<float>(j) * 0.01f};
+    return Point3{static_cast<float>(i) * 0.01f + static_cast<float>(j) * 0.0137f,
+                  std::sin(static_cast<float>(i + j) * 0.05f), static_cast<float>(j) * 0.01f};
   };
   auto fill = [&](GlbWriter& glb, bool compress, int workers) {
     if (compress) glb.compress({workers, 1 << 17});

@@ -3,11 +3,11 @@
 
 #include "glb/json_text.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "base/failure.h"
 

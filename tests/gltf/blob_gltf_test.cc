@@ -9,15 +9,15 @@
 
 #include "blob/blob_component.h"
 #include "blob/blob_grid.h"
-#include "run/blob_memory.h"
 #include "blob/blob_surface.h"
 #include "glb/glb_writer.h"
 #include "glb/meshopt_pack.h"
-#include "text/text_file.h"
+#include "run/blob_memory.h"
 #include "support/closed_mesh.h"
 #include "support/glb_reader.h"
 #include "support/gltf_inputs.h"
 #include "support/scratch.h"
+#include "text/text_file.h"
 
 namespace morwenth {
 namespace {
@@ -53,8 +53,7 @@ std::vector<std::string> linesAfterTarget(const std::string& text) {
   return lines;
 }
 
-testkit::GlbFile runGltf(const ScratchDir& dir, const std::string& words, testkit::RunResult& r,
-                         int workers = 1) {
+testkit::GlbFile runGltf(const ScratchDir& dir, const std::string& words, testkit::RunResult& r, int workers = 1) {
   testkit::RunSetup setup;
   setup.workers.count = workers;
   r = testkit::runIn(dir, words, setup);

@@ -32,7 +32,8 @@ using testkit::ScratchDir;
 testkit::OutlineMatch compareInBlender(const ScratchDir& dir, const std::string& line) {
   const testkit::TwinRender twin = testkit::convertWithTwin(dir, line);
   if (twin.glb.empty() || twin.povray.empty()) return {};
-  const testkit::BlenderRender blender = testkit::blenderOutline(twin.glb, testkit::kClientWidth, testkit::kClientHeight);
+  const testkit::BlenderRender blender =
+      testkit::blenderOutline(twin.glb, testkit::kClientWidth, testkit::kClientHeight);
   EXPECT_EQ(blender.status, 0) << blender.output;
   EXPECT_FALSE(blender.outline.empty()) << blender.output;
   if (blender.outline.empty()) return {};

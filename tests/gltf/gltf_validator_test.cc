@@ -3,6 +3,8 @@
 // report neither an error nor a warning.
 // ctest labels: client node
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -10,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/client_command.h"
 #include "support/client_scenes.h"
@@ -30,7 +30,8 @@ std::string validatorModules() {
   std::vector<fs::path> candidates;
   if (const char* set = std::getenv("MORWENTH_NODE_MODULES"); set != nullptr && *set != '\0') candidates.push_back(set);
   const fs::path source(MORWENTH_SOURCE_DIR);
-  for (const char* dir : {"build/npm/node_modules", "build/gltf-clients/node_modules", "tests/gltf_clients/node_modules"})
+  for (const char* dir :
+       {"build/npm/node_modules", "build/gltf-clients/node_modules", "tests/gltf_clients/node_modules"})
     candidates.push_back(source / dir);
   for (const fs::path& dir : candidates) {
     if (fs::exists(dir / "gltf-validator" / "package.json")) return dir.string();
@@ -38,7 +39,9 @@ std::string validatorModules() {
   return {};
 }
 
-std::string nodeProgram() { return testkit::firstExecutable({"/usr/bin/node", "/usr/local/bin/node", "/usr/bin/nodejs"}); }
+std::string nodeProgram() {
+  return testkit::firstExecutable({"/usr/bin/node", "/usr/local/bin/node", "/usr/bin/nodejs"});
+}
 
 // Every .glb of the directory, copied under `name` into `to`.
 void collect(const ScratchDir& from, const fs::path& to, const std::string& name, int& found) {

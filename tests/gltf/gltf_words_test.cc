@@ -1,9 +1,9 @@
 // The word gltf beside the other words: one target a run, refused before
 // anything is read; the words that change nothing on the glTF roads.
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/gltf_inputs.h"
 #include "support/scratch.h"
@@ -17,8 +17,12 @@ TEST(GltfWords, AnotherTargetBesideGltfIsRefusedBeforeAnythingIsRead) {
   const struct {
     const char* words;
     const char* clashing;
-  } cases[] = {{"gltf 2", "2"}, {"2 gltf", "2"}, {"vivid gltf", "vivid"}, {"gltf vivid", "vivid"},
-               {"gltf -crc hills.map vivid-crc", "vivid"}, {"2 -mesh gltf -smooth", "2"}};
+  } cases[] = {{"gltf 2", "2"},
+               {"2 gltf", "2"},
+               {"vivid gltf", "vivid"},
+               {"gltf vivid", "vivid"},
+               {"gltf -crc hills.map vivid-crc", "vivid"},
+               {"2 -mesh gltf -smooth", "2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
     ScratchDir dir;  // nothing in it: no info.txt, no morwenth.cfg
@@ -58,22 +62,26 @@ TEST(GltfWords, WordsThatChangeNothingHereAreNamed) {
     Input input;
     std::string warning;
   } cases[] = {
-      {"gltf -mesh", Input::surface, "the word \"-mesh\" has no effect here: the glTF file holds the triangles anyway; passed over"},
+      {"gltf -mesh", Input::surface,
+       "the word \"-mesh\" has no effect here: the glTF file holds the triangles anyway; passed over"},
       {"gltf -instances", Input::surface, "the word \"-instances\" has no effect here: " + notHere},
       {"2 -instances", Input::include, "the word \"-instances\" has no effect here: " + notHere},
       {"gltf -instances", Input::blobs,
        "the word \"-instances\" has no effect here: the generator's blobs are surfaces, with no branches to repeat; "
        "passed over"},
       {"gltf -detail 4", Input::include,
-       "the word \"-detail\" has no effect here: only the generator's blobs (output0.inc to output7.inc) are found on a "
+       "the word \"-detail\" has no effect here: only the generator's blobs (output0.inc to output7.inc) are found on "
+       "a "
        "grid; passed over"},
-      {"gltf -pov37", Input::include, "the word \"-pov37\" has no effect here: a glTF file is not a POV-Ray scene; passed over"},
+      {"gltf -pov37", Input::include,
+       "the word \"-pov37\" has no effect here: a glTF file is not a POV-Ray scene; passed over"},
       // A map that colours nothing, and what would make it count.
       {"gltf leaves.map", Input::include,
        "the word \"leaves.map\" has no effect here: " + ownColours + "; add -crc to colour them from the map"},
       {"gltf -csc leaves.map", Input::include,
-       "the word \"-csc\" has no effect here: " + ownColours + "\nwarning: the word \"leaves.map\" has no effect here: " +
-           ownColours + "; add -crc to colour them from the map"},
+       "the word \"-csc\" has no effect here: " + ownColours +
+           "\nwarning: the word \"leaves.map\" has no effect here: " + ownColours +
+           "; add -crc to colour them from the map"},
       {"gltf leaves.map", Input::blobs,
        "the word \"leaves.map\" has no effect here: each output?.inc file gives its objects a colour of its own"},
       {"gltf -crc leaves.map", Input::objectFile,

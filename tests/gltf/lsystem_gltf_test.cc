@@ -5,6 +5,8 @@
 
 #include "gltf/lsystem_gltf.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -12,8 +14,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/glb_reader.h"
 #include "support/gltf_inputs.h"
@@ -130,7 +130,8 @@ Objects povrayObjects(const std::string& include, const std::string& scene) {
       const Vec3 top = plus(t, povRotate(povRotate({0, length, 0}, r1), r2));
       o.branches[key].push_back({gltfOf(t), gltfOf(top), radius});
     } else if (std::regex_search(lines[i], m, corners)) {
-      const std::array<Vec3, 3> c{gltfOf(numbers3(m[1].str())), gltfOf(numbers3(m[2].str())), gltfOf(numbers3(m[3].str()))};
+      const std::array<Vec3, 3> c{gltfOf(numbers3(m[1].str())), gltfOf(numbers3(m[2].str())),
+                                  gltfOf(numbers3(m[3].str()))};
       const Vec3 e1 = minus(c[1], c[0]), e2 = minus(c[2], c[0]);
       const Vec3 n{e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
       if (lengthOf(n) == 0) continue;  // no area: not in the glTF file
@@ -168,9 +169,8 @@ Objects glbObjects(const GlbFile& glb, const ShapeMarks& shape = kCylinder) {
         };
         const Vec3 base = vertex(shape.base), top = vertex(shape.top);
         // The middle ring's centre lies halfway between the poles.
-        const Vec3 centre = shape.rimHalfway
-                                ? Vec3{(base[0] + top[0]) / 2, (base[1] + top[1]) / 2, (base[2] + top[2]) / 2}
-                                : base;
+        const Vec3 centre =
+            shape.rimHalfway ? Vec3{(base[0] + top[0]) / 2, (base[1] + top[1]) / 2, (base[2] + top[2]) / 2} : base;
         o.branches[key].push_back({base, top, lengthOf(minus(vertex(shape.rim), centre))});
       }
     }
@@ -202,7 +202,7 @@ void expectSameObjects(const Objects& pov, const Objects& glb) {
 
 struct Case {
   const char* name;
-  const char* words;        // with "gltf"; the POV-Ray twin has "2" instead
+  const char* words;  // with "gltf"; the POV-Ray twin has "2" instead
   void (*make)(const ScratchDir&);
 };
 
@@ -236,15 +236,17 @@ TEST_P(LsystemTwin, BranchesAndLeavesAreWhatPovRayDraws) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LsystemTwin,
-    ::testing::Values(Case{"Bundled", "gltf", bundledInclude}, Case{"BundledRadial", "-crc leaves.map gltf", bundledInclude},
-                      Case{"BundledReversed", "pov-crcr leaves.map gltf", bundledInclude},
-                      Case{"Generated", "gltf", [](const ScratchDir& d) { generated(d, "BranchesAndLeaves"); }},
-                      Case{"RadialEnds", "-crc leaves.map gltf", [](const ScratchDir& d) { generated(d, "RadialAtBothEnds"); }},
-                      Case{"RadialEndsReversed", "-crc -crcr leaves.map gltf",
-                           [](const ScratchDir& d) { generated(d, "RadialAtBothEnds"); }}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, LsystemTwin,
+                         ::testing::Values(Case{"Bundled", "gltf", bundledInclude},
+                                           Case{"BundledRadial", "-crc leaves.map gltf", bundledInclude},
+                                           Case{"BundledReversed", "pov-crcr leaves.map gltf", bundledInclude},
+                                           Case{"Generated", "gltf",
+                                                [](const ScratchDir& d) { generated(d, "BranchesAndLeaves"); }},
+                                           Case{"RadialEnds", "-crc leaves.map gltf",
+                                                [](const ScratchDir& d) { generated(d, "RadialAtBothEnds"); }},
+                                           Case{"RadialEndsReversed", "-crc -crcr leaves.map gltf",
+                                                [](const ScratchDir& d) { generated(d, "RadialAtBothEnds"); }}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // output.pov holds the same objects as output.inc with "color" before each
 // colour name: read the same way, they give the same leaves and branches
@@ -271,8 +273,10 @@ TEST(LsystemGltf, TheObjectFileReadsAsTheIncludeFile) {
     for (std::size_t i = 0; i < e.size(); ++i) {
       expectNear(e[i].base, list[i].base, 1e-5, "base");
       expectNear(e[i].top, list[i].top, 1e-5, "top");
-      if (list[i].radius > 0.1 + 1e-6) EXPECT_NEAR(e[i].radius, list[i].radius, 2e-4);
-      else EXPECT_LT(e[i].radius, 0.1 + 2e-4);
+      if (list[i].radius > 0.1 + 1e-6)
+        EXPECT_NEAR(e[i].radius, list[i].radius, 2e-4);
+      else
+        EXPECT_LT(e[i].radius, 0.1 + 2e-4);
     }
   }
   EXPECT_EQ(ellipsoids.leaves, cylinders.leaves);
@@ -303,7 +307,8 @@ TEST(LsystemGltf, FaultsOfTheIncludeFileEndTheRunAsOnThePovRayRoad) {
     std::vector<std::string> lines;
     std::string cause;
   } cases[] = {
-      {{testkit::leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 1), "triangle { <0, 0, 0>, <1, 0, 0> finish { t_leaf } pigment { col_1 } }"},
+      {{testkit::leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 1),
+        "triangle { <0, 0, 0>, <1, 0, 0> finish { t_leaf } pigment { col_1 } }"},
        "output.inc line 2: a triangle corner without its < or >\n"},
       {{testkit::branchLine("0.3, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 16)},
        "output.inc line 1: the colour \"col_16 \" is none of col_0 to col_15\n"},

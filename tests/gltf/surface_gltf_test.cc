@@ -5,13 +5,13 @@
 
 #include "gltf/surface_gltf.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "run/run.h"
 #include "support/glb_reader.h"
@@ -69,7 +69,8 @@ std::vector<MeshTriangle> meshTriangles(const std::string& include) {
 // plum), as display values.
 std::map<std::string, Vec3> declaredColours(const std::string& scene) {
   std::map<std::string, Vec3> colours;
-  const std::regex declared(R"(#declare (\w+) = texture \{ pigment \{ color red ?([-\d.]+) green ?([-\d.]+) blue ?([-\d.]+) ?\})");
+  const std::regex declared(
+      R"(#declare (\w+) = texture \{ pigment \{ color red ?([-\d.]+) green ?([-\d.]+) blue ?([-\d.]+) ?\})");
   for (const std::string& line : testkit::linesOf(scene)) {
     std::smatch m;
     if (std::regex_search(line, m, declared))
@@ -180,12 +181,11 @@ TEST_P(SurfaceTwin, ThePackedFileDrawsThePlainFilesTriangles) {
                                "hills.glb");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundled, SurfaceTwin,
-                         ::testing::Values(BundledCase{"surface-ray", ""}, BundledCase{"surface-ray", "-crc hills.map -smooth"},
-                                           BundledCase{"surface-ray", "-csc hills.map metal"},
-                                           BundledCase{"surface-raw", "hills.map"},
-                                           BundledCase{"surface-raw", "-cac -crc hills.map"},
-                                           BundledCase{"surface-raw", "-smooth"}));
+INSTANTIATE_TEST_SUITE_P(
+    Bundled, SurfaceTwin,
+    ::testing::Values(BundledCase{"surface-ray", ""}, BundledCase{"surface-ray", "-crc hills.map -smooth"},
+                      BundledCase{"surface-ray", "-csc hills.map metal"}, BundledCase{"surface-raw", "hills.map"},
+                      BundledCase{"surface-raw", "-cac -crc hills.map"}, BundledCase{"surface-raw", "-smooth"}));
 
 TEST(SurfaceGltf, DegenerateAndEmptyFilesAsOnTheMeshRoad) {
   for (const testkit::GltfCase& c : testkit::generatedGltfCases()) {
@@ -209,7 +209,8 @@ TEST(SurfaceGltf, ConsoleLinesAndTotals) {
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("Converting info.txt (hills.raw) to hills.glb......\n(for glTF 2.0)\n"), std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Total triangles : 1 \nDegenerate triangles (excluded):  1 \nDone!\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Total triangles : 1 \nDegenerate triangles (excluded):  1 \nDone!\n"), std::string::npos)
+      << r.out;
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"hills.glb", "hills.map", "hills.raw", "info.txt", "morwenth.cfg"}));
 }
 

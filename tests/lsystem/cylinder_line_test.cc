@@ -26,7 +26,8 @@ TEST_F(CylinderTest, NegatedZerosAndCutsTowardMinusInfinity) {
       "l_base finish {f} col_3} scale <1, 1, 1> rotate <-1.23456, -0, 0> rotate <0, 0, -0.00005> "
       "translate <-0, 0.00009, 2.99999>";
   std::vector<std::string> vivid = testkit::linesOf(translate(line));
-  EXPECT_EQ(vivid[0], "transform { translate 0 0 0 rotate  1.2346  0  0  rotate  0  .0001  0 translate  0  2.9999  0 }");
+  EXPECT_EQ(vivid[0],
+            "transform { translate 0 0 0 rotate  1.2346  0  0  rotate  0  .0001  0 translate  0  2.9999  0 }");
   pov = true;
   std::vector<std::string> povLines = testkit::linesOf(translate(line));
   EXPECT_EQ(povLines[4], "           translate <0, 0, 0> rotate <-1.2346 ,  0 ,  0 > rotate < 0 ,  0 , -.0001 >");
@@ -41,8 +42,8 @@ TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
     const char* length;
   } cases[] = {
       {"0.5, 2, 9", " .375 ", " .1875 ", " 3 "},
-      {"0.1, 2, 9", " .1 ", " .05 ", " 3 "},          // 0.075 raised to the floor
-      {"0.123456, 2, 9", " .1 ", " .05 ", " 3 "},     // 0.1234 × 0.75 = 0.09255, cut to 0.0925
+      {"0.1, 2, 9", " .1 ", " .05 ", " 3 "},       // 0.075 raised to the floor
+      {"0.123456, 2, 9", " .1 ", " .05 ", " 3 "},  // 0.1234 × 0.75 = 0.09255, cut to 0.0925
       {"0.2, 1, 9", " .15 ", " .075 ", " 1.5 "},
       {"1.33333, 0.33333, 9", " .9999 ", " .49995 ", " .49995 "},  // 1.3333 × 0.75 = 0.999975
       {"-2, -2, 9", " .1 ", " .05 ", "-3 "},
@@ -55,7 +56,8 @@ TEST_F(CylinderTest, RadiusIsCutAndNeverBelowATenth) {
     EXPECT_EQ(vivid[3], std::string("       apex 0 0 ") + c.length + " apex_radius" + c.vividRadius + "}") << c.scale;
     pov = true;
     std::vector<std::string> povLines = testkit::linesOf(translate(line));
-    EXPECT_EQ(povLines[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius) << c.scale;
+    EXPECT_EQ(povLines[0], std::string(" cylinder {<0, 0, 0> , < 0, ") + c.length + ", 0 > , " + c.povRadius)
+        << c.scale;
   }
 }
 
@@ -79,13 +81,13 @@ TEST_F(CylinderTest, RadialColourIndexFromDistanceOrHeight) {
     int index;
     int reversed;
   } cases[] = {
-      {"0.5, 2, 1", "1, 0, 0", 204, 51},     // d = 4 of 5; the height gives 44
-      {"0.5, 2, 1", "0, 7, 0", 223, 32},     // height 7.75 of 10 wins over d = 3
-      {"0.5, 2, 1", "10, 0, 0", 255, 0},     // d = 14 taken as 5
-      {"0.5, 2, 1", "0, 100, 0", 255, 0},    // height taken as the top
-      {"0, 0, 1", "0, -1, 0", 0, 255},       // exactly 0 picks entry 0
-      {"-2, -2, 1", "0, 0, 0", 1, 254},      // below 0 becomes 1
-      {"0.5, 2, 1", "-1, 0, 0.5", 255, 0},   // |t1| + |t3|: d = 5
+      {"0.5, 2, 1", "1, 0, 0", 204, 51},    // d = 4 of 5; the height gives 44
+      {"0.5, 2, 1", "0, 7, 0", 223, 32},    // height 7.75 of 10 wins over d = 3
+      {"0.5, 2, 1", "10, 0, 0", 255, 0},    // d = 14 taken as 5
+      {"0.5, 2, 1", "0, 100, 0", 255, 0},   // height taken as the top
+      {"0, 0, 1", "0, -1, 0", 0, 255},      // exactly 0 picks entry 0
+      {"-2, -2, 1", "0, 0, 0", 1, 254},     // below 0 becomes 1
+      {"0.5, 2, 1", "-1, 0, 0.5", 255, 0},  // |t1| + |t3|: d = 5
   };
   options.radialColouring = true;
   for (const Case& c : cases) {
@@ -111,8 +113,7 @@ TEST_F(CylinderTest, TheDistanceSumIsHeldAsASingle) {
   options.radialColouring = true;
   context.mapTexts = &vividMap;
   context.extentMax = {1, 1e-8f, 9};
-  EXPECT_EQ(testkit::linesOf(translate(branch("0, 0, 1", "1, -1, 0")))[1],
-            "surface { t_base diff entry 255}");
+  EXPECT_EQ(testkit::linesOf(translate(branch("0, 0, 1", "1, -1, 0")))[1], "surface { t_base diff entry 255}");
 }
 
 TEST_F(CylinderTest, ALineLackingAPartFaultsAndWritesNothing) {

@@ -24,7 +24,10 @@ using testkit::ScratchDir;
 // bare CRs and LFs, a few words; never a Ctrl-Z, which would end the file
 // at once.
 std::string programBytes() {
-  std::string bytes("\x7f" "ELF\x02\x01\x01", 7);
+  std::string bytes(
+      "\x7f"
+      "ELF\x02\x01\x01",
+      7);
   std::uint32_t state = 12345;
   for (int i = 0; i < 4000; ++i) {
     state = state * 1103515245u + 12345u;
@@ -75,7 +78,8 @@ TEST(ObjectLines, AFileWithoutAnObjectIsRefusedAndChangesNothing) {
       const std::string start = std::string(road.file) + ": no branch and no leaf";
       const std::string end = "; no file written\n";
       EXPECT_TRUE(r.err.starts_with(start) && r.err.ends_with(end) && r.err.find('\n') == r.err.size() - 1)
-          << what << "\n" << r.err;
+          << what << "\n"
+          << r.err;
       if (!c.held.empty()) {
         EXPECT_EQ(r.err, start + c.held + end) << what;
       }
@@ -95,7 +99,10 @@ TEST(ObjectLines, StrangersAreNamedAndLeftOut) {
     const std::string objects = plain.read(road.file);
     // Between the objects and after them; comments and blank lines are the
     // generator's own.
-    mixed.write(road.file, "// a comment\r\n" + objects + "\r\n}\r\n" + std::string("\x7f" "ELF\x02\0\xff\r\n", 9) +
+    mixed.write(road.file, "// a comment\r\n" + objects + "\r\n}\r\n" +
+                               std::string("\x7f"
+                                           "ELF\x02\0\xff\r\n",
+                                           9) +
                                "#declare x = 1;\r\n   \r\n");
     const long first = static_cast<long>(std::count(objects.begin(), objects.end(), '\n')) + 2;
     // One thread, and workers whose pieces cut the file anywhere.
@@ -133,7 +140,8 @@ TEST(ObjectLines, AScaleNumberRunIntoTheNextWord) {
   testkit::replaceLine(dir, "output.pov", 4, line.replace(line.find(wellFormed), wellFormed.size(), runInto));
   const RunResult r = testkit::runIn(dir, "gltf");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "warning: output.pov: 1 line read as neither a branch nor a leaf (line 4); left out of the glTF file\n");
+  EXPECT_EQ(r.err,
+            "warning: output.pov: 1 line read as neither a branch nor a leaf (line 4); left out of the glTF file\n");
 
   for (const char* words : {"2", "vivid", "gltf"}) {
     ScratchDir plain, odd;

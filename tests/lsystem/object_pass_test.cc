@@ -29,8 +29,8 @@ struct RecordingPiece final : ObjectPiece {
   void leaf(const LineContext& context, const LeafValues& leaf) override {
     std::ostringstream s;
     const Point3& c = leaf.corner[0];
-    s << "leaf " << leaf.colourName << " " << (context.nameCarriedIn ? kCarried : context.surfaceName) << " <"
-      << c.x << "," << c.y << "," << c.z << ">";
+    s << "leaf " << leaf.colourName << " " << (context.nameCarriedIn ? kCarried : context.surfaceName) << " <" << c.x
+      << "," << c.y << "," << c.z << ">";
     seen.push_back(s.str());
   }
   void branch(const LineContext&, const CylinderValues& b, const Point3& scale) override {
@@ -102,32 +102,50 @@ const struct PassCase {
      ObjectForm::includeFile,
      {kLeaf, kPlainLeaf, "// a remark", kPlainLeaf},
      {"leaf col_4  l_leaf <1,2,-3>", "leaf col_1  l_leaf <0.5,0,0>", "leaf col_1  l_leaf <0.5,0,0>"},
-     3, 0, {}, "l_leaf"},
+     3,
+     0,
+     {},
+     "l_leaf"},
     {"a branch of output.inc has no scale of its own; lines of neither kind are named",
      ObjectForm::includeFile,
      {"stray words", kBranch, "", "more words"},
      {"branch col_2   t_base  r0.375 l3 at <1.5,-2.5,3> scale <0,0,0>"},
-     1, 2, {1, 4}, ""},
+     1,
+     2,
+     {1, 4},
+     ""},
     {"a line holding both is the leaf, then the branch, which reads the line's first finish and colour",
      ObjectForm::includeFile,
      {std::string(kLeaf) + " " + kBranch},
      {"leaf col_4  l_leaf <1,2,-3>", "branch col_4   t_leaf  r0.375 l3 at <1.5,-2.5,3> scale <0,0,0>"},
-     1, 0, {}, "l_leaf"},
+     1,
+     0,
+     {},
+     "l_leaf"},
     {"output.pov's branches keep their three scale numbers",
      ObjectForm::objectFile,
      {kBranch, kLeaf},
      {"branch col_2   t_base  r0.375 l3 at <1.5,-2.5,3> scale <0.5,2,0.25>", "leaf col_4   <1,2,-3>"},
-     2, 0, {}, ""},
+     2,
+     0,
+     {},
+     ""},
     {"output.pov's lines that do not read, or name another colour, are left out whole",
      ObjectForm::objectFile,
      {"// a remark", kOtherColourBranch, kScaleRunOnBranch, "sphere { <0, 0, 0> 1 }", kLeaf},
      {"leaf col_4   <1,2,-3>"},
-     1, 3, {2, 3, 4}, ""},
+     1,
+     3,
+     {2, 3, 4},
+     ""},
     {"a copied file's lines are handed over as they stand, none taken apart",
      ObjectForm::copiedText,
      {kLeaf, "", "  // a remark", "sphere { <0, 0, 0> 1 }"},
      {std::string("line ") + kLeaf, "line ", "line   // a remark", "line sphere { <0, 0, 0> 1 }"},
-     0, 0, {}, ""},
+     0,
+     0,
+     {},
+     ""},
 };
 
 TEST(ObjectPass, HandsEachObjectsValuesInFileOrderForEveryWorkerCount) {
@@ -151,7 +169,8 @@ TEST(ObjectPass, HandsEachObjectsValuesInFileOrderForEveryWorkerCount) {
 // output.inc's first line that does not read ends the pass at that line;
 // a counting pass goes past it, keeping what the line held before the fault.
 TEST(ObjectPass, ALineThatDoesNotReadEndsThePassUnlessFaultsArePassedBy) {
-  const std::string text = std::string(kLeaf) + "\n" + kLeaf + "\ntriangle { <1, 2, 3 pigment { col_1 } }\n" + kLeaf + "\n";
+  const std::string text =
+      std::string(kLeaf) + "\n" + kLeaf + "\ntriangle { <1, 2, 3 pigment { col_1 } }\n" + kLeaf + "\n";
   for (const int workers : {1, 3}) {
     try {
       passFile(text, ObjectForm::includeFile, workers);

@@ -17,8 +17,7 @@ using testkit::TriangleTest;
 
 // A leaf with the given corners (no finish word).
 std::string leaf(std::string_view a, std::string_view b, std::string_view c) {
-  return "triangle { <" + std::string(a) + "> , <" + std::string(b) + "> , <" + std::string(c) +
-         "> pigment {col_5} }";
+  return "triangle { <" + std::string(a) + "> , <" + std::string(b) + "> , <" + std::string(c) + "> pigment {col_5} }";
 }
 
 TEST_F(TriangleTest, CornerTextsAndTheirNumbers) {
@@ -28,9 +27,9 @@ TEST_F(TriangleTest, CornerTextsAndTheirNumbers) {
   } cases[] = {
       {"1.5, 2, 3", " vertex 1.5  3  2 "},
       {"1.5 2 3", " vertex 1.5  3  2 "},
-      {" 1 2 3", " vertex 0  2  1 "},         // a blank after "<": a 0 in front
-      {"1  2 3", " vertex 1  2  0 "},         // two blanks: a 0 between
-      {"1 2 3 4", " vertex 1  3  2 "},        // more than three: the first three
+      {" 1 2 3", " vertex 0  2  1 "},                     // a blank after "<": a 0 in front
+      {"1  2 3", " vertex 1  2  0 "},                     // two blanks: a 0 between
+      {"1 2 3 4", " vertex 1  3  2 "},                    // more than three: the first three
       {"-0, 0.00009, -0.00005", " vertex 0 -.0001  0 "},  // cut toward minus infinity, no "-0"
   };
   for (const Case& c : cases) {
@@ -43,11 +42,11 @@ TEST_F(TriangleTest, CornerTextsAndTheirNumbers) {
 
 TEST_F(TriangleTest, TheSurfaceNameIsCarriedFromLineToLine) {
   std::vector<std::string> lines = {
-      leaf("0 0 0", "1 0 0", "0 1 0"),                               // none yet: an empty name
+      leaf("0 0 0", "1 0 0", "0 1 0"),  // none yet: an empty name
       "triangle { <0 0 0> <1 0 0> <0 1 0> finish {t_base} col_1}",
-      leaf("0 0 0", "1 0 0", "0 1 0"),                               // still t_base
+      leaf("0 0 0", "1 0 0", "0 1 0"),                                     // still t_base
       "triangle { <0 0 0> <1 0 0> <0 1 0> finish {t_base t_leaf} col_2}",  // both: the leaf
-      "t_base triangle <0 0 0> <1 0 0> <0 1 0> col_3}",              // column 1 does not count
+      "t_base triangle <0 0 0> <1 0 0> <0 1 0> col_3}",                    // column 1 does not count
   };
   std::vector<std::string> written = linesOf(translate(lines));
   ASSERT_EQ(written.size(), 10u);
@@ -69,11 +68,11 @@ TEST_F(TriangleTest, RadialColourIndexFromSpreadOrHeight) {
     int index;
     int reversed;
   } cases[] = {
-      {"0 1 0", "3 1 0", "0 1 3", 127, 128},      // height 1 gives 127.5, the spread 2 only 102
+      {"0 1 0", "3 1 0", "0 1 3", 127, 128},        // height 1 gives 127.5, the spread 2 only 102
       {"-3 -1 0", "-3 -1 0", "-3 -1 0", 153, 102},  // |-3| of 5; the height gives 0
-      {"9 0 9", "9 0 9", "9 0 9", 255, 0},        // far past the extent
-      {"0 -1 0", "0 -1 0", "0 -1 0", 0, 255},     // exactly 0 picks entry 0
-      {"0 -9 0", "0 -9 0", "0 -9 0", 0, 255},     // the height below the spread of 0
+      {"9 0 9", "9 0 9", "9 0 9", 255, 0},          // far past the extent
+      {"0 -1 0", "0 -1 0", "0 -1 0", 0, 255},       // exactly 0 picks entry 0
+      {"0 -9 0", "0 -9 0", "0 -9 0", 0, 255},       // the height below the spread of 0
   };
   options.radialColouring = true;
   for (const Case& c : cases) {
@@ -83,12 +82,10 @@ TEST_F(TriangleTest, RadialColourIndexFromSpreadOrHeight) {
       options.reversedColours = reversed;
       pov = false;
       context.mapTexts = &vividMap;
-      EXPECT_EQ(linesOf(translate(line))[0], "surface { diff entry " + n + "}")
-          << c.a << " / " << reversed;
+      EXPECT_EQ(linesOf(translate(line))[0], "surface { diff entry " + n + "}") << c.a << " / " << reversed;
       pov = true;
       context.mapTexts = &povMap;
-      EXPECT_EQ(linesOf(translate(line))[1],
-                "pigment { entry " + n + "} finish { ambient 0.3 diffuse 0.7 phong 1}}")
+      EXPECT_EQ(linesOf(translate(line))[1], "pigment { entry " + n + "} finish { ambient 0.3 diffuse 0.7 phong 1}}")
           << c.a << " / " << reversed;
     }
   }
@@ -118,12 +115,12 @@ TEST_F(TriangleTest, ABadLineFaultsWritesNothingAndKeepsTheSurfaceName) {
       "triangle { <0 0 0> , <1 0 0> finish {t_leaf} col_1}",           // two corners
       "triangle { <0 0 0> , <1 0 0> , <0 1 0 finish {t_leaf} col_1}",  // no third ">"
       "triangle > <0 0 0 <1 0 0> <0 1 0> t_leaf col_1}",               // ">" before "<"
-      leaf("1 2", "0 0 0", "0 0 0") + " t_leaf",                        // two numbers
-      leaf("1,2,3", "0 0 0", "0 0 0") + " t_leaf",                      // no blank: one number
-      leaf(padded, "0 0 0", "0 0 0") + " t_leaf",                       // too long a corner
+      leaf("1 2", "0 0 0", "0 0 0") + " t_leaf",                       // two numbers
+      leaf("1,2,3", "0 0 0", "0 0 0") + " t_leaf",                     // no blank: one number
+      leaf(padded, "0 0 0", "0 0 0") + " t_leaf",                      // too long a corner
       "triangle { <0 0 0> , <1 0 0> , <0 1 0> finish {t_leaf} }",      // no colour
       "triangle { <0 0 0> , <1 0 0> , <0 1 0> finish {t_leaf} col_1",  // no "}" after it
-      leaf("1e39 0 0", "0 0 0", "0 0 0") + " t_leaf",                   // too large for a single
+      leaf("1e39 0 0", "0 0 0", "0 0 0") + " t_leaf",                  // too large for a single
   };
   std::string good = "triangle { <0 0 0> <1 0 0> <0 1 0> t_base col_1}";
   for (bool toPov : {false, true}) {

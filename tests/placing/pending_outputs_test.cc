@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -19,8 +20,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "base/failure.h"
 #include "placing/output_file.h"
@@ -224,7 +223,7 @@ TEST(PendingOutputs, AReplacedFileKeepsItsModeANewOneTakesTheUmask) {
   struct Case {
     mode_t earlier, umask, expectedNew;
     bool link = false;  // a.v a link to a file of that mode
-  } cases[] = {{0600, 022, 0644}, {0640, 077, 0600}, {0666, 0, 0666}, {0604, 002, 0664},
+  } cases[] = {{0600, 022, 0644},       {0640, 077, 0600},       {0666, 0, 0666},        {0604, 002, 0664},
                {0777, 022, 0644, true}, {0777, 002, 0664, true}, {0600, 077, 0600, true}};
   constexpr uid_t kNobody = 65534;
   for (TemporaryFiles kind : kBoth) {
@@ -328,8 +327,10 @@ ChildPlacing placeAs(uid_t uid, const ScratchDir& dir, TemporaryFiles kind) {
   ChildPlacing ending;
   char buffer[512];
   for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) ending.fault.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+    if (n > 0)
+      ending.fault.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR)
+      break;
   }
   ::close(report[0]);
   int status = 0;
@@ -381,7 +382,7 @@ TEST(PendingOutputs, ANameTheDirectoryWillNotLetGoIsRefusedBeforeAnythingIsMade)
     std::optional<uid_t> earlier;  // the owner of what a.v holds, if anything
     bool link = false;             // a.v a symbolic link of that owner
     int dirFlags = 0, fileFlags = 0;
-    std::string fault;             // empty: placed
+    std::string fault;  // empty: placed
   };
   const Case cases[] = {
       {"another user's file", kUser, kRoot, kOther, false, 0, 0, kRefused},

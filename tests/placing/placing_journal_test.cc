@@ -7,6 +7,7 @@
 #include "placing/placing_journal.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +20,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "placing/pending_outputs.h"
 #include "support/scratch.h"
@@ -39,18 +38,18 @@ TEST(PlacingJournal, HiddenNamesTellTheirProcess) {
       {".hills.vo.morwenth-1234-17", 1234},
       {".a.morwenth-b.morwenth-99-3", 99},
       {".morwenth-4321.journal", 4321},
-      {"hills.vo.morwenth-1234-0", 0},    // not hidden
-      {".hills.vo.morwenth-1234", 0},     // no counter
+      {"hills.vo.morwenth-1234-0", 0},  // not hidden
+      {".hills.vo.morwenth-1234", 0},   // no counter
       {".hills.vo.morwenth-12x4-0", 0},
       {".hills.vo.morwenth--0", 0},
       {".hills.vo.morwenth-01234-0", 0},  // not as a run writes its id
       {".hills.vo.morwenth-1234-07", 0},
       {".hills.vo.morwenth-1234-99999999999", 0},
-      {".morwenth-1234-0", 0},            // no name before the mark
-      {"...morwenth-1234-0", 0},          // ".." is no file's name
+      {".morwenth-1234-0", 0},    // no name before the mark
+      {"...morwenth-1234-0", 0},  // ".." is no file's name
       {".morwenth-0.journal", 0},
       {".morwenth-99999999999.journal", 0},
-      {".x.morwenth-12.journal", 0},      // a journal has no name of its own
+      {".x.morwenth-12.journal", 0},  // a journal has no name of its own
       {".profile", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(hiddenNameOwner(c.name), c.owner) << c.name;
@@ -71,11 +70,11 @@ std::string hidden(int pid, const std::string& name, int n) {
 
 struct Left {
   const char* what;
-  bool firstPlaced;   // a.v holds the new file, its earlier one kept
-  bool complete;      // the journal was written to its end
-  bool undone;        // the placing was being undone
-  const char* aAfter; // what the repair leaves in a.v
-  bool voAfter;       // b.vo holds the new file after the repair
+  bool firstPlaced;    // a.v holds the new file, its earlier one kept
+  bool complete;       // the journal was written to its end
+  bool undone;         // the placing was being undone
+  const char* aAfter;  // what the repair leaves in a.v
+  bool voAfter;        // b.vo holds the new file after the repair
 };
 
 TEST(PlacingJournal, TheNextRunFinishesOrUndoesAPlacingADeadRunLeft) {
@@ -108,7 +107,9 @@ TEST(PlacingJournal, TheNextRunFinishesOrUndoesAPlacingADeadRunLeft) {
     identity(entries[1].hiddenName, entries[1]);
     const std::string journal = journalName(pid);
     ASSERT_TRUE(writeJournal(dirFd, journal, entries));
-    if (!c.complete) ::truncate((dir.path() / journal).c_str(), static_cast<off_t>(std::filesystem::file_size(dir.path() / journal) - 4));
+    if (!c.complete)
+      ::truncate((dir.path() / journal).c_str(),
+                 static_cast<off_t>(std::filesystem::file_size(dir.path() / journal) - 4));
     if (c.undone) markJournalUndone(dirFd, journal);
     if (c.firstPlaced) {
       ASSERT_EQ(::linkat(dirFd, "a.v", dirFd, entries[0].keptName.c_str(), 0), 0);
@@ -347,8 +348,10 @@ struct Crafted {
 };
 
 std::string warningFor(int pid) {
-  return "warning: " + journalName(pid) + ": not a placing journal of a run of yours; left as it is, with the "
-         "hidden files of process " + std::to_string(pid);
+  return "warning: " + journalName(pid) +
+         ": not a placing journal of a run of yours; left as it is, with the "
+         "hidden files of process " +
+         std::to_string(pid);
 }
 
 std::size_t countOf(const std::string& text, const std::string& piece) {
@@ -450,7 +453,9 @@ TEST(PlacingJournal, ACraftedJournalIsLeftAsItIs) {
        }},
       {"cut inside an entry",
        [](Crafted& c) { Crafted::put(c.journal(), tokens(c.placing()).substr(0, kHeaderToken.size() + 12)); }},
-      {"garbage", write({"\x7f" "ELF\x02\x01\x01", "\xff\xfe", "end"})},
+      {"garbage", write({"\x7f"
+                         "ELF\x02\x01\x01",
+                         "\xff\xfe", "end"})},
       {"the header, then garbage", write({kHeaderToken, "\x01\x02\x03", "end"})},
       {"nothing at all", write({})},
   };

@@ -2,13 +2,13 @@
 // this machine: what MorWenth writes must be a scene the tracer really reads.
 // ctest labels: client povray
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/client_scenes.h"
 #include "support/outline_mask.h"

@@ -1,12 +1,12 @@
 #include "pov/height_field_scene.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/banner_lines.h"
 #include "support/scratch.h"
@@ -49,51 +49,53 @@ InfoFixture handChecked() {
 }
 
 // tree.pov of the hand-checked fixture, with the pictures in c:\graphics\fractint\.
-const std::vector<std::string> kTreePov = testkit::bannerLines(testkit::Banner::pov, "tree.pov", "tree.ray", {
-    "# include \"colors.inc\"",
-    "# include \"textures.inc\"",
-    "camera {",
-    " location  < 1 , 10 ,-4 >",
-    " direction <0.0 , 0.0 , 2.85 >",
-    " up        <0 , 1 , 0>",
-    " sky       < .25 , 1 ,-.5 >",
-    " right     <1.3333333 , 0.0  , 0.0>",
-    " look_at   < .5 , 2 ,-1.25 >",
-    "}",
-    "",
-    "",
-    "",
-    "//****** Import gif/pot file *********",
-    "",
-    "object {",
-    "        height_field { pot \"c:\\graphics\\fractint\\tree.pot\"",
-    "        scale < 4 , 3.5 , 6 >",
-    "        water_level 0.0",
-    "        }",
-    "       texture {",
-    "       pigment { image_map { gif \"c:\\graphics\\fractint\\tree.gif\" } }",
-    "       rotate < 90.0 , 0.0 , 0.0 > ",
-    "       scale < 4 , 3.5 , 6 >",
-    "//  texture {",
-    "//  pigment { color Gray30 }",
-    " finish {",
-    "  ambient 0.2",
-    "  diffuse 0.8",
-    "//  phong 0.15",
-    "//  phong_size 100.0",
-    "  reflection 0.3",
-    "  specular 0.7",
-    "  roughness 0.005",
-    "     }",
-    " }",
-    "   translate <-2 , 0 ,-3 >",
-    "   scale <1.0 , 1.0 , 1.0>",
-    "}",
-    "",
-    "",
-    "object { light_source { < 0.0 ,  10 , -4  > color White }}",
-    "object { light_source { <  1 , 11 ,-4  > color Gray60 }}",
-});
+const std::vector<std::string> kTreePov =
+    testkit::bannerLines(testkit::Banner::pov, "tree.pov", "tree.ray",
+                         {
+                             "# include \"colors.inc\"",
+                             "# include \"textures.inc\"",
+                             "camera {",
+                             " location  < 1 , 10 ,-4 >",
+                             " direction <0.0 , 0.0 , 2.85 >",
+                             " up        <0 , 1 , 0>",
+                             " sky       < .25 , 1 ,-.5 >",
+                             " right     <1.3333333 , 0.0  , 0.0>",
+                             " look_at   < .5 , 2 ,-1.25 >",
+                             "}",
+                             "",
+                             "",
+                             "",
+                             "//****** Import gif/pot file *********",
+                             "",
+                             "object {",
+                             "        height_field { pot \"c:\\graphics\\fractint\\tree.pot\"",
+                             "        scale < 4 , 3.5 , 6 >",
+                             "        water_level 0.0",
+                             "        }",
+                             "       texture {",
+                             "       pigment { image_map { gif \"c:\\graphics\\fractint\\tree.gif\" } }",
+                             "       rotate < 90.0 , 0.0 , 0.0 > ",
+                             "       scale < 4 , 3.5 , 6 >",
+                             "//  texture {",
+                             "//  pigment { color Gray30 }",
+                             " finish {",
+                             "  ambient 0.2",
+                             "  diffuse 0.8",
+                             "//  phong 0.15",
+                             "//  phong_size 100.0",
+                             "  reflection 0.3",
+                             "  specular 0.7",
+                             "  roughness 0.005",
+                             "     }",
+                             " }",
+                             "   translate <-2 , 0 ,-3 >",
+                             "   scale <1.0 , 1.0 , 1.0>",
+                             "}",
+                             "",
+                             "",
+                             "object { light_source { < 0.0 ,  10 , -4  > color White }}",
+                             "object { light_source { <  1 , 11 ,-4  > color Gray60 }}",
+                         });
 constexpr std::size_t kDirectionLine = 19;
 constexpr std::size_t kPotLine = 31;
 constexpr std::size_t kScaleLine = 32;
@@ -234,8 +236,9 @@ TEST(HeightFieldScene, AnObjectNameHoldingASlashIsRefusedBeforeTheDataIsRead) {
   f.nameField = "sub/tree.ray)";
   testkit::RunResult result = convert(dir, f);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
-                        "info.txt line 17: the object name \"sub/tree.ray\" is no plain file name (it holds a \"/\")\n");
+  EXPECT_EQ(result.err,
+            "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
+            "info.txt line 17: the object name \"sub/tree.ray\" is no plain file name (it holds a \"/\")\n");
   std::string reading = readingText(f);
   EXPECT_EQ(result.out, reading.substr(0, reading.find("{14}Reading")));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "sub"}));

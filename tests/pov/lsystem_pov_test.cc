@@ -45,12 +45,13 @@ Lines operator+(Lines a, const Lines& b) {
   return a;
 }
 
-const Lines kBanner = testkit::bannerLines(testkit::Banner::nodewick, "", "tree.vol", {
-    "# include \"colors.inc\"",
-    "# include \"textures.inc\"",
-    "# include \"shapes.inc\"",
-    "",
-});
+const Lines kBanner = testkit::bannerLines(testkit::Banner::nodewick, "", "tree.vol",
+                                           {
+                                               "# include \"colors.inc\"",
+                                               "# include \"textures.inc\"",
+                                               "# include \"shapes.inc\"",
+                                               "",
+                                           });
 
 const Lines kCamera = {
     "camera {",
@@ -175,8 +176,9 @@ TEST(LsystemPov, SingleIncludeLinesAreTranslatedIntoTheUnion) {
   RunResult run = runIn(dir, "2");
   EXPECT_EQ(run.status, 0);
   // The lines of other letter case are dropped, and named; the comment is not.
-  EXPECT_EQ(run.err,
-            "warning: output.inc: 2 lines read as neither a branch nor a leaf (lines 4, 5); left out of Nodewick.inc\n");
+  EXPECT_EQ(
+      run.err,
+      "warning: output.inc: 2 lines read as neither a branch nor a leaf (lines 4, 5); left out of Nodewick.inc\n");
   EXPECT_EQ(run.out, infoEcho() + startMessages("found output.inc") + "Done!\n");
   EXPECT_EQ(dir.read("nodewick.pov"), crlf(singleIncludeScene("", true)));
   EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 ") + kSingleIncludeUnion));
@@ -187,11 +189,8 @@ TEST(LsystemPov, SingleIncludeDeclaresTheColoursUnlessColouringRadially) {
     const char* words;
     bool declared;
   } cases[] = {
-      {"2", true},
-      {"pov-csc", true},  // square colouring alone leaves the objects their col_ names
-      {"2 -csc", true},
-      {"pov-crc", false},
-      {"-crc 2", false},
+      {"2", true},      {"pov-csc", true},  // square colouring alone leaves the objects their col_ names
+      {"2 -csc", true}, {"pov-crc", false}, {"-crc 2", false},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -254,48 +253,48 @@ TEST(LsystemPov, ColourFilesBecomeOneBlobEachInsideTheUnion) {
             crlf(kBanner + kBlobColours + Lines{kIncludeLine, ""} + kCamera + kObjectAndLights));
   const std::string blank18(18, ' ');
   EXPECT_EQ(dir.read("Nodewick.inc"), crlf(unionHeader("2 ") + Lines{
-                                                "",
-                                                "object {",
-                                                "        blob {",
-                                                "               threshold 0.5",
-                                                "// ___output0.inc___",
-                                                blank18 + "sphere { <0, 0, 0>, 1, 1 }",
-                                                blank18,
-                                                blank18 + "  sphere { <0, 1, 0>, 0.5, 1 }",
-                                                "                sturm",
-                                                "        }",
-                                                "        finish { ambient 0.3 diffuse 0.7 phong 1 }",
-                                                "  pigment { color col_0 }",
-                                                "  translate <0.0, 0.0, 0.0>",
-                                                "}",
-                                                "",
-                                                "",
-                                                "object {",
-                                                "        blob {",
-                                                "               threshold 0.5",
-                                                "// ___output1.inc___",
-                                                blank18 + "sphere { <1, 0, 0>, 1, 1 }",
-                                                "                sturm",
-                                                "        }",
-                                                "        finish { ambient 0.3 diffuse 0.7 phong 1 }",
-                                                "  pigment { color col_1 }",
-                                                "  translate <0.0, 0.0, 0.0>",
-                                                "}",
-                                                "",
-                                                "",
-                                                "object {",
-                                                "        blob {",
-                                                "               threshold 0.5",
-                                                "// ___output7.inc___",
-                                                blank18 + "sphere { <7, 0, 0>, 1, 1 }",
-                                                "                sturm",
-                                                "        }",
-                                                "        finish { ambient 0.3 diffuse 0.7 phong 1 }",
-                                                "  pigment { color col_7 }",
-                                                "  translate <0.0, 0.0, 0.0>",
-                                                "   }",
-                                                "}",
-                                            }));
+                                                                   "",
+                                                                   "object {",
+                                                                   "        blob {",
+                                                                   "               threshold 0.5",
+                                                                   "// ___output0.inc___",
+                                                                   blank18 + "sphere { <0, 0, 0>, 1, 1 }",
+                                                                   blank18,
+                                                                   blank18 + "  sphere { <0, 1, 0>, 0.5, 1 }",
+                                                                   "                sturm",
+                                                                   "        }",
+                                                                   "        finish { ambient 0.3 diffuse 0.7 phong 1 }",
+                                                                   "  pigment { color col_0 }",
+                                                                   "  translate <0.0, 0.0, 0.0>",
+                                                                   "}",
+                                                                   "",
+                                                                   "",
+                                                                   "object {",
+                                                                   "        blob {",
+                                                                   "               threshold 0.5",
+                                                                   "// ___output1.inc___",
+                                                                   blank18 + "sphere { <1, 0, 0>, 1, 1 }",
+                                                                   "                sturm",
+                                                                   "        }",
+                                                                   "        finish { ambient 0.3 diffuse 0.7 phong 1 }",
+                                                                   "  pigment { color col_1 }",
+                                                                   "  translate <0.0, 0.0, 0.0>",
+                                                                   "}",
+                                                                   "",
+                                                                   "",
+                                                                   "object {",
+                                                                   "        blob {",
+                                                                   "               threshold 0.5",
+                                                                   "// ___output7.inc___",
+                                                                   blank18 + "sphere { <7, 0, 0>, 1, 1 }",
+                                                                   "                sturm",
+                                                                   "        }",
+                                                                   "        finish { ambient 0.3 diffuse 0.7 phong 1 }",
+                                                                   "  pigment { color col_7 }",
+                                                                   "  translate <0.0, 0.0, 0.0>",
+                                                                   "   }",
+                                                                   "}",
+                                                               }));
 }
 
 TEST(LsystemPov, MissingColourFilesAreNamedAndALastMissingOneWarns) {
@@ -307,7 +306,8 @@ TEST(LsystemPov, MissingColourFilesAreNamedAndALastMissingOneWarns) {
       {{0, 1, 2, 3, 4, 5, 6, 7}, "Done!\n", {"  translate <0.0, 0.0, 0.0>", "   }", "}"}},
       {{0, 1, 2, 4, 6, 7}, "Missing the file(s): output(3)(5).inc\nDone!\n", {"   }", "}"}},
       // Without output7.inc the union is closed all the same, so the file parses.
-      {{0, 1, 2, 3, 4, 5, 6}, "Missing the file(s): output(7).inc\nDone!...(could be a bad job this time....)\n",
+      {{0, 1, 2, 3, 4, 5, 6},
+       "Missing the file(s): output(7).inc\nDone!...(could be a bad job this time....)\n",
        {"  pigment { color col_6 }", "  translate <0.0, 0.0, 0.0>", "}", "", "", "}"}},
       {{0},
        "Missing the file(s): output(1)(2)(3)(4)(5)(6)(7).inc\nDone!...(could be a bad job this time....)\n",
@@ -346,8 +346,7 @@ TEST(LsystemPov, AColourFileWithoutLinesGetsNoBlockAndIsNotMissing) {
   Lines written = linesOf(dir.read("Nodewick.inc"));
   // No empty line of colour 0 in front of the first block; the union is
   // closed without colour 7's block.
-  EXPECT_EQ(Lines(written.begin(), written.begin() + 6),
-            (unionHeader("2 ") + Lines{"object {", "        blob {"}));
+  EXPECT_EQ(Lines(written.begin(), written.begin() + 6), (unionHeader("2 ") + Lines{"object {", "        blob {"}));
   EXPECT_EQ(written[7], "// ___output1.inc___");
   EXPECT_EQ(Lines(written.end() - 4, written.end()), (Lines{"}", "", "", "}"}));
   EXPECT_EQ(std::count(written.begin(), written.end(), "object {"), 5);
@@ -368,8 +367,7 @@ TEST(LsystemPov, ObjectFileIsCopiedWithTheNamesItUsesDeclaredFirst) {
   EXPECT_EQ(run.out, infoEcho() + startMessages("found output.pov file") + "Done!\n");
   EXPECT_EQ(dir.read("nodewick.pov"),
             crlf(kBanner + Lines{""} + kColours +
-                 Lines{"",
-                       "#declare l_base = object { sphere { <0, 0.75 0> 0.75 } }",
+                 Lines{"", "#declare l_base = object { sphere { <0, 0.75 0> 0.75 } }",
                        "#declare t_base = finish { ambient 0.1 diffuse 0.5 reflection 0.4 phong 1 }",
                        "#declare t_leaf = finish { ambient 0.1 diffuse 0.5 reflection 0.4 }", kIncludeLine} +
                  kCamera + Lines{"", ""} + kObjectAndLights));
@@ -389,7 +387,11 @@ TEST(LsystemPov, Pov37StatesTheVersionEndsEachDeclarationAndDropsTheBoxes) {
     int declarations;
   } forms[] = {
       {"single include", [](const ScratchDir& d) { d.write("output.inc", crlf(kSingleInclude)); }, 16},
-      {"colour files", [](const ScratchDir& d) { writeColourFiles(d, {0, 1, 2, 3, 4, 5, 6, 7}); }, 8},
+      {"colour files",
+       [](const ScratchDir& d) {
+         writeColourFiles(d, {0, 1, 2, 3, 4, 5, 6, 7});
+       },
+       8},
       {"object file", [](const ScratchDir& d) { d.write("output.pov", crlf({"object { l_base finish { t_base } }"})); },
        19},
   };
@@ -522,34 +524,57 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
     std::string err;
     Lines leftBehind;  // the files besides info.txt and morwenth.cfg
   } cases[] = {
-      {"no generator file", "2", [](ScratchDir&) {}, kGeneratorFailure + "no generator output: output.inc, output0.inc and output.pov not found\n", {}},
-      {"an empty output.pov", "2", [](ScratchDir& d) { d.write("output.pov", ""); },
-       kGeneratorFailure + "output.pov: empty\n", {"output.pov"}},
+      {"no generator file",
+       "2",
+       [](ScratchDir&) {},
+       kGeneratorFailure + "no generator output: output.inc, output0.inc and output.pov not found\n",
+       {}},
+      {"an empty output.pov",
+       "2",
+       [](ScratchDir& d) { d.write("output.pov", ""); },
+       kGeneratorFailure + "output.pov: empty\n",
+       {"output.pov"}},
       // A line that cannot be taken apart: the scene, complete by then, goes
       // with the unfinished include file.
-      {"a branch without its parts", "2",
-       [](ScratchDir& d) { d.write("output.inc", crlf({kSingleInclude[1], "object { l_base finish { t_base } }"})); },
-       kGeneratorFailure + "output.inc line 2: column below 1\n", {"output.inc"}},
-      {"a leaf with two corners", "2",
-       [](ScratchDir& d) { d.write("output.inc", crlf({"triangle { <0, 0, 0>, <1, 1, 1> finish { t_leaf } col_4 }"})); },
-       kGeneratorFailure + "output.inc line 1: a triangle corner without its < or >\n", {"output.inc"}},
-      {"a division by zero in the colour index", "pov-crc",
+      {"a branch without its parts",
+       "2",
+       [](ScratchDir& d) {
+         d.write("output.inc", crlf({kSingleInclude[1], "object { l_base finish { t_base } }"}));
+       },
+       kGeneratorFailure + "output.inc line 2: column below 1\n",
+       {"output.inc"}},
+      {"a leaf with two corners",
+       "2",
+       [](ScratchDir& d) {
+         d.write("output.inc", crlf({"triangle { <0, 0, 0>, <1, 1, 1> finish { t_leaf } col_4 }"}));
+       },
+       kGeneratorFailure + "output.inc line 1: a triangle corner without its < or >\n",
+       {"output.inc"}},
+      {"a division by zero in the colour index",
+       "pov-crc",
        [](ScratchDir& d) {
          InfoFixture info = volInfo();
          info.extentMin = "-2 -3 9)";  // no height range
          withInfo(d, info);
          d.write("output.inc", crlf({kSingleInclude[0]}));
        },
-       kGeneratorFailure + "output.inc line 1: division by zero\n", {"output.inc"}},
-      {"no map", "2 x.map", [](ScratchDir& d) { writeColourFiles(d, {0}); }, mapFailure + "x.map: not found\n",
+       kGeneratorFailure + "output.inc line 1: division by zero\n",
+       {"output.inc"}},
+      {"no map",
+       "2 x.map",
+       [](ScratchDir& d) { writeColourFiles(d, {0}); },
+       mapFailure + "x.map: not found\n",
        {"output0.inc"}},
-      {"a map of 254 lines", "pov-crc x.map",
+      {"a map of 254 lines",
+       "pov-crc x.map",
        [](ScratchDir& d) {
          d.write("x.map", mapText(254));
          writeColourFiles(d, {0});
        },
-       mapFailure + "x.map: ends after line 254 (255 lines expected)\n", {"output0.inc", "x.map"}},
-      {"a line 10 of 0", "2",
+       mapFailure + "x.map: ends after line 254 (255 lines expected)\n",
+       {"output0.inc", "x.map"}},
+      {"a line 10 of 0",
+       "2",
        [](ScratchDir& d) {
          InfoFixture info = volInfo();
          info.line10 = "0";
@@ -559,7 +584,8 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
        kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it\n",
        {"output0.inc"}},
       // The scene is complete before the include file is created; it goes too.
-      {"an include name taken by a directory", "2",
+      {"an include name taken by a directory",
+       "2",
        [](ScratchDir& d) {
          writeColourFiles(d, {0});
          std::filesystem::create_directory(d.path() / "Nodewick.inc");

@@ -37,8 +37,8 @@ void renderEach(const char* example, const std::vector<RenderCase>& cases) {
     testkit::RunResult run = testkit::runIn(dir, c.words);
     ASSERT_EQ(run.status, 0) << run.err;
     bool pov37 = std::string(c.words).find("-pov37") != std::string::npos;
-    testkit::RenderResult render =
-        testkit::renderScene(dir.path(), "nodewick.pov", pov37 ? std::vector<std::string>{} : std::vector<std::string>{"+MV2.0"});
+    testkit::RenderResult render = testkit::renderScene(
+        dir.path(), "nodewick.pov", pov37 ? std::vector<std::string>{} : std::vector<std::string>{"+MV2.0"});
     EXPECT_EQ(render.status, 0) << render.output;
     EXPECT_TRUE(render.imageWritten) << render.output;
     if (pov37) {
@@ -63,19 +63,20 @@ TEST(LsystemRender, SingleIncludeScenesRender) {
 
 TEST(LsystemRender, ColourFileScenesRender) {
   MORWENTH_REQUIRE_POVRAY();
-  renderEach("lsystem-pov-blobs",
-             {
-                 {"2"},
-                 {"2 leaves.map"},
-                 {"pov-crc leaves.map"},
-                 {"2", {"output3.inc", "output5.inc"}},
-                 {"2", {"output7.inc"}},
-                 {"2", {"output1.inc", "output2.inc", "output3.inc", "output4.inc", "output5.inc", "output6.inc",
-                        "output7.inc"}},
-                 {"2", {}, {"output0.inc", "output4.inc", "output7.inc"}},
-                 {"2 -pov37"},
-                 {"2 -pov37", {"output7.inc"}, {"output0.inc"}},
-             });
+  renderEach(
+      "lsystem-pov-blobs",
+      {
+          {"2"},
+          {"2 leaves.map"},
+          {"pov-crc leaves.map"},
+          {"2", {"output3.inc", "output5.inc"}},
+          {"2", {"output7.inc"}},
+          {"2",
+           {"output1.inc", "output2.inc", "output3.inc", "output4.inc", "output5.inc", "output6.inc", "output7.inc"}},
+          {"2", {}, {"output0.inc", "output4.inc", "output7.inc"}},
+          {"2 -pov37"},
+          {"2 -pov37", {"output7.inc"}, {"output0.inc"}},
+      });
 }
 
 // The bundled ViVid example's bush through the POV-Ray road: its viewer

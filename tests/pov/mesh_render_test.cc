@@ -14,7 +14,7 @@ namespace morwenth {
 namespace {
 
 struct Coverage {
-  double share = 0;              // of the pixels that differ from the black background
+  double share = 0;                 // of the pixels that differ from the black background
   double centreX = 0, centreY = 0;  // their mean place, 0 to 1 across and down
 };
 
@@ -23,7 +23,8 @@ Coverage coverageOf(const testkit::Picture& p) {
   long count = 0;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3;
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3;
       if (p.rgb[i] > 2 || p.rgb[i + 1] > 2 || p.rgb[i + 2] > 2) {
         ++count;
         c.centreX += x + 0.5;

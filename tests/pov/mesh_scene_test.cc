@@ -1,13 +1,13 @@
 #include "pov/mesh_scene.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/banner_lines.h"
 #include "support/scratch.h"
@@ -74,11 +74,12 @@ TEST(MeshScene, TheWorkedExampleEndToEnd) {
   EXPECT_EQ(dir.read("tree.inc"), crlf({"// ___tree.inc___", "#declare Surface = mesh {",
                                         " triangle { < 0 , 1 , 0 >,< 1 , 1 , 0 >,< 0 , 2 ,-1 > }",
                                         " texture { Surface_texture }", "}", "//  Number of triangles = 1 "}));
-  const Lines banner = testkit::bannerLines(testkit::Banner::pov37, "tree.pov", "tree.ray", {
-      "#version 3.7;",
-      "global_settings { assumed_gamma 2.2 }",
-      "# include \"colors.inc\"",
-  });
+  const Lines banner = testkit::bannerLines(testkit::Banner::pov37, "tree.pov", "tree.ray",
+                                            {
+                                                "#version 3.7;",
+                                                "global_settings { assumed_gamma 2.2 }",
+                                                "# include \"colors.inc\"",
+                                            });
   const Lines rest = {
       "",
       "#declare Surface_finish = finish { ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };",
@@ -109,9 +110,11 @@ TEST(MeshScene, TheFinishAndTheTextureByTheWords) {
     const char* finish;  // its line, after "#declare Surface_finish = finish { "
     Lines textures;
   } cases[] = {
-      {"2 -mesh", "ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };",
+      {"2 -mesh",
+       "ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };",
        {"#declare Surface_texture = texture { pigment { color Plum } finish { Surface_finish } };"}},
-      {"2 -mesh metal", "metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };",
+      {"2 -mesh metal",
+       "metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };",
        {"#declare Surface_texture = texture { pigment { color Plum } finish { Surface_finish } };"}},
       // Radial: (1/3 + 1/3) / 5 × 255 = 34.
       {"-crc metal.map 2 -mesh",  // the word inside a file name
@@ -240,8 +243,9 @@ TEST(MeshScene, TheTrianglesAreThePatchesInPovRaysAxes) {
       testkit::copyExample(*d, c.example);
       d->write("hills.map", markedMap());
       // Two degenerate triangles, to be left out alike.
-      const std::string more = std::string(c.dataName) == "hills.ray" ? "1 1 1 \r\n1 1 1 \r\n0 0 0 \r\n0 0 0 \r\n1 1 1 \r\n2 2 2 \r\n"
-                                                                       : "1 1 1 2 2 2 3 3 3\r\n0 0 0 0 0 0 1 1 1\r\n";
+      const std::string more = std::string(c.dataName) == "hills.ray"
+                                   ? "1 1 1 \r\n1 1 1 \r\n0 0 0 \r\n0 0 0 \r\n1 1 1 \r\n2 2 2 \r\n"
+                                   : "1 1 1 2 2 2 3 3 3\r\n0 0 0 0 0 0 1 1 1\r\n";
       d->write(c.dataName, d->read(c.dataName) + more);
     }
     RunResult patches = testkit::runIn(vivid, c.words + " vivid");
@@ -306,7 +310,9 @@ TEST(MeshScene, DataFilesWithoutTrianglesAndWithDegenerateOnes) {
     const char* totals;
   } cases[] = {
       {"tree.ray", "", {"// ___tree.inc___", "//  Number of triangles = 0 "}, "Total triangles : 0 \nDone!\n"},
-      {"tree.ray", "{ nothing\r\n\r\n", {"// ___tree.inc___", "//  Number of triangles = 0 "},
+      {"tree.ray",
+       "{ nothing\r\n\r\n",
+       {"// ___tree.inc___", "//  Number of triangles = 0 "},
        "Total triangles : 0 \nDone!\n"},
       {"tree.raw",
        "1 1 1 1 1 1 2 2 2\r\n0 0 0 1 0 0 0 1 1\r\n0 0 0 2 0 0 1 0 0\r\n",
@@ -323,8 +329,8 @@ TEST(MeshScene, DataFilesWithoutTrianglesAndWithDegenerateOnes) {
     EXPECT_EQ(totalsOf(r, "Reading (" + std::string(c.dataName) + ").........\n"), c.totals) << c.data;
     const Lines scene = linesOf(dir.read("tree.pov"));
     const bool shown = c.include.size() > 2;
-    EXPECT_EQ(scene[scene.size() - 2], shown ? "object { Surface }" : "// " + std::string(c.dataName) +
-                                                                          " holds no triangle to show")
+    EXPECT_EQ(scene[scene.size() - 2],
+              shown ? "object { Surface }" : "// " + std::string(c.dataName) + " holds no triangle to show")
         << c.data;
   }
 }
@@ -340,12 +346,14 @@ TEST(MeshScene, FailureEndsWriteNeitherFile) {
     std::string err;
   } cases[] = {
       {"no data file", "", "", "2 -mesh", kInfoFailure + "tree.ray: not found\n"},
-      {"no map", "tree.ray", kWorkedExample, "nothere.map 2 -mesh", "nothere.map not found, or incomplete ...>> exiting\nnothere.map: not found\n"},
+      {"no map", "tree.ray", kWorkedExample, "nothere.map 2 -mesh",
+       "nothere.map not found, or incomplete ...>> exiting\nnothere.map: not found\n"},
       {"object { in the second place", "tree.ray", "0 0 0 \r\nobject {\r\n0 1 1 \r\n", "2 -mesh",
        "Can not find tree.ray       >> exiting\n"
        "tree.ray line 2: \"object {\" where a vertex needs three numbers, each ended by a blank\n"},
       {"the file ends inside a group", "tree.ray", "0 0 0 \r\n1 0 0 \r\n", "2 -mesh -smooth",
-       "Can not find tree.ray       >> exiting\ntree.ray: ends after line 2, inside a triangle (three vertex lines each)\n"},
+       "Can not find tree.ray       >> exiting\ntree.ray: ends after line 2, inside a triangle (three vertex lines "
+       "each)\n"},
       {"all heights 0, by height", "tree.ray", "0 0 -1 \r\n1 0 -1 \r\n0 1 -1 \r\n", "2 -mesh",
        "Can not find tree.ray       >> exiting\ntree.ray line 3: division by zero\n"},
       {"all heights 0 on triangle data, with a map", "tree.raw", "0 0 -1 1 0 -1 0 1 -1\r\n", "hills.map 2 -mesh",
@@ -401,8 +409,10 @@ TEST(MeshScene, Pov37ChangesNothingAndTriangleDataNeedsTheWord) {
   testkit::copyExample(refused, "surface-raw");
   RunResult without = testkit::runIn(refused, "2");
   EXPECT_EQ(without.status, 1);
-  EXPECT_EQ(without.err, "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-                         "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes \"raw\"\n");
+  EXPECT_EQ(without.err,
+            "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
+            "info.txt line 1: data of kind \"raw\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes "
+            "\"raw\"\n");
 }
 
 }  // namespace

@@ -5,14 +5,13 @@
 
 #include "run/input_files.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch.h"
 
@@ -52,8 +51,7 @@ TEST(InputFiles, AnInputChangedWhileTheRunReadsItEndsTheRun) {
        [](const ScratchDir& d, const std::string& n) { replaceFile(d, n, "1 2 3 \r\n4 5 6 \r\n7 8 9.5 \r\n"); },
        kDataChanged},
       {"replaced between the passes", "hills.ray", 2,
-       [](const ScratchDir& d, const std::string& n) { replaceFile(d, n, d.read(n) + "1 2 3 \r\n"); },
-       kDataChanged},
+       [](const ScratchDir& d, const std::string& n) { replaceFile(d, n, d.read(n) + "1 2 3 \r\n"); }, kDataChanged},
       {"cut short while the last pass reads it", "hills.ray", 3,
        [](const ScratchDir& d, const std::string& n) {
          fs::resize_file(d.path() / n, fs::file_size(d.path() / n) / 2 + 7);
@@ -62,8 +60,7 @@ TEST(InputFiles, AnInputChangedWhileTheRunReadsItEndsTheRun) {
       {"a bad line added while the last pass reads it", "hills.ray", 3,
        [](const ScratchDir& d, const std::string& n) { appendTo(d, n, "1 2 x\r\n"); }, kDataChanged},
       {"lines added while the first pass reads it", "hills.ray", 2,
-       [](const ScratchDir& d, const std::string& n) { appendTo(d, n, "1 2 3 \r\n4 5 6 \r\n"); },
-       kDataChanged},
+       [](const ScratchDir& d, const std::string& n) { appendTo(d, n, "1 2 3 \r\n4 5 6 \r\n"); }, kDataChanged},
       {"info.txt grown after its second reading", "info.txt", 2,
        [](const ScratchDir& d, const std::string& n) { appendTo(d, n, "one more line\r\n"); }, kInfoChanged},
   };

@@ -1,5 +1,6 @@
 #include "run/input_guard.h"
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,8 +14,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/child_run.h"
 #include "support/scratch.h"
@@ -74,7 +73,8 @@ const char kNoFile[] = ", not a file; MorWenth reads only regular files";
 
 std::vector<Obstacle> obstacles() {
   return {
-      {"a FIFO", [](const ScratchDir&, const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+      {"a FIFO",
+       [](const ScratchDir&, const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
        "a FIFO"},
       {"a directory", [](const ScratchDir&, const fs::path& at, const fs::path&) { fs::create_directory(at); },
        "a directory"},

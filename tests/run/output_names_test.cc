@@ -3,12 +3,11 @@
 
 #include "run/output_names.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch.h"
 
@@ -27,7 +26,7 @@ TEST(OutputNames, AnOutputThatWouldReplaceAnInputIsRefused) {
     const char* dataField;  // line 1: the kind
     const char* nameField;  // line 17: the data file and the base name
     const char* words;
-    const char* linkedTo;   // the output made a second link of this input
+    const char* linkedTo;  // the output made a second link of this input
     const char* linkName;
     const char* err;
   } cases[] = {
@@ -37,16 +36,16 @@ TEST(OutputNames, AnOutputThatWouldReplaceAnInputIsRefused) {
        "tree.pov: the output would replace the data file it is made from\n"},
       {"the scene a second link of the data file", "tree.ray)", "tree.ray)", "2", "tree.ray", "tree.pov",
        "tree.pov: the output would replace the data file it is made from\n"},
-      {"the mesh's include is the colour map", "tree.ray)", "tree.map.ray)", "tree.map.inc 2 -mesh", nullptr,
-       nullptr, "tree.map.inc: the output would replace the colour map it is made from\n"},
-      {"the ViVid object file a second link of the generator file", "tree.vol)", "bush.ray)", "vivid",
-       "output.inc", "bush.vo", "bush.vo: the output would replace the generator file it is made from\n"},
-      {"the patches' object file a second link of info.txt", "tree.ray)", "tree.ray)", "vivid", "info.txt",
-       "tree.vo", "tree.vo: the output would replace the info file it is made from\n"},
+      {"the mesh's include is the colour map", "tree.ray)", "tree.map.ray)", "tree.map.inc 2 -mesh", nullptr, nullptr,
+       "tree.map.inc: the output would replace the colour map it is made from\n"},
+      {"the ViVid object file a second link of the generator file", "tree.vol)", "bush.ray)", "vivid", "output.inc",
+       "bush.vo", "bush.vo: the output would replace the generator file it is made from\n"},
+      {"the patches' object file a second link of info.txt", "tree.ray)", "tree.ray)", "vivid", "info.txt", "tree.vo",
+       "tree.vo: the output would replace the info file it is made from\n"},
       {"the glTF file a second link of the data file", "tree.raw)", "tree.raw)", "gltf", "tree.raw", "tree.glb",
        "tree.glb: the output would replace the data file it is made from\n"},
-      {"the glTF file a second link of the generator file", "tree.vol)", "bush.ray)", "gltf", "output.inc",
-       "bush.glb", "bush.glb: the output would replace the generator file it is made from\n"},
+      {"the glTF file a second link of the generator file", "tree.vol)", "bush.ray)", "gltf", "output.inc", "bush.glb",
+       "bush.glb: the output would replace the generator file it is made from\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -69,7 +69,8 @@ TEST(RunFiles, UpperCaseInputsConvertAsTheirLowerCaseNames) {
     EXPECT_EQ(result.status, 0) << c.example << result.err;
     EXPECT_EQ(result.out, expected.out) << c.example;
     EXPECT_EQ(result.err, "") << c.example;
-    for (const std::string& name : c.outputs) EXPECT_EQ(shouting.read(name), plain.read(name)) << c.example << " " << name;
+    for (const std::string& name : c.outputs)
+      EXPECT_EQ(shouting.read(name), plain.read(name)) << c.example << " " << name;
   }
 }
 

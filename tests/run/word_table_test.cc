@@ -140,8 +140,8 @@ TEST(WordTable, PassedOverWarningsComeInTheirOwnOrder) {
   parseCommandLine(lines.options, "-smooth -detail 3 -pov37 -compress -instances -mesh gltf");
   warnPassedOver(lines, Road::gltfLines);
   EXPECT_EQ(lines.warnings.lines,
-            (std::vector<std::string>{line(
-                "-detail", "only the generator's blobs (output0.inc to output7.inc) are found on a grid")}));
+            (std::vector<std::string>{
+                line("-detail", "only the generator's blobs (output0.inc to output7.inc) are found on a grid")}));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "scene/scene_banner.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "placing/output_file.h"
 #include "support/banner_lines.h"

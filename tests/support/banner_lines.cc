@@ -6,9 +6,11 @@ std::vector<std::string> bannerLines(Banner kind, std::string_view sceneFileName
                                      const std::vector<std::string>& after) {
   const bool vivid = kind == Banner::vivid;
   std::string title;
-  if (kind == Banner::nodewick) title = "                   __nodewick__ ";
-  else title = std::string(vivid ? 18 : 19, ' ') + "__" + std::string(sceneFileName) + "__ ";
-  const char* target = vivid                  ? "                (written for ViVid)"
+  if (kind == Banner::nodewick)
+    title = "                   __nodewick__ ";
+  else
+    title = std::string(vivid ? 18 : 19, ' ') + "__" + std::string(sceneFileName) + "__ ";
+  const char* target = vivid                   ? "                (written for ViVid)"
                        : kind == Banner::pov37 ? "                (written for POV v3.7)"
                                                : "                (written for POV v2.0)";
   std::vector<std::string> lines = {

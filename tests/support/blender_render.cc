@@ -19,10 +19,10 @@ BlenderRender render(const std::filesystem::path& glb, const std::filesystem::pa
   const std::string blender = findBlender();
   if (blender.empty()) return result;
   std::filesystem::remove(target);
-  const CommandResult run = runCommand({blender, "-b", "--factory-startup", "--python-exit-code", "3", "--python",
-                                        renderScript().string(), "--", glb.string(), target.string(),
-                                        std::to_string(width), std::to_string(height), mode},
-                                       glb.parent_path());
+  const CommandResult run =
+      runCommand({blender, "-b", "--factory-startup", "--python-exit-code", "3", "--python", renderScript().string(),
+                  "--", glb.string(), target.string(), std::to_string(width), std::to_string(height), mode},
+                 glb.parent_path());
   result.status = run.timedOut ? -1 : run.status;
   result.output = run.output;
   const std::size_t at = run.output.find("imported: ");

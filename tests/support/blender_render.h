@@ -17,9 +17,9 @@ std::string findBlender();
 
 struct BlenderRender {
   int status = -1;
-  std::string output;   // Blender's messages; the script's "imported: ..." line among them
-  std::string imported; // that line
-  Outline outline;      // outline renders only
+  std::string output;    // Blender's messages; the script's "imported: ..." line among them
+  std::string imported;  // that line
+  Outline outline;       // outline renders only
 };
 
 // The file's outline at width × height (pixel centres, transparent film).
@@ -28,9 +28,9 @@ BlenderRender blenderOutline(const std::filesystem::path& glb, int width, int he
 }  // namespace morwenth::testkit
 
 // Skips the test with a visible message where Blender cannot be had.
-#define MORWENTH_REQUIRE_BLENDER()                                                                   \
-  do {                                                                                               \
-    if (::morwenth::testkit::findBlender().empty())                                                  \
+#define MORWENTH_REQUIRE_BLENDER()                                                                    \
+  do {                                                                                                \
+    if (::morwenth::testkit::findBlender().empty())                                                   \
       GTEST_SKIP() << "Blender is not installed (apt-get install blender python3-numpy); not opened"; \
   } while (0)
 

@@ -117,8 +117,7 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
     }
     if (::chdir(dir.c_str()) != 0) ::_exit(kCannotExec);
     if (limits.unprivileged && ::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-        ::_exit(kCannotDropRoot);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(kCannotDropRoot);
     }
     if (limits.fileSizeLimit >= 0) {
       rlimit limit{static_cast<rlim_t>(limits.fileSizeLimit), static_cast<rlim_t>(limits.fileSizeLimit)};
@@ -135,8 +134,8 @@ ChildResult runBinaryIn(const std::filesystem::path& dir, const std::vector<std:
       // Without exec nothing closes what the test process holds open (a
       // FIFO's writing end would never let the run see its end).
       for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      ::_exit(runProcess(args, limits.namedTemporaries ? TemporaryFiles::named : TemporaryFiles::unnamed,
-                         limits.prepare));
+      ::_exit(
+          runProcess(args, limits.namedTemporaries ? TemporaryFiles::named : TemporaryFiles::unnamed, limits.prepare));
     }
     ::execv(argv[0], argv.data());
     ::_exit(kCannotExec);

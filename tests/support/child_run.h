@@ -19,12 +19,12 @@ namespace morwenth::testkit {
 enum class OutputTo { pipe, terminal, file };
 
 struct ChildLimits {
-  long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes; -1: none
-  bool unprivileged = false;  // when root, run as the user nobody
-  std::string typed;          // standard input
-  bool inputHeldOpen = false; // standard input ends only once whileRunning returns
-  bool outputUnread = false;  // nobody reads standard output: its writes meet a broken pipe
-  bool errorUnread = false;   // the same for standard error
+  long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes; -1: none
+  bool unprivileged = false;         // when root, run as the user nobody
+  std::string typed;                 // standard input
+  bool inputHeldOpen = false;        // standard input ends only once whileRunning returns
+  bool outputUnread = false;         // nobody reads standard output: its writes meet a broken pipe
+  bool errorUnread = false;          // the same for standard error
   OutputTo output = OutputTo::pipe;  // read back into ChildResult::out in each case
   // The child is stopped by SIGALRM once this many seconds have passed, so
   // a hang fails the test instead of blocking it; 0: no deadline.
@@ -46,8 +46,8 @@ struct ChildLimits {
 };
 
 struct ChildResult {
-  int status = -1;        // exit status; -N for death by signal N
-  bool started = true;    // false when the child could not drop root or exec
+  int status = -1;      // exit status; -N for death by signal N
+  bool started = true;  // false when the child could not drop root or exec
   std::string out, err;
 };
 

@@ -23,8 +23,10 @@ std::vector<std::string> clientEnvironment() {
   std::string path = "/usr/bin:/bin";
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
-    if (entry.rfind("PATH=", 0) == 0) path += ":" + entry.substr(5);
-    else env.push_back(entry);
+    if (entry.rfind("PATH=", 0) == 0)
+      path += ":" + entry.substr(5);
+    else
+      env.push_back(entry);
   }
   env.push_back("PATH=" + path);
   return env;
@@ -64,7 +66,8 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::filesy
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   char buffer[8192];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       ::kill(-pid, SIGKILL);

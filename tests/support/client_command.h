@@ -12,8 +12,8 @@
 namespace morwenth::testkit {
 
 struct CommandResult {
-  int status = -1;       // exit status; -N for death by signal N; -1 not started
-  std::string output;    // both streams, in the order written
+  int status = -1;     // exit status; -N for death by signal N; -1 not started
+  std::string output;  // both streams, in the order written
   bool timedOut = false;
 };
 

@@ -108,8 +108,8 @@ TwinRender convertWithTwin(const ScratchDir& dir, const std::string& gltfLine) {
   std::vector<std::string> options;
   if (stem.empty() && !hasWord(gltfLine, "-pov37")) options.push_back("+MV2.0");
   std::string messages;
-  render.povray = povrayOutline(dir.path(), stem.empty() ? "nodewick.pov" : stem + ".pov", kClientWidth,
-                                kClientHeight, options, &messages);
+  render.povray = povrayOutline(dir.path(), stem.empty() ? "nodewick.pov" : stem + ".pov", kClientWidth, kClientHeight,
+                                options, &messages);
   EXPECT_FALSE(render.povray.empty()) << "POV-Ray: " << messages;
   if (!render.povray.empty()) expectInView(render.povray);
   return render;

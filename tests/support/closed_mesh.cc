@@ -45,8 +45,8 @@ MeshShape measureMesh(const std::vector<MeshTriangle>& triangles) {
   for (const auto& [edge, count] : runs) {
     if (count.first == 1 && count.second == 1) continue;
     if (shape.badEdges++ == 0) {
-      shape.firstBadEdge = text(edge.first) + " to " + text(edge.second) + " run " +
-                           std::to_string(count.first) + " and " + std::to_string(count.second) + " times";
+      shape.firstBadEdge = text(edge.first) + " to " + text(edge.second) + " run " + std::to_string(count.first) +
+                           " and " + std::to_string(count.second) + " times";
     }
   }
   return shape;

@@ -19,12 +19,12 @@ using MeshTriangle = std::array<MeshCorner, 3>;
 
 struct MeshShape {
   std::size_t triangles = 0;
-  std::size_t edges = 0;        // distinct welded edges
-  std::size_t badEdges = 0;     // not run exactly once each way
-  std::size_t degenerate = 0;   // triangles with two corners at one place
+  std::size_t edges = 0;       // distinct welded edges
+  std::size_t badEdges = 0;    // not run exactly once each way
+  std::size_t degenerate = 0;  // triangles with two corners at one place
   double volume = 0;
   double area = 0;
-  std::string firstBadEdge;     // where the first bad edge lies, for the message
+  std::string firstBadEdge;  // where the first bad edge lies, for the message
   bool closed() const { return badEdges == 0 && degenerate == 0 && triangles > 0; }
 };
 

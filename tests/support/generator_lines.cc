@@ -6,8 +6,7 @@
 
 namespace morwenth::testkit {
 
-std::string translateLines(LineTranslation translation, LineContext& context,
-                           const std::vector<std::string>& lines) {
+std::string translateLines(LineTranslation translation, LineContext& context, const std::vector<std::string>& lines) {
   ScratchDir dir;
   TextWriter out = openOutputWriter(dir.path(), "translated");
   for (const std::string& line : lines) translation(context, line, out);

@@ -19,8 +19,7 @@ namespace morwenth::testkit {
 
 // Translates the lines one after the other into a fresh file and gives back
 // what the file holds once completed.
-std::string translateLines(LineTranslation translation, LineContext& context,
-                           const std::vector<std::string>& lines);
+std::string translateLines(LineTranslation translation, LineContext& context, const std::vector<std::string>& lines);
 
 // Map texts that name their own index ("diff entry 17}" for ViVid,
 // "pigment { entry 17}" for POV-Ray), so a test sees which was picked.

@@ -52,12 +52,26 @@ class JsonParser {
       if (p_ >= s_.size()) fail("an escape at the end");
       c = s_[p_++];
       switch (c) {
-        case '"': case '\\': case '/': out.push_back(c); break;
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
+        case '"':
+        case '\\':
+        case '/':
+          out.push_back(c);
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
         case 'u': {
           if (p_ + 4 > s_.size()) fail("a short \\u escape");
           const unsigned code = static_cast<unsigned>(std::stoul(std::string(s_.substr(p_, 4)), nullptr, 16));
@@ -74,7 +88,8 @@ class JsonParser {
           }
           break;
         }
-        default: fail("an unknown escape");
+        default:
+          fail("an unknown escape");
       }
     }
     if (p_ >= s_.size()) fail("a string without its end");
@@ -144,10 +159,17 @@ std::size_t componentCount(const std::string& type) {
 
 std::size_t componentBytes(int componentType) {
   switch (componentType) {
-    case 5120: case 5121: return 1;
-    case 5122: case 5123: return 2;
-    case 5125: case 5126: return 4;
-    default: throw GlbError("an accessor component type " + std::to_string(componentType));
+    case 5120:
+    case 5121:
+      return 1;
+    case 5122:
+    case 5123:
+      return 2;
+    case 5125:
+    case 5126:
+      return 4;
+    default:
+      throw GlbError("an accessor component type " + std::to_string(componentType));
   }
 }
 
@@ -172,7 +194,8 @@ GlbFile readGlb(std::string_view bytes) {
   if (word(bytes, 8) != bytes.size()) throw GlbError("the header's length is not the file's");
   const std::uint32_t jsonLength = word(bytes, 12);
   if (word(bytes, 16) != 0x4E4F534A) throw GlbError("the first chunk is not JSON");
-  if (jsonLength % 4 != 0 || 20 + std::size_t{jsonLength} > bytes.size()) throw GlbError("a JSON chunk of a wrong length");
+  if (jsonLength % 4 != 0 || 20 + std::size_t{jsonLength} > bytes.size())
+    throw GlbError("a JSON chunk of a wrong length");
   GlbFile file;
   file.jsonText = std::string(bytes.substr(20, jsonLength));
   file.json = parseJson(file.jsonText);
@@ -202,12 +225,17 @@ std::string GlbFile::viewBytes(int index) const {
   std::string out(count * stride, '\0');
   const auto* from = reinterpret_cast<const unsigned char*>(bin.data() + offset);
   int failed = 0;
-  if (mode == "ATTRIBUTES") failed = meshopt_decodeVertexBuffer(out.data(), count, stride, from, length);
-  else if (mode == "TRIANGLES") failed = meshopt_decodeIndexBuffer(out.data(), count, stride, from, length);
-  else throw GlbError("a meshopt mode " + mode);
+  if (mode == "ATTRIBUTES")
+    failed = meshopt_decodeVertexBuffer(out.data(), count, stride, from, length);
+  else if (mode == "TRIANGLES")
+    failed = meshopt_decodeIndexBuffer(out.data(), count, stride, from, length);
+  else
+    throw GlbError("a meshopt mode " + mode);
   if (failed != 0) throw GlbError("a meshopt view that does not decode");
-  if (where.has("filter") && where["filter"].text == "OCTAHEDRAL") meshopt_decodeFilterOct(out.data(), count, stride);
-  else if (where.has("filter") && where["filter"].text != "NONE") throw GlbError("a meshopt filter " + where["filter"].text);
+  if (where.has("filter") && where["filter"].text == "OCTAHEDRAL")
+    meshopt_decodeFilterOct(out.data(), count, stride);
+  else if (where.has("filter") && where["filter"].text != "NONE")
+    throw GlbError("a meshopt filter " + where["filter"].text);
   if (static_cast<double>(out.size()) != view["byteLength"].number) throw GlbError("a meshopt view of a wrong length");
   return out;
 }
@@ -219,10 +247,12 @@ std::vector<double> GlbFile::accessor(int index) const {
   const std::size_t components = componentCount(a["type"].text);
   const int type = a["componentType"].asInt();
   const std::size_t size = componentBytes(type);
-  const std::size_t stride = view.has("byteStride") ? static_cast<std::size_t>(view["byteStride"].number) : components * size;
+  const std::size_t stride =
+      view.has("byteStride") ? static_cast<std::size_t>(view["byteStride"].number) : components * size;
   const auto start = static_cast<std::size_t>(a.has("byteOffset") ? a["byteOffset"].number : 0);
   const auto count = static_cast<std::size_t>(a["count"].number);
-  if (count > 0 && start + (count - 1) * stride + components * size > data.size()) throw GlbError("an accessor past its view");
+  if (count > 0 && start + (count - 1) * stride + components * size > data.size())
+    throw GlbError("an accessor past its view");
   const bool normalized = a.has("normalized") && a["normalized"].boolean;
   std::vector<double> out;
   out.reserve(count * components);
@@ -272,7 +302,9 @@ std::uint32_t bigWord(std::string_view bytes, std::size_t at) {
 }  // namespace
 
 std::vector<Vec3> GlbFile::paletteOf(int image) const {
-  const Json& view = json["bufferViews"][static_cast<std::size_t>(json["images"][static_cast<std::size_t>(image)]["bufferView"].asInt())];
+  const Json& view =
+      json["bufferViews"]
+          [static_cast<std::size_t>(json["images"][static_cast<std::size_t>(image)]["bufferView"].asInt())];
   const auto offset = static_cast<std::size_t>(view.has("byteOffset") ? view["byteOffset"].number : 0);
   const auto length = static_cast<std::size_t>(view["byteLength"].number);
   if (offset + length > bin.size()) throw GlbError("an image past the binary chunk");
@@ -298,7 +330,8 @@ std::vector<Vec3> GlbFile::paletteOf(int image) const {
   for (std::size_t at = 2; at + 5 <= data.size();) {
     const unsigned char head = static_cast<unsigned char>(data[at]);
     if ((head & 6) != 0) throw GlbError("a palette image that is compressed");
-    const std::size_t n = static_cast<unsigned char>(data[at + 1]) | (std::size_t{static_cast<unsigned char>(data[at + 2])} << 8);
+    const std::size_t n =
+        static_cast<unsigned char>(data[at + 1]) | (std::size_t{static_cast<unsigned char>(data[at + 2])} << 8);
     row.append(data, at + 5, n);
     at += 5 + n;
     if ((head & 1) != 0) break;
@@ -333,19 +366,26 @@ std::vector<GlbTriangle> GlbFile::triangles(int mesh) const {
     // Quantized normals are unit only within their steps: made unit, as a
     // reader's shading does.
     const bool quantizedNormals =
-        hasNormals && json["accessors"][static_cast<std::size_t>(p["attributes"]["NORMAL"].asInt())]["componentType"].asInt() != 5126;
+        hasNormals &&
+        json["accessors"][static_cast<std::size_t>(p["attributes"]["NORMAL"].asInt())]["componentType"].asInt() != 5126;
     // A texture drawn nearest, through a sampler that says so: the pixel a
     // corner's coordinates fall in.
     std::vector<Vec3> palette;
     std::vector<double> uv;
-    if (p.has("material") && json["materials"][static_cast<std::size_t>(p["material"].asInt())]["pbrMetallicRoughness"].has("baseColorTexture")) {
-      const Json& texture = json["textures"][static_cast<std::size_t>(
-          json["materials"][static_cast<std::size_t>(p["material"].asInt())]["pbrMetallicRoughness"]["baseColorTexture"]["index"].asInt())];
+    if (p.has("material") &&
+        json["materials"][static_cast<std::size_t>(p["material"].asInt())]["pbrMetallicRoughness"].has(
+            "baseColorTexture")) {
+      const Json& texture =
+          json["textures"][static_cast<std::size_t>(json["materials"][static_cast<std::size_t>(p["material"].asInt())]
+                                                        ["pbrMetallicRoughness"]["baseColorTexture"]["index"]
+                                                            .asInt())];
       const Json& sampler = json["samplers"][static_cast<std::size_t>(texture["sampler"].asInt())];
-      if (sampler["magFilter"].asInt() != 9728 || sampler["minFilter"].asInt() != 9728) throw GlbError("a palette not sampled nearest");
+      if (sampler["magFilter"].asInt() != 9728 || sampler["minFilter"].asInt() != 9728)
+        throw GlbError("a palette not sampled nearest");
       palette = paletteOf(texture["source"].asInt());
       const Json& a = json["accessors"][static_cast<std::size_t>(p["attributes"]["TEXCOORD_0"].asInt())];
-      if (!a.has("normalized") || !a["normalized"].boolean) throw GlbError("palette coordinates that are not normalized");
+      if (!a.has("normalized") || !a["normalized"].boolean)
+        throw GlbError("palette coordinates that are not normalized");
       uv = accessor(p["attributes"]["TEXCOORD_0"].asInt());
     }
     std::vector<std::size_t> order;
@@ -415,14 +455,16 @@ std::array<double, 4> GlbFile::baseColour(int material) const {
 std::size_t repeatedVertices(const GlbFile& file, const Json& primitive) {
   std::vector<std::vector<double>> lists;
   for (const auto& [name, accessor] : primitive["attributes"].members) lists.push_back(file.accessor(accessor.asInt()));
-  const auto count = static_cast<std::size_t>(file.json["accessors"][static_cast<std::size_t>(primitive["attributes"]["POSITION"].asInt())]["count"].number);
+  const auto count = static_cast<std::size_t>(
+      file.json["accessors"][static_cast<std::size_t>(primitive["attributes"]["POSITION"].asInt())]["count"].number);
   std::set<std::vector<double>> seen;
   std::size_t repeated = 0;
   for (std::size_t v = 0; v < count; ++v) {
     std::vector<double> key;
     for (const std::vector<double>& l : lists) {
       const std::size_t width = l.size() / count;
-      key.insert(key.end(), l.begin() + static_cast<std::ptrdiff_t>(v * width), l.begin() + static_cast<std::ptrdiff_t>((v + 1) * width));
+      key.insert(key.end(), l.begin() + static_cast<std::ptrdiff_t>(v * width),
+                 l.begin() + static_cast<std::ptrdiff_t>((v + 1) * width));
     }
     if (!seen.insert(key).second) ++repeated;
   }
@@ -434,7 +476,8 @@ namespace {
 double centreX(const GlbTriangle& t) { return (t.position[0][0] + t.position[1][0] + t.position[2][0]) / 3; }
 
 bool within(const Vec3& p, const Vec3& q, double tolerance) {
-  return std::fabs(p[0] - q[0]) <= tolerance && std::fabs(p[1] - q[1]) <= tolerance && std::fabs(p[2] - q[2]) <= tolerance;
+  return std::fabs(p[0] - q[0]) <= tolerance && std::fabs(p[1] - q[1]) <= tolerance &&
+         std::fabs(p[2] - q[2]) <= tolerance;
 }
 
 bool sameTriangle(const GlbTriangle& a, const GlbTriangle& b, double corner, double normal) {

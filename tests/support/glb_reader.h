@@ -51,8 +51,8 @@ struct GlbTriangle {
   // must draw: the corners' cross product, made unit.
   std::array<Vec3, 3> normal;
   int material = -1;
-  bool textured = false;         // the primitive's material draws a texture through TEXCOORD_0
-  std::array<Vec3, 3> texel{};   // then each corner's pixel, sRGB-encoded, 0 to 1
+  bool textured = false;        // the primitive's material draws a texture through TEXCOORD_0
+  std::array<Vec3, 3> texel{};  // then each corner's pixel, sRGB-encoded, 0 to 1
 };
 
 struct GlbInstance {

@@ -1,12 +1,11 @@
 #include "support/gltf_inputs.h"
 
-#include <algorithm>
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
-
-#include <gtest/gtest.h>
 
 namespace morwenth::testkit {
 
@@ -68,9 +67,9 @@ namespace {
 // Triangle data: a plain triangle low down, one whose corners the cuts make
 // one point, one on a line, one high up.
 void degenerateTriangles(const ScratchDir& dir) {
-  writeSurfaceInputs(dir, "hills.raw",
-                     crlf({"0 0 -1 1 0 -1 0 1 -1", "0.00001 0 0 0.00002 0 0 0.00003 0 0", "0 0 0 1 1 1 2 2 2",
-                           "0 0 8 1 0 8 0 -1 8"}));
+  writeSurfaceInputs(
+      dir, "hills.raw",
+      crlf({"0 0 -1 1 0 -1 0 1 -1", "0.00001 0 0 0.00002 0 0 0.00003 0 0", "0 0 0 1 1 1 2 2 2", "0 0 8 1 0 8 0 -1 8"}));
 }
 
 void emptyTriangleData(const ScratchDir& dir) { writeSurfaceInputs(dir, "hills.raw", ""); }
@@ -94,17 +93,18 @@ void branchesAndLeaves(const ScratchDir& dir) {
 // Radial colouring from the map's first entry (at the centre, low) to its
 // last (far out).
 void radialEnds(const ScratchDir& dir) {
-  writeLsystemInputs(dir, "output.inc",
-                     {leafLine("0, -1, 0", "0.001, -1, 0", "0, -1, 0.001", 1),
-                      branchLine("1, 9, 1", "0, 0, 0", "0, 0, 0", "3, 0, 3", 1),
-                      leafLine("2, 9, 3", "2.5, 9, 3", "2, 9.5, 3", 1)});
+  writeLsystemInputs(
+      dir, "output.inc",
+      {leafLine("0, -1, 0", "0.001, -1, 0", "0, -1, 0.001", 1),
+       branchLine("1, 9, 1", "0, 0, 0", "0, 0, 0", "3, 0, 3", 1), leafLine("2, 9, 3", "2.5, 9, 3", "2, 9.5, 3", 1)});
 }
 
 void objectFileWithStrangers(const ScratchDir& dir) {
-  writeLsystemInputs(dir, "output.pov",
-                     {branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3), "// a comment",
-                      "object { l_base scale <0.3> }", "", branchLine("0.2, 1, 0.2", "0, 0, 45", "0, 0, 0", "0, 2, 0", 99),
-                      leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
+  writeLsystemInputs(
+      dir, "output.pov",
+      {branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3), "// a comment",
+       "object { l_base scale <0.3> }", "", branchLine("0.2, 1, 0.2", "0, 0, 45", "0, 0, 0", "0, 2, 0", 99),
+       leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
 }
 
 // A colour for each shape: one component, two whose radii just touch, two
@@ -133,19 +133,18 @@ void flatBranchesAndLeaves(const ScratchDir& dir) {
                      {branchLine("0.3, 0, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 1),
                       branchLine("0.3, 1.4667, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 1),
                       branchLine("1, 2e38, 1", "0, 0, 0", "0, 0, 0", "0, 3e38, 0", 2),
-                      leafLine("1, 2, 3", "1, 2, 3", "1, 2, 3", 4),
-                      leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 4)});
+                      leafLine("1, 2, 3", "1, 2, 3", "1, 2, 3", 4), leafLine("0, 0, 0", "1, 0, 0", "0, 1, 0", 4)});
 }
 
 // output.pov's branches with an axis of 0, each in turn, beside one that
 // draws.
 void flatObjectFileBranches(const ScratchDir& dir) {
-  writeLsystemInputs(dir, "output.pov",
-                     {branchLine("0, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
-                      branchLine("0.3, 0, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
-                      branchLine("0.3, 1, 0", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
-                      branchLine("0.3, 1, 0.3", "0, 0, 45", "0, 0, 0", "0, 2, 0", 3),
-                      leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
+  writeLsystemInputs(
+      dir, "output.pov",
+      {branchLine("0, 1, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
+       branchLine("0.3, 0, 0.3", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
+       branchLine("0.3, 1, 0", "0, 0, 0", "0, 0, 0", "0, 0, 0", 3),
+       branchLine("0.3, 1, 0.3", "0, 0, 45", "0, 0, 0", "0, 2, 0", 3), leafLine("0, 2, 0", "1, 2, 0", "0, 3, 0", 5)});
 }
 
 // Strengths from the one where four times it passes the range of a single
@@ -211,7 +210,8 @@ void expectCameraOfScene(const GlbFile& glb, const std::string& povScene) {
   const double d = std::stod(m[1].str());
 
   const Json& node = glb.node("Camera");
-  const Vec3 position = povOf({node["translation"][0].number, node["translation"][1].number, node["translation"][2].number});
+  const Vec3 position =
+      povOf({node["translation"][0].number, node["translation"][1].number, node["translation"][2].number});
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(position[k], eye[k], 1e-6) << "eye";
   const std::array<double, 4> q{node["rotation"][0].number, node["rotation"][1].number, node["rotation"][2].number,
                                 node["rotation"][3].number};
@@ -233,7 +233,8 @@ void expectCameraOfScene(const GlbFile& glb, const std::string& povScene) {
   EXPECT_NEAR(camera["aspectRatio"].number, 4.0 / 3.0, 1e-6);
 }
 
-void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, const std::string& words, const std::string& glbName) {
+void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, const std::string& words,
+                         const std::string& glbName) {
   ScratchDir plainDir, packedDir;
   make(plainDir);
   make(packedDir);

@@ -60,7 +60,8 @@ void expectCameraOfScene(const GlbFile& glb, const std::string& povScene);
 // within half the position step its node scales by, normals within the
 // 8-bit octahedral steps) and the same instances, with both extensions
 // required. The plain file is checked against the tracer's roads elsewhere.
-void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, const std::string& words, const std::string& glbName);
+void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, const std::string& words,
+                         const std::string& glbName);
 
 }  // namespace morwenth::testkit
 

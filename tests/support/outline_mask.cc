@@ -28,11 +28,12 @@ Outline readTgaOutline(const std::filesystem::path& path) {
   for (int row = 0; row < height; ++row) {
     const int y = topFirst ? row : height - 1 - row;
     for (int x = 0; x < width; ++x) {
-      const unsigned char* p =
-          &bytes[start + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
-                             pixelBytes];
+      const unsigned char* p = &bytes[start + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                               static_cast<std::size_t>(x)) *
+                                                  pixelBytes];
       const bool hit = pixelBytes == 4 ? p[3] >= 128 : (p[0] > 2 || p[1] > 2 || p[2] > 2);
-      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      const std::size_t at =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
       outline.covered[at] = hit;
       // Stored blue, green, red.
       outline.luma[at] = static_cast<unsigned char>(0.2126 * p[2] + 0.7152 * p[1] + 0.0722 * p[0] + 0.5);
@@ -123,10 +124,16 @@ Outline povrayOutline(const std::filesystem::path& dir, const std::string& scene
   if (povray.empty()) return {};
   const std::filesystem::path picture = dir / "povray-outline.tga";
   std::filesystem::remove(picture);
-  std::vector<std::string> argv = {povray,          "+I" + scene,           "+O" + picture.string(),
-                                   "+W" + std::to_string(width), "+H" + std::to_string(height),
-                                   "-A",            "-D",                   "-V",
-                                   "+FT",           "+UA"};
+  std::vector<std::string> argv = {povray,
+                                   "+I" + scene,
+                                   "+O" + picture.string(),
+                                   "+W" + std::to_string(width),
+                                   "+H" + std::to_string(height),
+                                   "-A",
+                                   "-D",
+                                   "-V",
+                                   "+FT",
+                                   "+UA"};
   argv.insert(argv.end(), options.begin(), options.end());
   const CommandResult run = runCommand(argv, dir);
   if (output != nullptr) *output = run.output;

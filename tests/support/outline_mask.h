@@ -40,9 +40,9 @@ long coveredOnBorder(const Outline& outline);
 
 // How `seen` compares with the reference `expected`.
 struct OutlineMatch {
-  double iou = 0;               // straight
-  double mirroredIou = 0;       // `seen` flipped left to right
-  double referenceSymmetry = 0; // `expected` against its own mirror image
+  double iou = 0;                // straight
+  double mirroredIou = 0;        // `seen` flipped left to right
+  double referenceSymmetry = 0;  // `expected` against its own mirror image
 };
 OutlineMatch matchOutlines(const Outline& seen, const Outline& expected);
 std::string describe(const OutlineMatch& match);

@@ -15,8 +15,10 @@ namespace {
 std::string shellQuoted(const std::string& text) {
   std::string result = "'";
   for (char c : text) {
-    if (c == '\'') result += "'\\''";
-    else result.push_back(c);
+    if (c == '\'')
+      result += "'\\''";
+    else
+      result.push_back(c);
   }
   return result + "'";
 }

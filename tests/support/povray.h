@@ -20,10 +20,10 @@ struct Picture {
 };
 
 struct RenderResult {
-  int status = -1;         // povray's exit status
-  std::string output;      // what it printed (both streams)
+  int status = -1;     // povray's exit status
+  std::string output;  // what it printed (both streams)
   bool imageWritten = false;
-  Picture picture;         // renderPicture only
+  Picture picture;  // renderPicture only
 };
 
 // Renders `scene` (a file in `dir`, which must lie under the system's
@@ -44,9 +44,9 @@ bool hasParseWarning(const std::string& output);
 }  // namespace morwenth::testkit
 
 // Skips the test with a visible message where POV-Ray cannot be had.
-#define MORWENTH_REQUIRE_POVRAY()                                                    \
-  do {                                                                               \
-    if (::morwenth::testkit::findPovray().empty())                                   \
+#define MORWENTH_REQUIRE_POVRAY()                                                        \
+  do {                                                                                   \
+    if (::morwenth::testkit::findPovray().empty())                                       \
       GTEST_SKIP() << "POV-Ray is not installed (apt-get install povray); not rendered"; \
   } while (0)
 

@@ -58,20 +58,20 @@ ClockReading testClock();
 
 struct RunResult {
   int status = -1;
-  std::string out;  // standard output, plain
-  std::string err;  // standard error
+  std::string out;          // standard output, plain
+  std::string err;          // standard error
   bool unforeseen = false;  // ended by an exception the system did not foresee
 };
 
 struct RunSetup {
-  std::optional<std::string> typed;          // keyboard; nullopt: input closed
-  bool markColours = false;                  // "{14}" in out
-  bool outputOnTerminal = false;             // out as a terminal gets it (control bytes shown visibly)
-  bool writeConfig = true;                   // a morwenth.cfg with `pictureDir`
+  std::optional<std::string> typed;  // keyboard; nullopt: input closed
+  bool markColours = false;          // "{14}" in out
+  bool outputOnTerminal = false;     // out as a terminal gets it (control bytes shown visibly)
+  bool writeConfig = true;           // a morwenth.cfg with `pictureDir`
   std::string pictureDir = "c:\\graphics\\fractint\\";
   ClockReading clock = testClock();
-  Workers workers;                           // one, as a run without MORWENTH_THREADS on one core
-  std::function<void(Run&)> prepare;         // sets the run's seams before it starts
+  Workers workers;                    // one, as a run without MORWENTH_THREADS on one core
+  std::function<void(Run&)> prepare;  // sets the run's seams before it starts
 };
 
 // Runs MorWenth in `dir` with the blank-separated words of `commandLine`.

@@ -11,8 +11,8 @@
 namespace morwenth::testkit {
 
 struct TerminalResult {
-  int status = -1;     // the child's exit status; -1 when it did not exit
-  std::string shown;   // everything the terminal received, both streams (pipes: standard error only)
+  int status = -1;    // the child's exit status; -1 when it did not exit
+  std::string shown;  // everything the terminal received, both streams (pipes: standard error only)
 };
 
 // Runs `body` in a child and exits with what it returns. With `terminal`,

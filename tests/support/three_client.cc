@@ -38,9 +38,9 @@ std::string threeMissing() {
 ThreeRun openInThree(const std::vector<fs::path>& files, int width, int height) {
   ThreeRun run;
   if (!threeMissing().empty() || files.empty()) return run;
-  std::vector<std::string> argv = {findNode(),
-                                   (fs::path(MORWENTH_SOURCE_DIR) / "tests" / "gltf_clients" / "three_render.mjs").string(),
-                                   threeModules().string(), std::to_string(width), std::to_string(height)};
+  std::vector<std::string> argv = {
+      findNode(), (fs::path(MORWENTH_SOURCE_DIR) / "tests" / "gltf_clients" / "three_render.mjs").string(),
+      threeModules().string(), std::to_string(width), std::to_string(height)};
   for (const fs::path& f : files) argv.push_back(f.string());
   const CommandResult result = runCommand(argv, files.front().parent_path());
   run.status = result.timedOut ? -1 : result.status;
@@ -55,11 +55,16 @@ ThreeRun openInThree(const std::vector<fs::path>& files, int width, int height) 
     in >> file;
     view.file = file;
     for (int value = 0; in >> key >> value;) {
-      if (key == "meshes") view.meshes = value;
-      else if (key == "instanced-meshes") view.instancedMeshes = value;
-      else if (key == "instances") view.instances = value;
-      else if (key == "cameras") view.cameras = value;
-      else if (key == "lights") view.lights = value;
+      if (key == "meshes")
+        view.meshes = value;
+      else if (key == "instanced-meshes")
+        view.instancedMeshes = value;
+      else if (key == "instances")
+        view.instances = value;
+      else if (key == "cameras")
+        view.cameras = value;
+      else if (key == "lights")
+        view.lights = value;
     }
     view.outline = readTgaOutline(view.file.parent_path() / (view.file.stem().string() + ".three.tga"));
     run.views.push_back(std::move(view));

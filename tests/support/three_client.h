@@ -38,9 +38,9 @@ ThreeRun openInThree(const std::vector<std::filesystem::path>& files, int width,
 }  // namespace morwenth::testkit
 
 // Skips the test with a visible message where three.js cannot be run.
-#define MORWENTH_REQUIRE_THREE()                                                         \
-  do {                                                                                   \
-    const std::string missing = ::morwenth::testkit::threeMissing();                    \
+#define MORWENTH_REQUIRE_THREE()                                                                           \
+  do {                                                                                                     \
+    const std::string missing = ::morwenth::testkit::threeMissing();                                       \
     if (!missing.empty()) GTEST_SKIP() << missing << "; three.js not run (bash scripts/test installs it)"; \
   } while (0)
 

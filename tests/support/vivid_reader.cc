@@ -34,9 +34,7 @@ struct Token {
 
 bool isWordStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isWordPart(char c) {
-  return isWordStart(c) || isDigit(c) || c == '_' || c == '.' || c == '\\' || c == ':';
-}
+bool isWordPart(char c) { return isWordStart(c) || isDigit(c) || c == '_' || c == '.' || c == '\\' || c == ':'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 // One whole C decimal number: sign, digits with at most one point, exponent.
@@ -134,7 +132,8 @@ class Lexer {
           problem(file, line, "a comment opened here is not closed");
           return;
         }
-        line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(close), '\n'));
+        line += static_cast<int>(
+            std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(close), '\n'));
         i = close + 2;
         continue;
       }
@@ -174,8 +173,9 @@ class Lexer {
     std::size_t end = i;
     while (end < text.size() && !isBlank(text[end]) && text[end] != '\n' && text[end] != '{' && text[end] != '}') ++end;
     std::string piece(text.substr(i, end - i));
-    const bool numberStart = isDigit(c) || c == '.' ||
-                             ((c == '+' || c == '-') && i + 1 < text.size() && (isDigit(text[i + 1]) || text[i + 1] == '.'));
+    const bool numberStart =
+        isDigit(c) || c == '.' ||
+        ((c == '+' || c == '-') && i + 1 < text.size() && (isDigit(text[i + 1]) || text[i + 1] == '.'));
     if (numberStart && isWholeNumber(piece)) {
       tokens.push_back({Token::number, piece, std::strtod(piece.c_str(), nullptr), file, line});
       return end;
@@ -190,8 +190,8 @@ class Lexer {
     } else {
       std::ostringstream taken;
       taken << std::atof(piece.c_str());
-      problem(file, line, "\"" + piece + "\" is not one whole number: ViVid would take " + taken.str() +
-                              " and lose the rest");
+      problem(file, line,
+              "\"" + piece + "\" is not one whole number: ViVid would take " + taken.str() + " and lose the rest");
     }
     return end;
   }
@@ -220,8 +220,7 @@ class Lexer {
       if (argument.empty()) return problem(file, line, "#include without a file name");
       include(argument, file, line, dir, depth);
     } else if (name == "define") {
-      if (argument.empty() || !isWordStart(argument[0]))
-        return problem(file, line, "#define without a name");
+      if (argument.empty() || !isWordStart(argument[0])) return problem(file, line, "#define without a name");
       std::size_t at = text.find(argument, text.find("define") + 6) + argument.size();
       std::string_view rest = text.substr(at);
       while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
@@ -333,13 +332,14 @@ const Table kSurface = {"surface",
                          {"bump", "{", {}, &kBump}}};
 const Table kTransform = {"transform", {{"rotate", "V"}, {"translate", "V"}, {"scale", "N|V"}}};
 const Table kSphere = {"sphere", {{"center", "V"}, {"radius", "N"}}};
-const Table kRing = {"ring", {{"center", "V"}, {"normal", "V"}, {"radius", "N"}, {"min_radius", "N"}, {"max_radius", "N"}}};
+const Table kRing = {"ring",
+                     {{"center", "V"}, {"normal", "V"}, {"radius", "N"}, {"min_radius", "N"}, {"max_radius", "N"}}};
 const Table kPolygon = {"polygon", {{"points", "I"}, {"vertex", "V"}}};
 const Table kPatch = {"patch", {{"vertex", "V"}, {"normal", "V"}}};
 const Table kCone = {"cone", {{"base", "V"}, {"base_radius", "N"}, {"apex", "V"}, {"apex_radius", "N"}}};
 
-const Table* const kTopLevel[] = {&kStudio, &kLight, &kSurface, &kTransform, &kSphere,
-                                  &kRing,   &kPolygon, &kPatch, &kCone};
+const Table* const kTopLevel[] = {&kStudio, &kLight,   &kSurface, &kTransform, &kSphere,
+                                  &kRing,   &kPolygon, &kPatch,   &kCone};
 
 // ViVid's rule: the first keyword in the table's order that starts with the
 // word ("res" is resolution, "diff" diffuse).
@@ -372,7 +372,8 @@ struct Affine {
   Affine then(const Affine& after) const {
     Affine r;
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) r.m[i][j] = after.m[i][0] * m[0][j] + after.m[i][1] * m[1][j] + after.m[i][2] * m[2][j];
+      for (int j = 0; j < 3; ++j)
+        r.m[i][j] = after.m[i][0] * m[0][j] + after.m[i][1] * m[1][j] + after.m[i][2] * m[2][j];
     }
     r.t = after.apply(t);
     return r;
@@ -534,8 +535,10 @@ class Parser {
     if (a == "I") return numbers(e, 1, true, e.numbers);
     if (a == "II") return numbers(e, 2, true, e.numbers);
     if (a == "V" || a == "C") return numbers(e, 3, false, e.numbers);
-    if (a == "N|V") return numbers(e, 1, false, e.numbers) && (peek().kind != Token::number || numbers(e, 2, false, e.numbers));
-    if (a == "N[C]") return numbers(e, 1, false, e.numbers) && (peek().kind != Token::number || numbers(e, 3, false, e.numbers));
+    if (a == "N|V")
+      return numbers(e, 1, false, e.numbers) && (peek().kind != Token::number || numbers(e, 2, false, e.numbers));
+    if (a == "N[C]")
+      return numbers(e, 1, false, e.numbers) && (peek().kind != Token::number || numbers(e, 3, false, e.numbers));
     if (a == "W") {
       const Token& t = peek();
       if (t.kind != Token::word) {
@@ -659,7 +662,8 @@ class Parser {
   }
 
   void polygon(const Token& opener, const std::vector<Entry>& entries) {
-    if (entries.empty() || entries[0].keyword != "points") return problem(opener, "a polygon that does not begin with points");
+    if (entries.empty() || entries[0].keyword != "points")
+      return problem(opener, "a polygon that does not begin with points");
     const double points = entries[0].numbers[0];
     std::vector<Vec3> corners;
     for (std::size_t i = 1; i < entries.size(); ++i) {

@@ -30,7 +30,8 @@ struct ReaderCase {
 // The reader's own cases: what ViVid takes, and what stops it, with the file
 // and line the reader must name.
 TEST(VividReader, SnippetsGoodAndBad) {
-  const std::string triangle = "patch { vertex 0 0 0 normal 0 0 1 vertex 1 0 0 normal 0 0 1 vertex 0 1 0 normal 0 0 1 }\n";
+  const std::string triangle =
+      "patch { vertex 0 0 0 normal 0 0 1 vertex 1 0 0 normal 0 0 1 vertex 0 1 0 normal 0 0 1 }\n";
   const ReaderCase cases[] = {
       // Taken as they are.
       {"MorWenth's own forms",
@@ -65,15 +66,14 @@ TEST(VividReader, SnippetsGoodAndBad) {
        "part.vo:2: diffuse wants 3 numbers, found \"}\"\n",
        {{"part.vo", "// objects\r\nsurface { diff 2-1 0 }\r\n"}}},
       // Text ViVid does not take.
-      {"an include of a file that is not there",
-       scene("#include missing.vo\n"), "scene.v:3: #include missing.vo: there is no such file\n"},
+      {"an include of a file that is not there", scene("#include missing.vo\n"),
+       "scene.v:3: #include missing.vo: there is no such file\n"},
       {"unknown words, and case matters",
        scene("Studio { }\nsphere { center 0 0 0 radius 1 colour 1 0 0 }\ncylinder { 1 }\n"),
        "scene.v:3: \"Studio\" is no keyword ViVid knows at the top level\n"
        "scene.v:4: \"colour\" is no keyword of sphere\n"
        "scene.v:5: \"cylinder\" is no keyword ViVid knows at the top level\n"},
-      {"braces out of balance",
-       scene("}\nsurface { diff 1 1 1\n"),
+      {"braces out of balance", scene("}\nsurface { diff 1 1 1\n"),
        "scene.v:3: a \"}\" with no block to close\n"
        "scene.v:4: the surface block begun here is not closed\n"},
       {"counts and kinds of arguments",
@@ -83,13 +83,11 @@ TEST(VividReader, SnippetsGoodAndBad) {
        "scene.v:2: position wants 3 numbers, found \"}\"\n"
        "scene.v:3: at wants 3 numbers, found \"}\"\n"
        "scene.v:4: \"bright\" is not a type ViVid knows\n"},
-      {"no expressions, and nan is a word",
-       scene("surface { diff - 1 0 }\nsurface { diff nan 0 0 }\n"),
+      {"no expressions, and nan is a word", scene("surface { diff - 1 0 }\nsurface { diff nan 0 0 }\n"),
        "scene.v:3: \"-\" is no word, number or brace (the converter writes no expressions)\n"
        "scene.v:3: diffuse wants 3 numbers, found \"}\"\n"
        "scene.v:4: diffuse wants 3 numbers, found \"nan\"\n"},
-      {"directives and comments ViVid does not know or close",
-       scene("#ifdef x\n#include\n#define\n/* open\n"),
+      {"directives and comments ViVid does not know or close", scene("#ifdef x\n#include\n#define\n/* open\n"),
        "scene.v:3: #ifdef is no directive ViVid knows\n"
        "scene.v:4: #include without a file name\n"
        "scene.v:5: #define without a name\n"

@@ -56,8 +56,8 @@ TEST(CornerNormals, DegenerateTrianglesAddNothingAndOppositeNormalsCancel) {
 // round: the sums are exact, so the order they are added in changes nothing.
 TEST(CornerNormals, TheOrderOfTheTrianglesChangesNothing) {
   const std::vector<std::string> fan = {
-      "0 0 0 1 0 0.3 0.7 0.7 0.11\r\n", "0 0 0 0.7 0.7 0.11 0 1 -0.25\r\n", "0 0 0 0 1 -0.25 -0.6 0.8 0.9\r\n",
-      "0 0 0 -0.6 0.8 0.9 -1 0 0.05\r\n", "0 0 0 -1 0 0.05 0.2 -1 0.4\r\n",  "0 0 0 0.2 -1 0.4 1 0 0.3\r\n",
+      "0 0 0 1 0 0.3 0.7 0.7 0.11\r\n",   "0 0 0 0.7 0.7 0.11 0 1 -0.25\r\n", "0 0 0 0 1 -0.25 -0.6 0.8 0.9\r\n",
+      "0 0 0 -0.6 0.8 0.9 -1 0 0.05\r\n", "0 0 0 -1 0 0.05 0.2 -1 0.4\r\n",   "0 0 0 0.2 -1 0.4 1 0 0.3\r\n",
   };
   std::string forward, backward;
   for (std::size_t i = 0; i < fan.size(); ++i) {
@@ -105,9 +105,10 @@ TEST(CornerNormals, ThreadsAddingAtOnceGiveTheSumsOfOne) {
     for (int i = 0; i < cells; ++i) {
       const auto x = static_cast<float>(i), y = static_cast<float>(j);
       const auto h = [](float u, float v) { return 0.01f * u * u - 0.02f * v; };
-      cuts.push_back(cutCorners({{Point3{x, y, h(x, y)}, Point3{x + 1, y, h(x + 1, y)}, Point3{x, y + 1, h(x, y + 1)}}}));
-      cuts.push_back(cutCorners({{Point3{x + 1, y, h(x + 1, y)}, Point3{x + 1, y + 1, h(x + 1, y + 1)},
-                                  Point3{x, y + 1, h(x, y + 1)}}}));
+      cuts.push_back(
+          cutCorners({{Point3{x, y, h(x, y)}, Point3{x + 1, y, h(x + 1, y)}, Point3{x, y + 1, h(x, y + 1)}}}));
+      cuts.push_back(cutCorners(
+          {{Point3{x + 1, y, h(x + 1, y)}, Point3{x + 1, y + 1, h(x + 1, y + 1)}, Point3{x, y + 1, h(x, y + 1)}}}));
     }
   }
   CornerNormals one, four;

@@ -1,8 +1,8 @@
 #include "surface/polygon_data.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "base/failure.h"
 #include "support/scratch.h"

@@ -4,10 +4,10 @@
 
 #include "text/binary_file.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "placing/output_file.h"
 #include "support/scratch.h"

@@ -1,11 +1,11 @@
 #include "text/data_line.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "text/number_text.h"
 
@@ -35,8 +35,19 @@ bool same(double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::b
 
 // Random decimals in the shapes data files hold, and a few they should not.
 std::string randomNumber(std::mt19937& random) {
-  static const char* const odd[] = {"1e5", "-", ".", "+.5", "-0", "0.", "12,5", "1\t2", "&H10", "1d2",
-                                    "-.000", "12345678901234567890", "0.00000000000000000000000123"};
+  static const char* const odd[] = {"1e5",
+                                    "-",
+                                    ".",
+                                    "+.5",
+                                    "-0",
+                                    "0.",
+                                    "12,5",
+                                    "1\t2",
+                                    "&H10",
+                                    "1d2",
+                                    "-.000",
+                                    "12345678901234567890",
+                                    "0.00000000000000000000000123"};
   const unsigned kind = random() % 20;
   if (kind == 0) return odd[random() % (sizeof odd / sizeof odd[0])];
   std::string s;
@@ -55,8 +66,7 @@ TEST(DataLine, PlainVertexTextsReadAsByTheColumnRules) {
   long direct = 0;
   for (int i = 0; i < 300000; ++i) {
     std::string t = random() % 10 == 0 ? " " : "";
-    t += randomNumber(random) + randomGap(random) + randomNumber(random) + randomGap(random) +
-         randomNumber(random);
+    t += randomNumber(random) + randomGap(random) + randomNumber(random) + randomGap(random) + randomNumber(random);
     // Now and then a tail long enough to take the texts past the copy that
     // the word-wise reading works on.
     if (random() % 10 != 0) t += randomGap(random) + (random() % 2 == 0 ? "" : "rest of line");
@@ -71,8 +81,8 @@ TEST(DataLine, PlainVertexTextsReadAsByTheColumnRules) {
 }
 
 TEST(DataLine, UnusualVertexTextsAreLeftToTheColumnRules) {
-  for (const char* t : {"1 2 3", "1  2 3 ", "1 2  3 ", "  1 2 3 ", "1e2 2 3 ", "1 2 3\t", "1\t2 3 4 ",
-                        "- 2 3 ", "1 . 3 ", "12345678901234567890 1 1 ", "9007199254740993 1 1 ", ""}) {
+  for (const char* t : {"1 2 3", "1  2 3 ", "1 2  3 ", "  1 2 3 ", "1e2 2 3 ", "1 2 3\t", "1\t2 3 4 ", "- 2 3 ",
+                        "1 . 3 ", "12345678901234567890 1 1 ", "9007199254740993 1 1 ", ""}) {
     double a = 7, b = 7, c = 7;
     EXPECT_FALSE(readPlainVertex(t, a, b, c)) << "[" << t << "]";
     EXPECT_EQ(a + b + c, 21) << "nothing is set";

@@ -1,10 +1,10 @@
 #include "text/line_blocks.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch.h"
 
@@ -71,7 +71,8 @@ const std::string kTexts[] = {
     "one\rtwo\r\rthree\r"s,
     "a\r\0\0\nb\r\0c\0\0\r\n\0\0"s,
     "mixed\r\nends\nhere\rand\r\n\rthere"s,
-    "before\r\nthe\x1a" "after\r\nit\r\n"s,
+    "before\r\nthe\x1a"
+    "after\r\nit\r\n"s,
     "\0\0\0\0"s,
     "\r\n\r\n\r\n"s,
     "a very long line that no piece holds whole, with no end"s,

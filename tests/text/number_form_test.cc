@@ -298,7 +298,8 @@ TEST(StringFormFastPath, AgreesWithIndependentReading) {
     if (std::isfinite(x)) {
       ASSERT_EQ(stringForm(x), referenceForm(x, 7, 'E')) << "bits " << std::hex << bitsOf(x);
     }
-    const float typical = static_cast<float>(static_cast<std::int64_t>(nextRandom(state) % 2000000001) / 10000.0 - 100000);
+    const float typical =
+        static_cast<float>(static_cast<std::int64_t>(nextRandom(state) % 2000000001) / 10000.0 - 100000);
     ASSERT_EQ(stringForm(typical), referenceForm(typical, 7, 'E')) << typical;
     const double d = std::bit_cast<double>(nextRandom(state));
     if (std::isfinite(d)) {

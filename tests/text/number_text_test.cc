@@ -28,7 +28,6 @@ constexpr std::uint32_t kEffort = 1;
 constexpr std::uint32_t kEffort = 1;
 #endif
 
-
 std::uint64_t nextRandom(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -123,12 +122,11 @@ TEST(NumberValue, TextsReadWholeAsANumber) {
     const char* text;
     bool number;
   } cases[] = {
-      {"12", true},        {" -2.5 ", true},   {"+.5", true},     {"5.", true},      {"1e5", true},
-      {"1.5D-3", true},    {"1 2", true},      {"\t7\r", true},   {"&H1F", true},    {"&17", true},
-      {"&O17", true},      {"-0", true},       {"", false},       {"   ", false},    {"abc", false},
-      {"12abc", false},    {"1E", false},      {"1e+", false},    {"-", false},      {".", false},
-      {"&H", false},       {"&H 1F", false},   {"&8", false},     {"1.2.3", false},  {"--5", false},
-      {"1,5", false},
+      {"12", true},   {" -2.5 ", true}, {"+.5", true},  {"5.", true},     {"1e5", true},  {"1.5D-3", true},
+      {"1 2", true},  {"\t7\r", true},  {"&H1F", true}, {"&17", true},    {"&O17", true}, {"-0", true},
+      {"", false},    {"   ", false},   {"abc", false}, {"12abc", false}, {"1E", false},  {"1e+", false},
+      {"-", false},   {".", false},     {"&H", false},  {"&H 1F", false}, {"&8", false},  {"1.2.3", false},
+      {"--5", false}, {"1,5", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isNumberText(c.text), c.number) << '"' << c.text << '"';
 }
@@ -159,12 +157,30 @@ TEST(NumberValue, FieldsReadWithTheirRemark) {
     const char* text;
     bool number;
   } cases[] = {
-      {"0.3", true},          {" -1.2763,", true},   {" 5.2488)", true},  {"-0", true},
-      {"+.5", true},          {"000123.4500", true}, {"1.", true},        {"123456789012345", true},
-      {"1234567890123456", true}, {"0.0000000000000000000001", true}, {"1e5", true}, {"1 2", true},
-      {"\t7\r", true},        {"2.000,", true},      {"nan", false},      {"-inf", false},
-      {"Infinity", false},    {"1.#INF", false},     {"-1.#IND", false},  {"", false},
-      {"1,5", false},         {"1.2.3", false},      {"12abc", false},    {"1.5))", false},
+      {"0.3", true},
+      {" -1.2763,", true},
+      {" 5.2488)", true},
+      {"-0", true},
+      {"+.5", true},
+      {"000123.4500", true},
+      {"1.", true},
+      {"123456789012345", true},
+      {"1234567890123456", true},
+      {"0.0000000000000000000001", true},
+      {"1e5", true},
+      {"1 2", true},
+      {"\t7\r", true},
+      {"2.000,", true},
+      {"nan", false},
+      {"-inf", false},
+      {"Infinity", false},
+      {"1.#INF", false},
+      {"-1.#IND", false},
+      {"", false},
+      {"1,5", false},
+      {"1.2.3", false},
+      {"12abc", false},
+      {"1.5))", false},
   };
   for (const auto& c : cases) {
     std::string remark;
@@ -182,19 +198,26 @@ TEST(NumberValue, FieldsReadWithTheirRemark) {
   std::uint64_t state = 7;
   for (std::uint32_t i = 0; i < 100000 / kEffort; ++i) {
     std::string text = nextRandom(state) % 2 ? "-" : "";
-    for (int k = static_cast<int>(nextRandom(state) % 8); k > 0; --k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    for (int k = static_cast<int>(nextRandom(state) % 8); k > 0; --k)
+      text += static_cast<char>('0' + nextRandom(state) % 10);
     text += ".";
-    for (int k = static_cast<int>(nextRandom(state) % 9); k >= 0; --k) text += static_cast<char>('0' + nextRandom(state) % 10);
+    for (int k = static_cast<int>(nextRandom(state) % 9); k >= 0; --k)
+      text += static_cast<char>('0' + nextRandom(state) % 10);
     std::string noted;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(numberFieldValue(text, noted)), std::bit_cast<std::uint64_t>(numberValue(text)))
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(numberFieldValue(text, noted)),
+              std::bit_cast<std::uint64_t>(numberValue(text)))
         << text;
     ASSERT_EQ(noted, "") << text;
   }
 }
 
 TEST(NumberValue, ValuesPastTheDoubleRangeFault) {
-  const std::string texts[] = {"1e309", "-1e309", "1.8e308", "1e99999999999999999999",
-                               "1" + std::string(400, '0'), "&H" + std::string(300, 'F')};
+  const std::string texts[] = {"1e309",
+                               "-1e309",
+                               "1.8e308",
+                               "1e99999999999999999999",
+                               "1" + std::string(400, '0'),
+                               "&H" + std::string(300, 'F')};
   for (const auto& text : texts) {
     EXPECT_THROW(numberValue(text), Fault) << text;
   }
@@ -225,9 +248,8 @@ TEST(Arithmetic, ToWholeRoundsTiesToEven) {
     double x;
     int whole;
   } cases[] = {
-      {0.5, 0},    {1.5, 2},     {2.5, 2},      {3.5, 4},           {-0.5, 0},         {-1.5, -2},
-      {-2.5, -2},  {2.4999, 2},  {2.5001, 3},   {32767.4, 32767},   {-32768.5, -32768}, {-32767.6, -32768},
-      {1e-300, 0}, {-0.0, 0},
+      {0.5, 0},    {1.5, 2},    {2.5, 2},         {3.5, 4},           {-0.5, 0},          {-1.5, -2},  {-2.5, -2},
+      {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.5, -32768}, {-32767.6, -32768}, {1e-300, 0}, {-0.0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(toWhole(c.x), c.whole) << c.x;
   for (double x : {32767.5, 32768.0, -32768.6, -32769.0, 1e10, std::numeric_limits<double>::quiet_NaN()}) {
@@ -245,9 +267,14 @@ TEST(Arithmetic, FloorAndCuts) {
     float x;
     float cutValue;
   } cases[] = {
-      {cutTo3, -1.2345f, -1.235f},   {cutTo4, -0.00005f, -0.0001f}, {cutTo4, 0.00009f, 0.0f},
-      {cutTo3, 2.9999f, 2.999f},     {cutTo3, 1.0f, 1.0f},          {cutTo5, 0.123456f, 0.12345f},
-      {cutTo5, -0.000001f, -1e-5f},  {cutTo3, FLT_MAX, FLT_MAX},
+      {cutTo3, -1.2345f, -1.235f},
+      {cutTo4, -0.00005f, -0.0001f},
+      {cutTo4, 0.00009f, 0.0f},
+      {cutTo3, 2.9999f, 2.999f},
+      {cutTo3, 1.0f, 1.0f},
+      {cutTo5, 0.123456f, 0.12345f},
+      {cutTo5, -0.000001f, -1e-5f},
+      {cutTo3, FLT_MAX, FLT_MAX},
       // The float below 0.7 is cut, not rounded: 699.99998... floors to 699.
       {cutTo3, 0.7f, 0.699f},
   };
@@ -274,9 +301,9 @@ TEST(Text, FieldsAndSearch) {
     const char* t;
     long found;
   } searches[] = {
-      {3, "abcabc", "c", 3},  {7, "abcabc", "c", 0}, {4, "abcabc", "c", 6}, {1, "abcabc", "bc", 2},
-      {1, "abc", "abcd", 0},  {1, "", "", 0},        {1, "", "a", 0},       {1, "abc", "", 1},
-      {3, "abc", "", 3},      {4, "abc", "", 0},     {2, "aaa", "aa", 2},   {3, "aaa", "aa", 0},
+      {3, "abcabc", "c", 3}, {7, "abcabc", "c", 0}, {4, "abcabc", "c", 6}, {1, "abcabc", "bc", 2},
+      {1, "abc", "abcd", 0}, {1, "", "", 0},        {1, "", "a", 0},       {1, "abc", "", 1},
+      {3, "abc", "", 3},     {4, "abc", "", 0},     {2, "aaa", "aa", 2},   {3, "aaa", "aa", 0},
   };
   for (const auto& c : searches) EXPECT_EQ(findText(c.column, c.s, c.t), c.found) << c.column << c.s << "|" << c.t;
   EXPECT_EQ(findText("abcabc", "c"), 3);

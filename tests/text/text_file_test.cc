@@ -1,8 +1,7 @@
 #include "text/text_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "base/failure.h"
 #include "placing/output_file.h"
@@ -33,11 +32,13 @@ TEST(TextReader, LineEndsOfEverySystemReadAlike) {
       {"a\r\n\r\nb", {"a", "", "b"}},  // the last line needs no line end
       {"a\n\rb", {"a", "", "b"}},      // LF then CR: two ends
       {"a\r\r\n", {"a", ""}},
-      {std::string("a\0b\r\n", 5), {"ab"}},         // NUL dropped
-      {std::string("a\r\0\nb", 6), {"a", "b"}},     // a NUL between CR and LF
-      {"a\r\nb\x1a" "c\r\n", {"a", "b"}},          // Ctrl-Z ends the file
+      {std::string("a\0b\r\n", 5), {"ab"}},      // NUL dropped
+      {std::string("a\r\0\nb", 6), {"a", "b"}},  // a NUL between CR and LF
+      {"a\r\nb\x1a"
+       "c\r\n",
+       {"a", "b"}},  // Ctrl-Z ends the file
       {"a\r\n\x1a", {"a"}},
-      {std::string("a\r\n\0\0", 5), {"a"}},         // only NULs left: at the end
+      {std::string("a\r\n\0\0", 5), {"a"}},  // only NULs left: at the end
   };
   ScratchDir dir;
   for (const Case& c : cases) {
@@ -58,7 +59,9 @@ TEST(TextReader, CausesNameTheFileAndItsLastLine) {
     return std::string("no fault");
   };
   ScratchDir dir;
-  dir.write("info.txt", std::string("a\r\n\0b\rc\n\x1a" "d\r\n", 11));
+  dir.write("info.txt", std::string("a\r\n\0b\rc\n\x1a"
+                                    "d\r\n",
+                                    11));
   TextReader reader(dir.path() / "info.txt");
   EXPECT_EQ(reader.lineNumber(), 0);
   reader.readLine();
@@ -74,8 +77,9 @@ TEST(TextReader, CausesNameTheFileAndItsLastLine) {
   empty.expectLines(255);
   EXPECT_EQ(causeOf([&] { empty.readLine(); }), "empty.map: empty (255 lines expected)");
   EXPECT_EQ(causeOf([&] { TextReader(dir.path() / "gone.raw"); }), "gone.raw: not found");
-  EXPECT_EQ(causeOf([&] { TextReader{dir.path()}; }).find(": a directory, not a file; MorWenth reads only regular files") !=
-                std::string::npos,
+  EXPECT_EQ(causeOf([&] {
+              TextReader{dir.path()};
+            }).find(": a directory, not a file; MorWenth reads only regular files") != std::string::npos,
             true);
 }
 
@@ -94,7 +98,8 @@ TEST(TextReader, ACauseIsPlacedOnce) {
     }
     return std::string();
   };
-  EXPECT_EQ(rethrown(Fault("8 numbers where a triangle needs 9")), "hills.raw line 4: 8 numbers where a triangle needs 9");
+  EXPECT_EQ(rethrown(Fault("8 numbers where a triangle needs 9")),
+            "hills.raw line 4: 8 numbers where a triangle needs 9");
   EXPECT_EQ(rethrown(Fault("x.map: not found", true)), "x.map: not found");
   EXPECT_EQ(rethrown(OutputFault("Can not write a.v: No space left on device", "a.v")),
             "Can not write a.v: No space left on device");

@@ -1,13 +1,13 @@
 #include "text/worker_pool.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch.h"
 #include "text/piece_pass.h"
@@ -25,9 +25,18 @@ TEST(WorkerCount, TakenFromTheSettingWhenItIsACount) {
     const char* setting;
     int count;
   } cases[] = {
-      {"1", 1}, {"3", 3}, {"64", 64}, {"100000", kMaxWorkers}, {"99999999999999999999", kMaxWorkers},
+      {"1", 1},
+      {"3", 3},
+      {"64", 64},
+      {"100000", kMaxWorkers},
+      {"99999999999999999999", kMaxWorkers},
       // Anything else leaves the cores to decide.
-      {"", cores}, {"0", cores}, {"-2", cores}, {"4x", cores}, {" 4", cores}, {"many", cores},
+      {"", cores},
+      {"0", cores},
+      {"-2", cores},
+      {"4x", cores},
+      {" 4", cores},
+      {"many", cores},
   };
   for (const auto& c : cases) EXPECT_EQ(workerCountFrom(c.setting), c.count) << '"' << c.setting << '"';
 }

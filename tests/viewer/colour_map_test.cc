@@ -17,9 +17,8 @@ TEST(ColourMap, ComponentTextsAreCutToFourDecimalsTowardMinusInfinity) {
     double mapNumber;
     const char* text;
   } cases[] = {
-      {0, " 0"},     {1, " .0039"},  {51, " .2"},    {127, " .498"}, {128, " .5019"},
-      {254, " .996"}, {255, " 1"},   {510, " 2"},    {-255, "-1"},
-      {-1, "-.004"},  // -0.0039215... cut down, not toward zero
+      {0, " 0"},      {1, " .0039"},  {51, " .2"},    {127, " .498"}, {128, " .5019"}, {254, " .996"},
+      {255, " 1"},    {510, " 2"},    {-255, "-1"},   {-1, "-.004"},  // -0.0039215... cut down, not toward zero
       {10, " .0392"}, {20, " .0784"}, {30, " .1176"},
   };
   for (const Case& c : cases) EXPECT_EQ(componentText(c.mapNumber), c.text) << c.mapNumber;
@@ -73,12 +72,12 @@ TEST(ColourMap, EntriesComeFromTheFirst255Lines) {
     int entry;
     Colour colour;
   } cases[] = {
-      {0, {0, 0, 0}},                  // no line gives it
+      {0, {0, 0, 0}},  // no line gives it
       {1, {1, componentValue(128), 0}},
-      {2, colourOf(10, 20, 30)},       // blanks collapsed
-      {3, {0, 0, 0}},                  // an empty line is black
-      {4, colourOf(1, 2, 3)},          // a fourth number passed over
-      {5, {0, 0, 0}},                  // blanks alone too
+      {2, colourOf(10, 20, 30)},  // blanks collapsed
+      {3, {0, 0, 0}},             // an empty line is black
+      {4, colourOf(1, 2, 3)},     // a fourth number passed over
+      {5, {0, 0, 0}},             // blanks alone too
       {6, {0, 0, 0}},
       {7, colourOf(7, 0, 0)},
       {255, {1, 0, 0}},

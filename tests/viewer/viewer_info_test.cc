@@ -1,11 +1,11 @@
 #include "viewer/viewer_info.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "base/failure.h"
 #include "support/scratch.h"
@@ -49,8 +49,7 @@ Reading readIn(const ScratchDir& dir, const std::function<void(const ViewerInfo&
   return r;
 }
 
-Reading readFixture(const InfoFixture& fixture,
-                    const std::function<void(const ViewerInfo&)>& afterLine26 = {}) {
+Reading readFixture(const InfoFixture& fixture, const std::function<void(const ViewerInfo&)>& afterLine26 = {}) {
   ScratchDir dir;
   dir.write("info.txt", testkit::infoText(fixture));
   return readIn(dir, afterLine26);
@@ -147,18 +146,45 @@ TEST(ViewerInfo, RolesAreBoundToRunningNumbersNotToLines) {
     const char* at;
     Xyz extentMin, extentMax, fromPoint, lookAt, upVector;
   } cases[] = {
-      {"three numbers a line", "1 2 3)", "4 5 6)", "10 11 12)",
-       {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}},
-      {"a blank in front of the first number adds a 0 and shifts the rest", " 1 2 3)", "4 5 6)", "10 11 12)",
-       {0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}, {12, 13, 14}},
+      {"three numbers a line",
+       "1 2 3)",
+       "4 5 6)",
+       "10 11 12)",
+       {1, 2, 3},
+       {4, 5, 6},
+       {7, 8, 9},
+       {10, 11, 12},
+       {13, 14, 15}},
+      {"a blank in front of the first number adds a 0 and shifts the rest",
+       " 1 2 3)",
+       "4 5 6)",
+       "10 11 12)",
+       {0, 1, 2},
+       {3, 4, 5},
+       {6, 7, 8},
+       {9, 10, 11},
+       {12, 13, 14}},
       // Without its closing ")" line 19 loses its 3; running number 3 is still
       // empty when the extent minimum is taken, and 15 when the up vector is.
-      {"a number line without its closing bracket", "1 2 3", "4 5 6)", "10 11 12)",
-       {1, 2, 0}, {5, 6, 0}, {8, 9, 10}, {11, 12, 13}, {14, 15, 0}},
-      {"two blanks in a row make a 0 of their own", "1 2 3)", "4  5 6)", "10 11 12)",
-       {1, 2, 3}, {4, 0, 5}, {6, 7, 8}, {9, 10, 11}, {12, 13, 14}},
-      {"a line without numbers", "1 2 3)", "4 5 6)", "",
-       {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {13, 14, 15}, {0, 0, 0}},
+      {"a number line without its closing bracket",
+       "1 2 3",
+       "4 5 6)",
+       "10 11 12)",
+       {1, 2, 0},
+       {5, 6, 0},
+       {8, 9, 10},
+       {11, 12, 13},
+       {14, 15, 0}},
+      {"two blanks in a row make a 0 of their own",
+       "1 2 3)",
+       "4  5 6)",
+       "10 11 12)",
+       {1, 2, 3},
+       {4, 0, 5},
+       {6, 7, 8},
+       {9, 10, 11},
+       {12, 13, 14}},
+      {"a line without numbers", "1 2 3)", "4 5 6)", "", {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {13, 14, 15}, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     InfoFixture f;

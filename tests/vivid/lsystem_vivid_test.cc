@@ -27,7 +27,7 @@ InfoFixture treeInfo() {
   f.nameField = "tree.vol)";
   f.from = "-1.2345 7.3 3)";  // cut to -1.235; the second light at 7.3 + 0.73
   f.line10 = "1";
-  f.line26 = "2";             // angle 25
+  f.line26 = "2";  // angle 25
   return f;
 }
 
@@ -57,69 +57,70 @@ void writeInputs(const ScratchDir& dir, const InfoFixture& info = treeInfo()) {
 }
 
 std::vector<std::string> sceneLines(bool colourDefinitions) {
-  std::vector<std::string> lines = testkit::bannerLines(testkit::Banner::vivid, "tree.v", "tree.vol", {
-      "#include color.vc",
-      "",
-      " studio {",
-      "         from   -1.235  7.3  3 ",
-      "         at      0  0  0 ",
-      "         up      0  0  57.295 ",
-      "         angle   25 ",
-      "         res      640 480",
-      "         antialias adaptive ",
-      "         aspect   1.3333",
-      "         ambient  .05 .05 .05",
-      "         depth    3",
-      "}",
-      "",
-  });
+  std::vector<std::string> lines = testkit::bannerLines(testkit::Banner::vivid, "tree.v", "tree.vol",
+                                                        {
+                                                            "#include color.vc",
+                                                            "",
+                                                            " studio {",
+                                                            "         from   -1.235  7.3  3 ",
+                                                            "         at      0  0  0 ",
+                                                            "         up      0  0  57.295 ",
+                                                            "         angle   25 ",
+                                                            "         res      640 480",
+                                                            "         antialias adaptive ",
+                                                            "         aspect   1.3333",
+                                                            "         ambient  .05 .05 .05",
+                                                            "         depth    3",
+                                                            "}",
+                                                            "",
+                                                        });
   if (colourDefinitions) {
     lines.insert(lines.end(), {
-        "#define col_0  0.8 0.498039 0.196078",
-        "#define col_1  0.5 0.5 0.5",
-        "#define col_2  1.0 0 0",
-        "#define col_3  1.0 1.0 0",
-        "#define col_4  0.2 0.7 0.1",
-        "#define col_5  0 1.0 1.0",
-        "#define col_6  0 0 1.0",
-        "#define col_7  1.0 0 1.0",
-        "#define col_8  0.439216 0.858824 0.576471",
-        "#define col_9  1.0 0.498039 0.0",
-        "#define col_10 0.258824 0.258824 0.435294",
-        "#define col_11 0.6 0.196078 0.8",
-        "#define col_12 0.439216 0.576471 0.858824",
-        "#define col_13 0.556863 0.137255 0.137255",
-        "#define col_14 0.858824 0.858824 0.439216",
-        "#define col_15 0.623529 0.623529 0.372549",
-    });
+                                  "#define col_0  0.8 0.498039 0.196078",
+                                  "#define col_1  0.5 0.5 0.5",
+                                  "#define col_2  1.0 0 0",
+                                  "#define col_3  1.0 1.0 0",
+                                  "#define col_4  0.2 0.7 0.1",
+                                  "#define col_5  0 1.0 1.0",
+                                  "#define col_6  0 0 1.0",
+                                  "#define col_7  1.0 0 1.0",
+                                  "#define col_8  0.439216 0.858824 0.576471",
+                                  "#define col_9  1.0 0.498039 0.0",
+                                  "#define col_10 0.258824 0.258824 0.435294",
+                                  "#define col_11 0.6 0.196078 0.8",
+                                  "#define col_12 0.439216 0.576471 0.858824",
+                                  "#define col_13 0.556863 0.137255 0.137255",
+                                  "#define col_14 0.858824 0.858824 0.439216",
+                                  "#define col_15 0.623529 0.623529 0.372549",
+                              });
   }
   lines.insert(lines.end(), {
-      "",
-      "",
-      "#define t_base ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .4 .4 .4",
-      "#define l_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .5 .5 .5",
-      "#define t_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .4 .4 .4",
-      "",
-      "",
-      " light {",
-      "        type point",
-      "        falloff 0 ",
-      "        position  0.0  7.3  3 ",
-      "        color .9 .9 .9",
-      "}",
-      "",
-      "",
-      " light {",
-      "         type point",
-      "        falloff 0 ",
-      "        position -1.235  8.030001  3 ",
-      "        color .9 .9 .9",
-      "}",
-      "",
-      "",
-      "#include tree.vo",
-      "",
-  });
+                                "",
+                                "",
+                                "#define t_base ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .4 .4 .4",
+                                "#define l_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .5 .5 .5",
+                                "#define t_leaf ambient  .1 .1 .1  specular .1 .1 .1  shine 30 .4 .4 .4",
+                                "",
+                                "",
+                                " light {",
+                                "        type point",
+                                "        falloff 0 ",
+                                "        position  0.0  7.3  3 ",
+                                "        color .9 .9 .9",
+                                "}",
+                                "",
+                                "",
+                                " light {",
+                                "         type point",
+                                "        falloff 0 ",
+                                "        position -1.235  8.030001  3 ",
+                                "        color .9 .9 .9",
+                                "}",
+                                "",
+                                "",
+                                "#include tree.vo",
+                                "",
+                            });
   return lines;
 }
 
@@ -161,12 +162,9 @@ TEST(LsystemVivid, ConvertsEndToEnd) {
     std::vector<std::string> objects;
   } cases[] = {
       {"vivid", false, sceneLines(true), vividObjects("diff col_2 }", "diff col_4 }", "diff col_5 }")},
-      {"-crc x.map vivid", true, sceneLines(false),
-       vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
-      {"vivid-crc x.map", true, sceneLines(false),
-       vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
-      {"vivid-crcr x.map", true, sceneLines(false),
-       vividObjects("diff  .2 0 1}", "diff  .5019 0 1}", "diff  .4 0 1}")},
+      {"-crc x.map vivid", true, sceneLines(false), vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
+      {"vivid-crc x.map", true, sceneLines(false), vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
+      {"vivid-crcr x.map", true, sceneLines(false), vividObjects("diff  .2 0 1}", "diff  .5019 0 1}", "diff  .4 0 1}")},
       // A word that chose POV-Ray first changes nothing: the objects and the
       // map texts are ViVid's.
       {"2 vivid", false, sceneLines(true), vividObjects("diff col_2 }", "diff col_4 }", "diff col_5 }")},
@@ -178,13 +176,14 @@ TEST(LsystemVivid, ConvertsEndToEnd) {
     writeInputs(dir);
     RunResult result = runIn(dir, c.words);
     EXPECT_EQ(result.status, 0) << c.words;
-    EXPECT_EQ(result.err, "warning: output.inc: 1 line read as neither a branch nor a leaf (line 5); left out of tree.vo\n")
+    EXPECT_EQ(result.err,
+              "warning: output.inc: 1 line read as neither a branch nor a leaf (line 5); left out of tree.vo\n")
         << c.words;
     EXPECT_EQ(result.out, (c.mapRead ? kMapLines : "") + echoOf(treeInfo()) + kStartLines + "Done!\n") << c.words;
     EXPECT_EQ(dir.read("tree.v"), crlf(c.scene)) << c.words;
     EXPECT_EQ(dir.read("tree.vo"), crlf(c.objects)) << c.words;
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"info.txt", "morwenth.cfg", "output.inc", "tree.v",
-                                                     "tree.vo", "x.map"}))
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"info.txt", "morwenth.cfg", "output.inc", "tree.v", "tree.vo", "x.map"}))
         << c.words;
     EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "") << c.words;
   }
@@ -230,25 +229,27 @@ TEST(LsystemVivid, TheSecondLightIsRaisedByATenth) {
 TEST(LsystemVivid, OnlyThePresenceOfTheTwoTextsCounts) {
   ScratchDir dir;
   writeInputs(dir);
-  dir.write("output.inc", crlf({
-      // Both texts, "triangle" inside a longer word: a leaf, then a branch.
-      "object { l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> "
-      "translate <0, 0, 0> } // triangles",
-      "Triangle { <0 0 0> <1 0 0> <0 1 0> col_1}",  // other case: dropped
-      "L_base finish {t_base} col_1}",               // dropped
-  }));
+  dir.write("output.inc",
+            crlf({
+                // Both texts, "triangle" inside a longer word: a leaf, then a branch.
+                "object { l_base finish {t_base} col_1} scale <1, 1, 1> rotate <0, 0, 0> rotate <0, 0, 0> "
+                "translate <0, 0, 0> } // triangles",
+                "Triangle { <0 0 0> <1 0 0> <0 1 0> col_1}",  // other case: dropped
+                "L_base finish {t_base} col_1}",              // dropped
+            }));
   ASSERT_EQ(runIn(dir, "vivid").status, 0);
-  EXPECT_EQ(dir.read("tree.vo"), crlf({
-      "surface {t_base diff col_1}",
-      "   polygon{ points 3 vertex 1  1  1  vertex 0  0  0  vertex 0  0  0 }",
-      "transform { translate 0 0 0 rotate  0  0  0  rotate  0  0  0 translate  0  0  0 }",
-      "surface { t_base diff col_1}",
-      "cone { base  0 0 0  base_radius  .75 ",
-      "       apex 0 0  1.5  apex_radius .75 }",
-      "ring { center 0 0  1.5 normal 0 0 1 radius  .75 }",
-      "ring { center 0 0 0 normal 0 0 -1 radius  .75 }",
-      "transform_pop",
-  }));
+  EXPECT_EQ(dir.read("tree.vo"),
+            crlf({
+                "surface {t_base diff col_1}",
+                "   polygon{ points 3 vertex 1  1  1  vertex 0  0  0  vertex 0  0  0 }",
+                "transform { translate 0 0 0 rotate  0  0  0  rotate  0  0  0 translate  0  0  0 }",
+                "surface { t_base diff col_1}",
+                "cone { base  0 0 0  base_radius  .75 ",
+                "       apex 0 0  1.5  apex_radius .75 }",
+                "ring { center 0 0  1.5 normal 0 0 1 radius  .75 }",
+                "ring { center 0 0 0 normal 0 0 -1 radius  .75 }",
+                "transform_pop",
+            }));
   // The generator's corners come through as they are, a leaf of no area too.
   EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "tree.vo:2: a polygon whose vertices all lie on one line\n");
 }

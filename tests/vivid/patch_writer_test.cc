@@ -1,9 +1,9 @@
 #include "vivid/patch_writer.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "placing/output_file.h"
 #include "support/scratch.h"
@@ -45,8 +45,7 @@ TEST(PatchWriter, ATriangleBecomesThreePatchLinesWithItsTurnedUnitNormal) {
   Written w = writeAll({triangle({0, -0.0f, 1}, {1, -0.0f, 1}, {0, -1, 2})});
   EXPECT_EQ(w.text, crlf({"patch { vertex  0  0  1  normal  0  .7071  .7071 ",
                           "        vertex  1  0  1  normal  0  .7071  .7071 ",
-                          "        vertex  0 -1  2  normal  0  .7071  .7071 }",
-                          "//  Number of polygon's = 1 "}));
+                          "        vertex  0 -1  2  normal  0  .7071  .7071 }", "//  Number of polygon's = 1 "}));
 }
 
 TEST(PatchWriter, NormalComponentsAreCutToFiveDecimalsAndZeroHasNoMinus) {
@@ -92,8 +91,7 @@ TEST(PatchWriter, DegenerateTrianglesAreCountedAndLeftOut) {
 TEST(PatchWriter, WithAMapEachPatchComesAfterItsSurfaceLine) {
   MapTexts map;
   map[7] = "surface {f_base  diff 1 .5019 0}";
-  Written w = writeAll({triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), triangle({0, 0, 0}, {0, 0, 0}, {0, 1, 0})},
-                       &map, 7);
+  Written w = writeAll({triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), triangle({0, 0, 0}, {0, 0, 0}, {0, 1, 0})}, &map, 7);
   const std::vector<std::string> lines = testkit::linesOf(w.text);
   ASSERT_EQ(lines.size(), 5u);  // nothing at all for the degenerate one
   EXPECT_EQ(lines[0], "surface {f_base  diff 1 .5019 0}");

@@ -1,9 +1,9 @@
 #include "vivid/patches.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch.h"
 #include "support/vivid_reader.h"
@@ -100,8 +100,12 @@ const std::vector<std::string> kLights = {
 };
 
 const std::vector<std::string> kPlum = {
-    "surface {", "         diff plum", "         specular .1 .1 .1", "         ambient  .1 .1 .1",
-    "         shine 30 .5 .5 .5", "}",
+    "surface {",
+    "         diff plum",
+    "         specular .1 .1 .1",
+    "         ambient  .1 .1 .1",
+    "         shine 30 .5 .5 .5",
+    "}",
 };
 
 std::vector<std::string> closing(const std::string& base) {
@@ -134,15 +138,15 @@ TEST(PolygonPatches, TheWorkedExampleEndToEnd) {
             "Smoothing......\n"
             "Total patches : 1 \n"
             "Done!\n");
-  EXPECT_EQ(dir.read("tree.vo"), crlf({"patch { vertex  0  0  1  normal  0  .7071  .7071 ",
-                                       "        vertex  1  0  1  normal  0  .7071  .7071 ",
-                                       "        vertex  0 -1  2  normal  0  .7071  .7071 }",
-                                       "//  Number of polygon's = 1 "}));
-  EXPECT_EQ(dir.read("tree.v"), crlf(kBanner + std::vector<std::string>{"(        with      : tree.ray)"} +
-                                     kStudioAndLights + kLights + std::vector<std::string>{"", ""} + kPlum +
-                                     closing("tree")));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"hills.map", "info.txt", "morwenth.cfg", "tree.ray", "tree.v",
-                                                   "tree.vo"}));
+  EXPECT_EQ(
+      dir.read("tree.vo"),
+      crlf({"patch { vertex  0  0  1  normal  0  .7071  .7071 ", "        vertex  1  0  1  normal  0  .7071  .7071 ",
+            "        vertex  0 -1  2  normal  0  .7071  .7071 }", "//  Number of polygon's = 1 "}));
+  EXPECT_EQ(dir.read("tree.v"),
+            crlf(kBanner + std::vector<std::string>{"(        with      : tree.ray)"} + kStudioAndLights + kLights +
+                 std::vector<std::string>{"", ""} + kPlum + closing("tree")));
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"hills.map", "info.txt", "morwenth.cfg", "tree.ray", "tree.v", "tree.vo"}));
   EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
@@ -169,15 +173,12 @@ TEST(PolygonPatches, WithAColourMapEveryPatchHasItsSurfaceLine) {
   EXPECT_EQ(r.status, 0);
   // Radial: (|x mean| + |y mean|) / (2 + 3) × 255. First triangle: 1/3 + 1/3;
   // second: 4/3 + 4/3.
-  EXPECT_EQ(dir.read("tree.vo"), crlf({surfaceOf(34),
-                                       "patch { vertex  0  0  1  normal  0  .7071  .7071 ",
-                                       "        vertex  1  0  1  normal  0  .7071  .7071 ",
-                                       "        vertex  0 -1  2  normal  0  .7071  .7071 }",
-                                       surfaceOf(136),
-                                       "patch { vertex  1 -1  5  normal  0  0  1 ",
-                                       "        vertex  2 -1  5  normal  0  0  1 ",
-                                       "        vertex  1 -2  5  normal  0  0  1 }",
-                                       "//  Number of polygon's = 2 "}));
+  EXPECT_EQ(
+      dir.read("tree.vo"),
+      crlf({surfaceOf(34), "patch { vertex  0  0  1  normal  0  .7071  .7071 ",
+            "        vertex  1  0  1  normal  0  .7071  .7071 ", "        vertex  0 -1  2  normal  0  .7071  .7071 }",
+            surfaceOf(136), "patch { vertex  1 -1  5  normal  0  0  1 ", "        vertex  2 -1  5  normal  0  0  1 ",
+            "        vertex  1 -2  5  normal  0  0  1 }", "//  Number of polygon's = 2 "}));
   const std::string scene = dir.read("tree.v");
   EXPECT_EQ(scene, crlf(kBanner +
                         std::vector<std::string>{"(        with      : tree.ray)", "(        with      : hills.map)"} +
@@ -276,10 +277,10 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
        "tree.ray line 2: \"1 0 0\" where a vertex needs three numbers, each ended by a blank"},
       {"all heights 0, by height", "tree.ray", "0 0 -1 \r\n1 0 -1 \r\n0 1 -1 \r\n", "vivid", true,
        "tree.ray line 3: division by zero"},
-      {"all heights 0, by height, with a map", "tree.ray", "0 0 -1 \r\n1 0 -1 \r\n0 1 -1 \r\n",
-       "hills.map vivid", true, "tree.ray line 3: division by zero"},
-      {"all heights 0 on triangle data, with a map", "tree.raw", "0 0 -1 1 0 -1 0 1 -1\r\n", "hills.map vivid",
-       true, "tree.raw line 1: division by zero"},
+      {"all heights 0, by height, with a map", "tree.ray", "0 0 -1 \r\n1 0 -1 \r\n0 1 -1 \r\n", "hills.map vivid", true,
+       "tree.ray line 3: division by zero"},
+      {"all heights 0 on triangle data, with a map", "tree.raw", "0 0 -1 1 0 -1 0 1 -1\r\n", "hills.map vivid", true,
+       "tree.raw line 1: division by zero"},
       {"eight numbers", "tree.raw", "0 0 0 1 0 0 0 1\r\n", "vivid", true,
        "tree.raw line 1: 8 numbers where a triangle needs 9"},
       {"a blank in front", "tree.raw", " 0 0 0 1 0 0 0 1 1\r\n", "vivid", true,
@@ -315,13 +316,12 @@ TEST(TrianglePatches, CornersAsReadCutAndTurned) {
   EXPECT_EQ(r.status, 0) << r.err;
   // No shift: z as read. The normal (0, .70710678, -.70710678) is cut toward
   // minus infinity on both sides. The middle line lies in a line.
-  EXPECT_EQ(dir.read("tree.vo"), crlf({"patch { vertex  0  0  0  normal  0  .7071 -.70711 ",
-                                       "        vertex  1  0  0  normal  0  .7071 -.70711 ",
-                                       "        vertex  0  1  1  normal  0  .7071 -.70711 }",
-                                       "patch { vertex -.0001  0  2  normal  0  0 -1 ",
-                                       "        vertex  1  0  2  normal  0  0 -1 ",
-                                       "        vertex  0  1  2  normal  0  0 -1 }",
-                                       "//  Number of polygon's = 2 "}));
+  EXPECT_EQ(
+      dir.read("tree.vo"),
+      crlf({"patch { vertex  0  0  0  normal  0  .7071 -.70711 ", "        vertex  1  0  0  normal  0  .7071 -.70711 ",
+            "        vertex  0  1  1  normal  0  .7071 -.70711 }", "patch { vertex -.0001  0  2  normal  0  0 -1 ",
+            "        vertex  1  0  2  normal  0  0 -1 ", "        vertex  0  1  2  normal  0  0 -1 }",
+            "//  Number of polygon's = 2 "}));
   EXPECT_EQ(conversionLines(r),
             "Converting info.txt (tree.raw) to tree.v + tree.vo......\n"
             "(for ViVid.)\n"
@@ -351,17 +351,18 @@ TEST(TrianglePatches, AMapAndTheMetalSurface) {
       "                              }",
       "                  }",
       "           diff red  // steel_blue",
-      "           spe" "c .4 .4 .4",
+      "           spe"
+      "c .4 .4 .4",
       "           shine 10 gold",
       "}",
   };
-  EXPECT_EQ(dir.read("tree.v"),
-            crlf(kBanner +
-                 std::vector<std::string>{"(        with      : tree.raw)", "(        with      : hills.map)"} +
-                 kStudioAndLights +
-                 std::vector<std::string>{"#define f_base  specular .1 .1 .1  ambient .1 .1 .1  shine 300 .5 "
-                                          ".5 .5 // bij ZiV:(....)"} +
-                 kLights + std::vector<std::string>{""} + metal + closing("tree")));
+  EXPECT_EQ(
+      dir.read("tree.v"),
+      crlf(kBanner + std::vector<std::string>{"(        with      : tree.raw)", "(        with      : hills.map)"} +
+           kStudioAndLights +
+           std::vector<std::string>{"#define f_base  specular .1 .1 .1  ambient .1 .1 .1  shine 300 .5 "
+                                    ".5 .5 // bij ZiV:(....)"} +
+           kLights + std::vector<std::string>{""} + metal + closing("tree")));
   EXPECT_EQ(testkit::vividProblemsIn(dir.path()), "");
 }
 
