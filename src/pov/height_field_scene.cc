@@ -10,6 +10,7 @@
 #include "run/idle_colouring.h"
 #include "run/output_names.h"
 #include "scene/scene_banner.h"
+#include "surface/data_pieces.h"
 #include "text/number_text.h"
 
 namespace morwenth {
@@ -111,7 +112,7 @@ void convertInfoToPovScene(Run& run) {
 
   refuseOutputsOverInputs(run, {info.baseName + ".pov"}, {{info.dataFileName, kDataFileRole}});
   // From here on every failure names the data file.
-  HeightRange heights = scanPolygonHeights(run, info.dataFileName);
+  HeightRange heights = scanDataHeights(run, info.dataFileName, TriangleSource::polygonData).heights;
   noteTriangleCount(run, info, heights.triangles);
   notePictures(run, info.baseName);
 

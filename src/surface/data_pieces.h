@@ -28,9 +28,11 @@ struct DataScan {
   std::vector<std::uint64_t> groupCuts;
 };
 
-// The first pass as scanPolygonHeights makes it (the same console line,
-// failure end and heights), in pieces on the run's workers, one worker or
-// many alike.
+// The first pass over the data file: its console line, then the heights of
+// every vertex line (or triangle line), in pieces on the run's workers, one
+// worker or many alike. Arms the data-file failure end (naming this file),
+// which stays armed; the notes on its numbers go to the run's warnings
+// however the pass ends.
 DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
 
 // A pass after the first over `data`, its progress shown: `pass` over

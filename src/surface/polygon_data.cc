@@ -78,19 +78,6 @@ TextReader startHeightScan(Run& run, const std::string& dataFileName) {
   return openInput(run, dataFileName);
 }
 
-HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName) {
-  TextReader data = startHeightScan(run, dataFileName);
-  HeightRange range;
-  {
-    PassProgress progress(run.console, data);
-    scanDataLinesNoted(run, data, [&](const std::string& line, LineNotes& notes, std::uint64_t lineNumber) {
-      takeVertexLineHeight(range, line, notes, lineNumber);
-    });
-  }
-  setHeightStep(range);
-  return range;
-}
-
 void noteTriangleCount(Run& run, const ViewerInfo& info, std::uint64_t triangles) {
   if (info.polygonCount < 0 || triangles == static_cast<std::uint64_t>(info.polygonCount)) return;
   addWarning(run.warnings, info.dataFileName + " holds " + std::to_string(triangles) + " triangles; " + kInfoFileName +

@@ -100,29 +100,9 @@ void scanDataLines(TextReader& data, Take&& take) {
   }
 }
 
-// A first pass on one thread over the data file's lines, `take(line,
-// notes, lineNumber)` for each; the notes go to the run's warnings however
-// the pass ends.
-template <class Take>
-void scanDataLinesNoted(Run& run, TextReader& data, Take&& take) {
-  LineNotes notes;
-  try {
-    scanDataLines(data, [&](std::string& line) { take(line, notes, static_cast<std::uint64_t>(data.lineNumber())); });
-  } catch (...) {
-    addLineNotes(run.warnings, data.name(), notes);
-    throw;
-  }
-  addLineNotes(run.warnings, data.name(), notes);
-}
-
 // A remark when the data file's triangles are not as many as info.txt's
 // "Polygons" line says (a file cut short, or one of another object).
 void noteTriangleCount(Run& run, const ViewerInfo& info, std::uint64_t triangles);
-
-// The first pass over the polygon data file: its console line, then the
-// heights of every vertex line. Arms the data-file failure end (naming this
-// file), which stays armed.
-HeightRange scanPolygonHeights(Run& run, const std::string& dataFileName);
 
 // The console line that opens a first pass: "Reading (name).........".
 void writeReadingLine(Run& run, const std::string& dataFileName);

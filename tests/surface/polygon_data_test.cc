@@ -6,6 +6,7 @@
 
 #include "base/failure.h"
 #include "support/scratch.h"
+#include "surface/data_pieces.h"
 
 namespace morwenth {
 namespace {
@@ -55,7 +56,7 @@ Scan scanIn(const ScratchDir& dir) {
   morwenth::Run run(dir.path(), console, testkit::testClock());
   Scan scan;
   try {
-    scan.range = scanPolygonHeights(run, "tree.ray");
+    scan.range = scanDataHeights(run, "tree.ray", TriangleSource::polygonData).heights;
   } catch (const Fault&) {
     scan.faulted = true;
   }
