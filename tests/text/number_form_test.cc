@@ -11,23 +11,13 @@
 #include <string>
 
 #include "base/failure.h"
+#include "support/sweep_effort.h"
 #include "text/number_text.h"
 
 namespace morwenth {
 namespace {
 
-// The sanitizers slow the exhaustive comparisons several-fold.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint32_t kEffort = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::uint32_t kEffort = 4;
-#else
-constexpr std::uint32_t kEffort = 1;
-#endif
-#else
-constexpr std::uint32_t kEffort = 1;
-#endif
+constexpr std::uint32_t kEffort = testkit::kSweepStep;
 
 float floatOf(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }

@@ -11,22 +11,12 @@
 #include <string>
 
 #include "base/failure.h"
+#include "support/sweep_effort.h"
 
 namespace morwenth {
 namespace {
 
-// The sanitizers slow the exhaustive comparisons several-fold.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint32_t kEffort = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::uint32_t kEffort = 4;
-#else
-constexpr std::uint32_t kEffort = 1;
-#endif
-#else
-constexpr std::uint32_t kEffort = 1;
-#endif
+constexpr std::uint32_t kEffort = testkit::kSweepStep;
 
 std::uint64_t nextRandom(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
