@@ -18,12 +18,14 @@
 #include "glb/glb_writer.h"
 #include "placing/output_file.h"
 #include "run/blob_memory.h"
+#include "support/blob_chain.h"
 #include "support/scratch.h"
 #include "text/text_file.h"
 
 namespace morwenth {
 namespace {
 
+using testkit::chain;
 using testkit::ScratchDir;
 
 // The triangles put to one geometry of a writer as they come, welded in
@@ -52,15 +54,6 @@ struct WrittenSurface : BlobSink {
   int geometry = 0;
   VertexBlock block;
 };
-
-std::vector<BlobComponent> chain(int count, float r, double step) {
-  std::vector<BlobComponent> out;
-  for (int i = 0; i < count; ++i) {
-    const double t = i * step * r;
-    out.push_back({static_cast<float>(t), static_cast<float>(0.8 * std::sin(t)), static_cast<float>(0.3 * t), r, 1});
-  }
-  return out;
-}
 
 std::vector<BlobComponent> exampleFile(const std::string& name) {
   std::ifstream in(std::string(MORWENTH_SOURCE_DIR) + "/examples/lsystem-pov-blobs/" + name);

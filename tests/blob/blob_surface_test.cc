@@ -15,11 +15,13 @@
 #include "blob/blob_field.h"
 #include "blob/blob_grid.h"
 #include "run/blob_memory.h"
+#include "support/blob_chain.h"
 #include "support/closed_mesh.h"
 
 namespace morwenth {
 namespace {
 
+using testkit::chain;
 using testkit::MeshShape;
 using testkit::MeshTriangle;
 
@@ -52,16 +54,6 @@ KeptSurface surfaceOf(const std::vector<BlobComponent>& components, int detail =
 
 // The radius where one component's field is the threshold.
 double sphereRadius(const BlobComponent& c) { return c.radius * std::sqrt(1 - std::sqrt(0.5 / c.strength)); }
-
-// `count` components of radius `r` along a bent line, `step` radii apart.
-std::vector<BlobComponent> chain(int count, float r, double step) {
-  std::vector<BlobComponent> out;
-  for (int i = 0; i < count; ++i) {
-    const double t = i * step * r;
-    out.push_back({static_cast<float>(t), static_cast<float>(0.8 * std::sin(t)), static_cast<float>(0.3 * t), r, 1});
-  }
-  return out;
-}
 
 // Closed, facing out, every corner on the surface (the field within
 // `offField` of the threshold: corners are kept a little way from the grid's
