@@ -285,6 +285,44 @@ TEST(LsystemGltf, TheObjectFileReadsAsTheIncludeFile) {
       << r.out;
 }
 
+// The bundled plants as every reader draws them: each branch but the first
+// grows from the top of another and each leaf hangs from the top of one, so
+// nothing floats apart from the plant. Lengths and places are cut to four
+// decimals, so a join may be off by a few ten-thousandths, far less than
+// the thinnest branch is wide.
+TEST(LsystemGltf, TheBundledPlantsHoldTogether) {
+  const struct {
+    const char* example;
+    const char* glb;
+  } plants[] = {{"lsystem-pov-inc", "tree.glb"}, {"lsystem-vivid", "bush.glb"}};
+  for (const auto& plant : plants) {
+    SCOPED_TRACE(plant.example);
+    ScratchDir dir;
+    testkit::copyExample(dir, plant.example);
+    ASSERT_EQ(testkit::runIn(dir, "gltf").status, 0);
+    const Objects o = glbObjects(testkit::readGlb(dir.read(plant.glb)));
+    std::vector<Branch> branches;
+    for (const auto& [key, list] : o.branches) branches.insert(branches.end(), list.begin(), list.end());
+    auto atATop = [&](const Vec3& p, const Branch* self) {
+      for (const Branch& b : branches) {
+        if (&b != self && lengthOf(minus(b.top, p)) < 1e-3) return true;
+      }
+      return false;
+    };
+    std::size_t roots = 0, leaves = 0;
+    for (const Branch& b : branches) roots += atATop(b.base, &b) ? 0 : 1;
+    EXPECT_EQ(roots, 1u) << "branches that start at no other's top, of " << branches.size();
+    for (const auto& [key, list] : o.leaves) {
+      for (const std::array<Vec3, 3>& leaf : list) {
+        ++leaves;
+        EXPECT_TRUE(atATop(leaf[0], nullptr) || atATop(leaf[1], nullptr) || atATop(leaf[2], nullptr))
+            << "leaf " << leaves << " hangs from no branch";
+      }
+    }
+    EXPECT_GT(leaves, 0u);
+  }
+}
+
 TEST(LsystemGltf, LinesTheObjectFileCannotHoldAreNamedInOneWarning) {
   ScratchDir dir;
   generated(dir, "ObjectFileWithStrangers");
