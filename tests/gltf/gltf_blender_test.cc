@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "support/blender_render.h"
+#include "support/client_command.h"
 #include "support/client_scenes.h"
 #include "support/outline_mask.h"
 #include "support/povray.h"
@@ -145,6 +149,84 @@ TEST(AsymmetricInBlender, OutlineIsPovRaysAndNotItsMirrorImage) {
     // The input is of use only where POV-Ray's picture is unlike its mirror.
     EXPECT_LT(match.referenceSymmetry, 0.8) << testkit::describe(match);
     testkit::expectPovraysOutline(match, true);
+  }
+}
+
+// The lines of `text` from the one that starts, after blanks, with the
+// documents' Blender command to the one that closes its quote: what a user
+// selects and pastes. Empty when no line starts so.
+std::string documentedBlenderCommand(const std::string& text) {
+  const std::string start = "blender --python-expr '";
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string command;
+  for (std::size_t i = 0; i < lines.size() && command.empty(); ++i) {
+    const std::size_t at = lines[i].find_first_not_of(' ');
+    if (at == std::string::npos || lines[i].compare(at, start.size(), start) != 0) continue;
+    for (std::size_t j = i; j < lines.size(); ++j) {
+      command += lines[j] + "\n";
+      if (std::count(command.begin(), command.end(), '\'') % 2 == 0) break;
+    }
+  }
+  return command;
+}
+
+// What the opened scene holds, said by Blender after the documents' command
+// has run: the objects, the scene camera, the picture, the world, the 3-D
+// view and whether the splash screen is still to come.
+constexpr const char* kSceneState = R"(import bpy
+s = bpy.context.scene
+view = next(a for a in bpy.context.screen.areas if a.type == "VIEW_3D").spaces.active
+print("state: objects %s; scene camera %s; picture %dx%d, %s; world %s, nodes %s; view %s, %s; splash %s" % (
+    " ".join(sorted(o.type for o in s.objects)), s.camera.type if s.camera else None,
+    s.render.resolution_x, s.render.resolution_y, s.view_settings.view_transform,
+    tuple(s.world.color), s.world.use_nodes, view.region_3d.view_perspective, view.shading.type,
+    bpy.context.preferences.view.show_splash))
+)";
+
+// The command the manual page and the README give for opening a file in
+// Blender, pasted into a shell as a user copies it (the page as man shows
+// it 80 columns wide, its indent kept): it must run as it stands, leave the
+// file's objects alone in the scene, look through the file's camera on the
+// black world of the README's pictures, and keep the splash screen away.
+// Headless, so the same command runs with -b and a factory start added.
+TEST(DocumentedBlenderLine, OpensTheFileAsItsCameraSeesIt) {
+  MORWENTH_REQUIRE_BLENDER();
+  const std::string man = testkit::firstExecutable({"/usr/bin/man"});
+  if (man.empty()) GTEST_SKIP() << "man is not installed (apt-get install man-db); the manual page is not shown";
+  const std::filesystem::path source(MORWENTH_SOURCE_DIR);
+  ScratchDir page;
+  const testkit::CommandResult shown = testkit::runCommand(
+      {"/usr/bin/env", "LANG=C.UTF-8", "MANWIDTH=80", man, "-l", (source / "docs" / "morwenth.1").string()},
+      page.path());
+  ASSERT_EQ(shown.status, 0) << shown.output;
+  std::ifstream readmeFile(source / "README.md");
+  std::ostringstream readme;
+  readme << readmeFile.rdbuf();
+  const struct {
+    const char* where;
+    std::string text;
+  } documents[] = {{"the manual page as man shows it", shown.output}, {"README.md", readme.str()}};
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.where);
+    const std::string command = documentedBlenderCommand(document.text);
+    ASSERT_FALSE(command.empty()) << "no line starts with the Blender command";
+    EXPECT_EQ(std::count(command.begin(), command.end(), '\n'), 1) << "more than one line to paste:\n" << command;
+    ScratchDir dir;
+    testkit::copyExample(dir, "surface-ray");
+    ASSERT_EQ(testkit::runIn(dir, "hills.map gltf").status, 0);
+    dir.write("state.py", kSceneState);
+    dir.write("paste.sh", "blender() { " + testkit::findBlender() +
+                              " -b --factory-startup --python-exit-code 3 \"$@\" --python state.py; }\n" + command);
+    const testkit::CommandResult run = testkit::runCommand({"/bin/bash", "paste.sh"}, dir.path());
+    ASSERT_EQ(run.status, 0) << command << run.output;
+    const std::size_t at = run.output.find("state: ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(at, run.output.find('\n', at) - at),
+              "state: objects CAMERA LIGHT LIGHT MESH; scene camera CAMERA; picture 1280x960, Standard; world (0.0, "
+              "0.0, 0.0), nodes False; view CAMERA, RENDERED; splash False")
+        << run.output;
   }
 }
 
