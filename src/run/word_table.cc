@@ -90,7 +90,7 @@ constexpr WordRow kWordRows[] = {
     {.text = "-smooth",
      .flag = &RunOptions::smooth,
      .group = HelpGroup::shapes,
-     .help = "data-file triangles smoothly shaded (mesh and ViVid patches)",
+     .help = "data-file triangles smoothly shaded (mesh, ViVid patches, glTF)",
      .warningOrder = 6,
      .passedOver = {{kLsystemRoads, kNoDataTriangles},
                     {roadsOf({Road::povHeightField}),
@@ -132,7 +132,7 @@ constexpr WordRow kWordRows[] = {
      .flag = &RunOptions::metal,
      .firstWord = &RunOptions::metalWord,
      .group = HelpGroup::colouring,
-     .help = "anywhere: a metal surface (triangle data without a map, mesh)"},
+     .help = "anywhere: metal (mesh, glTF; ViVid triangle data without a map)"},
     {.text = "vivid", .match = Match::containsWithMap, .target = Target::vivid, .ask = TargetAsk::names},
     {.text = "pov", .match = Match::containsWithMap, .target = Target::pov, .ask = TargetAsk::implies},
 };
