@@ -112,6 +112,14 @@ WordsResult testRows(RunOptions& options, std::string_view word, TargetsAsked& a
   return WordsResult::allRead;
 }
 
+// A word that says how much the run tells ("-q").
+bool isRunWord(std::string_view word) {
+  for (const WordRow& row : wordRows()) {
+    if (row.ofTheRun && matches(row, word, false)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool takesCount(std::string_view word) {
@@ -149,20 +157,24 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   WordsResult first = WordsResult::allRead;
   TargetsAsked asked;
   const std::vector<std::string> words = cutWords(options.commandText);
+  std::string conversionText;  // the words without those of the run itself
   for (std::size_t i = 0; i < words.size(); ++i) {
     WordsResult result = testRows(options, words[i], asked);
     if (result == WordsResult::allRead && takesCount(words[i])) {
       if (i + 1 == words.size() || !readDetail(words[i + 1], options.blobDetail)) {
         result = WordsResult::badDetail;
       } else {
+        conversionText += words[i] + " ";
         ++i;
       }
     }
+    if (!isRunWord(words[i])) conversionText += words[i] + " ";
     if (first == WordsResult::allRead) first = result;
   }
+  options.commandText = conversionText;
   // The texts looked for only once a map is named, which may come last.
   if (!options.mapFileName.empty()) {
-    for (const std::string& word : words) {
+    for (const std::string& word : cutWords(options.commandText)) {
       for (const WordRow& row : wordRows()) {
         if (row.match == Match::containsWithMap && matches(row, word, true)) asked.note(row);
       }
@@ -207,9 +219,8 @@ void showMoreWords(Console& console) {
     HelpGroup group;
     std::string_view title;
   } kGroups[] = {
-      {HelpGroup::targets, "targets and roads"},
-      {HelpGroup::colouring, "colouring"},
-      {HelpGroup::shapes, "shapes and language"},
+      {HelpGroup::targets, "targets and roads"},  {HelpGroup::colouring, "colouring"},
+      {HelpGroup::shapes, "shapes and language"}, {HelpGroup::running, "directory and messages"},
       {HelpGroup::information, "information"},
   };
   console.line("  More words, in any order:");

@@ -44,7 +44,8 @@ std::vector<std::string> optionWords(std::string_view commandText);
 // without its count) gives the result, else two targets where "gltf" meets
 // another one named. "-detail" reads its count, the next word, into
 // blobDetail. The target is set once the words are read, from what the
-// rows asked for.
+// rows asked for. The words of the run itself ("-q") are left out of
+// commandText, so the files come out as without them.
 WordsResult parseCommandLine(RunOptions& options, std::string_view text);
 // Every word a user can type that the word table holds, in table order (not
 // the ".map" search, nor the texts found only inside other words).

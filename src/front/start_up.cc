@@ -119,6 +119,20 @@ int runWords(Run& run, const Plan& plan) {
   endRun(kExitFailure);
 }
 
+// Lets the console speak for a while under -q: a question waiting for its
+// answer unseen would look like a run that hangs.
+class Aloud {
+ public:
+  explicit Aloud(Console& console) : console_(console), quiet_(console.quiet()) { console.setQuiet(false); }
+  Aloud(const Aloud&) = delete;
+  Aloud& operator=(const Aloud&) = delete;
+  ~Aloud() { console_.setQuiet(quiet_); }
+
+ private:
+  Console& console_;
+  bool quiet_;
+};
+
 }  // namespace
 
 bool loadConfiguration(Run& run) {
@@ -136,10 +150,14 @@ bool loadConfiguration(Run& run) {
       // An unreadable file is as good as a missing one: ask again.
     }
   }
-  con.line("MORWENTH.CFG not found ");
-  con.line("Give the full path where to find the .POT or .GIF files.");
-  con.line("like: /home/me/pictures/");
-  std::optional<std::string> typed = con.ask("? ");
+  std::optional<std::string> typed;
+  {
+    Aloud asking(con);
+    con.line("MORWENTH.CFG not found ");
+    con.line("Give the full path where to find the .POT or .GIF files.");
+    con.line("like: /home/me/pictures/");
+    typed = con.ask("? ");
+  }
   if (!typed) {
     con.errorLine("No picture directory given (input ended); morwenth.cfg not written, exiting.");
     return false;
@@ -312,6 +330,8 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
   std::optional<InterruptionHold> hold;
   try {
     const Plan plan = planRun(run, args);
+    // -q silences the conversion, not the screens asked for.
+    if (plan.words != WordsResult::help && plan.words != WordsResult::version) run.console.setQuiet(run.options.quiet);
     if (!plan.tooLong) warnOfUnknownWords(run);
     // What a run killed while placing left here is set right before this
     // one reads anything.

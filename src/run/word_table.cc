@@ -121,6 +121,11 @@ constexpr WordRow kWordRows[] = {
      .passedOver = {{kAllButGltfLsystem, "only the generator's blobs in a glTF file are found on a grid"},
                     {roadsOf({Road::gltfLines}),
                      "only the generator's blobs (output0.inc to output7.inc) are found on a grid"}}},
+    {.text = "-q",
+     .flag = &RunOptions::quiet,
+     .ofTheRun = true,
+     .group = HelpGroup::running,
+     .help = "quiet: only warnings and errors (on standard error)"},
     // Texts the roads look for anywhere in the command line.
     {.text = "-crcr",
      .match = Match::contains,

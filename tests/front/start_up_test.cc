@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "front/command_line.h"
@@ -69,6 +71,12 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
       {"povray.map", 1, "", kNoInfo},
       {"vivid.map", 1, "", kNoInfo},
       {"vivid", 1, "", kNoInfo},
+      // -q: only what went wrong, but the screens asked for.
+      {"-q -h", 0, kHelp, ""},
+      {"--version -Q", 0, "MorWenth version 3.0\n", ""},
+      {"-q", 2, "", kNoTracer},
+      {"pov -q", 2, "", "Don't know what you mean, exciting \n"},
+      {"-q 2", 1, "", kNoInfo},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -302,6 +310,59 @@ TEST(StartUp, AConfigurationThatIsNoFileIsRefused) {
             "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
             "morwenth.cfg: a directory, not a file; MorWenth reads only regular files\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "morwenth.cfg"));
+}
+
+// -q: nothing on standard output, standard error, the status and the files
+// as without it, on every kind of road and on a failure.
+TEST(StartUp, QuietRunsSayOnlyWhatWentWrong) {
+  const struct {
+    const char* example;  // nullptr: an empty directory
+    const char* words;
+  } cases[] = {
+      {"tree", "2"},
+      {"lsystem-pov-inc", "2 -pov37"},  // the include file quotes the words
+      {"lsystem-vivid", "-cac -crc leaves.map vivid"},
+      {"surface-raw", "-pov37 vivid"},  // a warning
+      {"surface-ray", "-crc hills.map 2 -mesh -smooth"},
+      {"surface-ray", "hills.map gltf -compress"},
+      {nullptr, "gltf"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir loud, quiet;
+    if (c.example != nullptr) {
+      testkit::copyExample(loud, c.example);
+      testkit::copyExample(quiet, c.example);
+    }
+    const testkit::RunResult expected = runIn(loud, c.words);
+    RunSetup setup;
+    setup.markColours = true;
+    const testkit::RunResult result = runIn(quiet, std::string(c.words) + " -q", setup);
+    EXPECT_EQ(expected.out.empty(), c.example == nullptr) << c.words;
+    EXPECT_EQ(result.status, expected.status) << c.words;
+    EXPECT_EQ(result.out, "") << c.words;
+    EXPECT_EQ(result.err, expected.err) << c.words;
+    EXPECT_EQ(testkit::filesIn(quiet), testkit::filesIn(loud)) << c.words;
+  }
+}
+
+// The height field's first run asks under -q too, aloud: a question waiting
+// unseen would look like a run that hangs. Only the question is shown.
+TEST(StartUp, QuietStillAsksForThePictureDirectory) {
+  ScratchDir dir, closed;
+  testkit::copyExample(dir, "tree");
+  testkit::copyExample(closed, "tree");
+  RunSetup setup;
+  setup.writeConfig = false;
+  setup.typed = "/srv/pictures/\n";
+  const testkit::RunResult answered = runIn(dir, "-q 2", setup);
+  EXPECT_EQ(answered.status, 0) << answered.err;
+  EXPECT_EQ(answered.out, kQuestion);
+  EXPECT_EQ(dir.read("morwenth.cfg"), "/srv/pictures/\r\n");
+  setup.typed.reset();
+  const testkit::RunResult unanswered = runIn(closed, "-q 2", setup);
+  EXPECT_EQ(unanswered.status, 1);
+  EXPECT_EQ(unanswered.out, kQuestion);
+  EXPECT_EQ(unanswered.err, "No picture directory given (input ended); morwenth.cfg not written, exiting.\n");
 }
 
 TEST(StartUp, RunTimeRoundsTheHundredths) {

@@ -149,6 +149,15 @@ TEST(Progress, EachPassOverTheDataFileIsNamed) {
   }
 }
 
+// -q: on a terminal too, nothing but what went wrong; the progress line is
+// neither.
+TEST(Progress, NeverShownUnderQuiet) {
+  BigRun big;
+  const testkit::TerminalResult shown = big.run(true, {"vivid", "-q"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.shown, "");
+}
+
 TEST(Progress, NeverShownWhenStandardErrorIsNotATerminal) {
   BigRun big;
   const testkit::TerminalResult shown = big.run(false);
