@@ -80,6 +80,7 @@ Console Console::transcript(std::optional<std::string> typed, bool markColours, 
 Console::~Console() { finish(); }
 
 void Console::emit(std::string_view text) {
+  if (quiet_) return;
   if (transcript_) {
     out_.append(text);
   } else if (!text.empty()) {  // an empty view may hold no pointer, which fwrite must not get
@@ -99,6 +100,7 @@ void Console::emitShown(std::string_view text) {
 
 void Console::colour(int c) {
   colour_ = c & 31;
+  if (quiet_) return;
   if (transcript_) {
     if (markColours_) out_ += "{" + std::to_string(colour_) + "}";
   } else if (ansi_) {

@@ -59,7 +59,7 @@ class Console {
   std::optional<std::string> ask(std::string_view prompt);
   // The progress line of a long pass (see PassProgress): only where standard
   // error is a terminal, shown once a pass has taken progressDelay().
-  bool showsProgress() const { return progress_; }
+  bool showsProgress() const { return progress_ && !quiet_; }
   std::chrono::milliseconds progressDelay() const { return progressDelay_; }
   void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
   // Writes `text` over the progress line and gives the width it took (more
@@ -67,6 +67,10 @@ class Console {
   // characters of it and leaves the cursor at its start.
   std::size_t showProgress(std::string_view text);
   void eraseProgress(std::size_t width);
+  // Quiet (-q): nothing reaches standard output, neither lines nor colours,
+  // nor the progress line; standard error is as ever.
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+  bool quiet() const { return quiet_; }
   // Leaves the terminal as it was found (colours reset, output flushed).
   void finish();
   // Writes out what standard output holds; true when its reader has gone
@@ -89,6 +93,7 @@ class Console {
   bool markColours_ = false;
   bool coloured_ = false;  // an escape has been sent; reset at finish()
   bool progress_ = false;  // standard error is a terminal
+  bool quiet_ = false;
   std::chrono::milliseconds progressDelay_{1000};
   int colour_ = 7;
   bool errorBroken_ = false;

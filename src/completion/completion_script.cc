@@ -56,6 +56,14 @@ std::vector<std::string_view> countWordTexts() {
   return texts;
 }
 
+std::vector<std::string_view> directoryWordTexts() {
+  std::vector<std::string_view> texts;
+  for (std::string_view word : knownWordTexts()) {
+    if (takesDirectory(word)) texts.push_back(word);
+  }
+  return texts;
+}
+
 std::vector<WordTarget> targetWords() {
   std::vector<WordTarget> targets;
   for (std::string_view word : offeredWordTexts()) {
@@ -86,6 +94,7 @@ std::string completionScript(std::string_view templateText) {
   replaceOnce(script, "@WORDS@", joined(offeredWordTexts(), ' '));
   replaceOnce(script, "@MAP_WORDS@", joined(colouringWordTexts(), '|'));
   replaceOnce(script, "@COUNT_WORDS@", joined(countWordTexts(), '|'));
+  replaceOnce(script, "@DIRECTORY_WORDS@", joined(directoryWordTexts(), ' '));
   replaceOnce(script, "@TARGET_WORDS@", targets);
   return script;
 }

@@ -16,6 +16,8 @@ std::vector<std::string_view> colouringWordTexts();
 std::vector<std::string_view> offeredWordTexts();
 // The words whose count is the next word: nothing is offered after them.
 std::vector<std::string_view> countWordTexts();
+// The words whose directory is the next word ("-c"): directories are offered.
+std::vector<std::string_view> directoryWordTexts();
 
 // A word that chooses a target by itself ("2", "pov-crc": "pov"; "vivid";
 // "gltf"). A run has one target, so once one is typed the words of the
@@ -28,7 +30,8 @@ std::vector<WordTarget> targetWords();
 
 // The template with @WORDS@ replaced by the offered words separated by
 // blanks, @MAP_WORDS@ and @COUNT_WORDS@ by the colouring and the count words
-// as case patterns (a|b|c), and @TARGET_WORDS@ by the target words as the
+// as case patterns (a|b|c), @DIRECTORY_WORDS@ by the directory words
+// separated by blanks, and @TARGET_WORDS@ by the target words as the
 // entries of a bash associative array ([2]=pov [vivid]=vivid); throws
 // std::runtime_error when one is missing, so no script ships without words.
 std::string completionScript(std::string_view templateText);

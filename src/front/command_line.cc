@@ -7,14 +7,16 @@
 
 namespace morwenth {
 
-std::string normaliseCommandLine(std::string_view text) {
-  std::string lowered = lower(text);
-  lowered.push_back(' ');
+std::string normaliseCommandLine(std::string_view text) { return lower(normaliseBlanks(text)); }
+
+std::string normaliseBlanks(std::string_view text) {
+  std::string spaced(text);
+  spaced.push_back(' ');
   std::string result;
-  result.reserve(lowered.size());
-  for (std::size_t i = 0; i < lowered.size(); ++i) {
-    char c = lowered[i];
-    if (c == ' ' && (i == 0 || lowered[i - 1] == ' ')) continue;
+  result.reserve(spaced.size());
+  for (std::size_t i = 0; i < spaced.size(); ++i) {
+    char c = spaced[i];
+    if (c == ' ' && (i == 0 || spaced[i - 1] == ' ')) continue;
     result.push_back(c);
   }
   return result;
@@ -112,11 +114,26 @@ WordsResult testRows(RunOptions& options, std::string_view word, TargetsAsked& a
   return WordsResult::allRead;
 }
 
+// A word that says where the run goes or how much it tells ("-c", "-q").
+bool isRunWord(std::string_view word) {
+  for (const WordRow& row : wordRows()) {
+    if (row.ofTheRun && matches(row, word, false)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool takesCount(std::string_view word) {
   for (const WordRow& row : wordRows()) {
     if (row.count != nullptr && matches(row, word, false)) return true;
+  }
+  return false;
+}
+
+bool takesDirectory(std::string_view word) {
+  for (const WordRow& row : wordRows()) {
+    if (row.directory != nullptr && matches(row, word, false)) return true;
   }
   return false;
 }
@@ -149,20 +166,35 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   WordsResult first = WordsResult::allRead;
   TargetsAsked asked;
   const std::vector<std::string> words = cutWords(options.commandText);
+  const std::vector<std::string> typed = cutWords(normaliseBlanks(text));
+  std::string conversionText;  // the words without those of the run itself
   for (std::size_t i = 0; i < words.size(); ++i) {
     WordsResult result = testRows(options, words[i], asked);
     if (result == WordsResult::allRead && takesCount(words[i])) {
       if (i + 1 == words.size() || !readDetail(words[i + 1], options.blobDetail)) {
         result = WordsResult::badDetail;
       } else {
+        conversionText += words[i] + " ";
         ++i;
       }
     }
+    // The directory is a path, as typed, never a word of the line: no
+    // search looks into it.
+    if (result == WordsResult::allRead && takesDirectory(words[i])) {
+      if (i + 1 == words.size()) {
+        result = WordsResult::dirMissing;
+      } else {
+        options.directory /= typed[++i];
+        continue;
+      }
+    }
+    if (!isRunWord(words[i])) conversionText += words[i] + " ";
     if (first == WordsResult::allRead) first = result;
   }
+  options.commandText = conversionText;
   // The texts looked for only once a map is named, which may come last.
   if (!options.mapFileName.empty()) {
-    for (const std::string& word : words) {
+    for (const std::string& word : cutWords(options.commandText)) {
       for (const WordRow& row : wordRows()) {
         if (row.match == Match::containsWithMap && matches(row, word, true)) asked.note(row);
       }
@@ -207,9 +239,8 @@ void showMoreWords(Console& console) {
     HelpGroup group;
     std::string_view title;
   } kGroups[] = {
-      {HelpGroup::targets, "targets and roads"},
-      {HelpGroup::colouring, "colouring"},
-      {HelpGroup::shapes, "shapes and language"},
+      {HelpGroup::targets, "targets and roads"},  {HelpGroup::colouring, "colouring"},
+      {HelpGroup::shapes, "shapes and language"}, {HelpGroup::running, "directory and messages"},
       {HelpGroup::information, "information"},
   };
   console.line("  More words, in any order:");

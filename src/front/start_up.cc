@@ -1,5 +1,8 @@
 #include "front/start_up.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +97,9 @@ int runWords(Run& run, const Plan& plan) {
       con.errorLine("The word -detail takes a count of cells per radius after it, from 1 to " +
                     std::to_string(kMostBlobDetail) + ", exiting.");
       return kExitUsage;
+    case WordsResult::dirMissing:
+      con.errorLine("The word -C takes a directory after it, exiting.");
+      return kExitUsage;
     case WordsResult::twoTargets:
       con.errorLine("The words \"gltf\" and \"" + run.options.clashingWord +
                     "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.");
@@ -119,6 +125,44 @@ int runWords(Run& run, const Plan& plan) {
   endRun(kExitFailure);
 }
 
+// -C: the run reads and writes in that directory as if started there,
+// every file named from it as from the directory a run starts in (so no
+// chdir). One that cannot be listed ends the run before anything is read,
+// as a missing input does.
+void enterDirectory(Run& run) {
+  const std::filesystem::path dir = run.dir / run.options.directory;
+  std::error_code error;
+  const bool isDirectory = std::filesystem::is_directory(dir, error);
+  std::string cause;
+  if (error) {
+    const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    cause = missing ? "no such directory" : readCause(error.value());
+  } else if (!isDirectory) {
+    cause = "not a directory";
+  } else if (::access(dir.c_str(), R_OK | X_OK) != 0) {
+    cause = readCause(errno);
+  }
+  if (!cause.empty()) {
+    run.console.errorLine("-C " + run.options.directory.string() + ": " + cause + "; nothing was read or written");
+    endRun(kExitFailure);
+  }
+  run.dir = dir;
+}
+
+// Lets the console speak for a while under -q: a question waiting for its
+// answer unseen would look like a run that hangs.
+class Aloud {
+ public:
+  explicit Aloud(Console& console) : console_(console), quiet_(console.quiet()) { console.setQuiet(false); }
+  Aloud(const Aloud&) = delete;
+  Aloud& operator=(const Aloud&) = delete;
+  ~Aloud() { console_.setQuiet(quiet_); }
+
+ private:
+  Console& console_;
+  bool quiet_;
+};
+
 }  // namespace
 
 bool loadConfiguration(Run& run) {
@@ -136,10 +180,14 @@ bool loadConfiguration(Run& run) {
       // An unreadable file is as good as a missing one: ask again.
     }
   }
-  con.line("MORWENTH.CFG not found ");
-  con.line("Give the full path where to find the .POT or .GIF files.");
-  con.line("like: /home/me/pictures/");
-  std::optional<std::string> typed = con.ask("? ");
+  std::optional<std::string> typed;
+  {
+    Aloud asking(con);
+    con.line("MORWENTH.CFG not found ");
+    con.line("Give the full path where to find the .POT or .GIF files.");
+    con.line("like: /home/me/pictures/");
+    typed = con.ask("? ");
+  }
   if (!typed) {
     con.errorLine("No picture directory given (input ended); morwenth.cfg not written, exiting.");
     return false;
@@ -312,7 +360,10 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
   std::optional<InterruptionHold> hold;
   try {
     const Plan plan = planRun(run, args);
+    // -q silences the conversion, not the screens asked for.
+    if (plan.words != WordsResult::help && plan.words != WordsResult::version) run.console.setQuiet(run.options.quiet);
     if (!plan.tooLong) warnOfUnknownWords(run);
+    if (plan.target && !run.options.directory.empty()) enterDirectory(run);
     // What a run killed while placing left here is set right before this
     // one reads anything.
     if (plan.target) repairPlacings(run.dir, run.warnings);

@@ -201,8 +201,8 @@ struct GltfObjects final : ObjectSink {
 Totals linesPass(Run& run, const std::string& fileName, const Plan& plan, GlbWriter* glb, Layout& layout) {
   run.setReading(fileName);
   TextReader source = openInput(run, fileName);
-  PassProgress progress(run.console, source);
   const bool writing = glb != nullptr;
+  PassProgress progress(run.console, source, writing ? PassKind::writing : PassKind::reading);
   ObjectPass pass;
   pass.form = plan.source == Source::includeFile ? ObjectForm::includeFile : ObjectForm::objectFile;
   pass.workers = run.workers;

@@ -47,6 +47,10 @@ struct RunOptions {
   bool instances = false;  // glTF: each colour's branches as one cylinder drawn at every branch
   bool compress = false;   // glTF: quantized and meshopt-compressed, both extensions required
   int blobDetail = 0;      // glTF blobs: cells per smallest component radius (0: the default)
+  // -C: the directory the run reads and writes in, as typed, each one after
+  // the first taken from the one before (empty: where it was started).
+  std::filesystem::path directory;
+  bool quiet = false;  // -q: nothing on standard output; warnings and errors as ever
 };
 
 // One reading of the wall clock, to the hundredth of a second.

@@ -121,6 +121,16 @@ constexpr WordRow kWordRows[] = {
      .passedOver = {{kAllButGltfLsystem, "only the generator's blobs in a glTF file are found on a grid"},
                     {roadsOf({Road::gltfLines}),
                      "only the generator's blobs (output0.inc to output7.inc) are found on a grid"}}},
+    {.text = "-c",
+     .directory = &RunOptions::directory,
+     .ofTheRun = true,
+     .group = HelpGroup::running,
+     .help = "-C DIR (or -c): read and write in DIR, as if started there"},
+    {.text = "-q",
+     .flag = &RunOptions::quiet,
+     .ofTheRun = true,
+     .group = HelpGroup::running,
+     .help = "quiet: only warnings and errors (on standard error)"},
     // Texts the roads look for anywhere in the command line.
     {.text = "-crcr",
      .match = Match::contains,
@@ -145,6 +155,7 @@ bool wordGiven(const WordRow& row, const RunOptions& options) {
   if (row.flag != nullptr) return options.*row.flag;
   if (row.count != nullptr) return options.*row.count > 0;
   if (row.name != nullptr) return !(options.*row.name).empty();
+  if (row.directory != nullptr) return !(options.*row.directory).empty();
   return false;
 }
 

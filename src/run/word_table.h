@@ -26,6 +26,7 @@ enum class WordsResult {
   refusedPov,  // "pov": its message, then the help screen
   badDetail,   // "-detail" without a count it can take after it
   twoTargets,  // "gltf" beside a word that names another target
+  dirMissing,  // "-c" without a word after it
 };
 
 // How a row's text meets a word.
@@ -44,7 +45,7 @@ enum class TargetAsk { none, names, implies };
 // traditional screen, in this order. `screen` words are on that screen
 // already; `unlisted` rows are no words of their own (texts a search finds
 // inside other words).
-enum class HelpGroup { screen, targets, colouring, shapes, information, unlisted };
+enum class HelpGroup { screen, targets, colouring, shapes, running, information, unlisted };
 
 // The roads as far as a word's use goes, one bit each: at the dispatch, by
 // target and data kind (an unknown kind is refused after the warnings), and
@@ -88,6 +89,11 @@ struct WordRow {
   std::string RunOptions::*firstWord = nullptr;  // the first word that set `flag`, as a warning names it
   std::string RunOptions::*name = nullptr;       // the word itself, the last one kept (the map)
   int RunOptions::*count = nullptr;              // the next word, a count
+  // The next word as typed, a directory, taken from the one before it.
+  std::filesystem::path RunOptions::*directory = nullptr;
+  // Says where the run goes and how much it tells, not what it makes: left
+  // out of the command text, which the written files quote.
+  bool ofTheRun = false;
   Target target = Target::none;
   TargetAsk ask = TargetAsk::none;
   HelpGroup group = HelpGroup::unlisted;

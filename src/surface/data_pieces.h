@@ -35,13 +35,13 @@ struct DataScan {
 // however the pass ends.
 DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
 
-// A pass after the first over `data`, its progress shown: `pass` over
-// pieces cut at the group starts of `scan` (for polygon data), so that no
-// road's pass can cut a triangle in two.
+// A pass after the first over `data`, its progress shown under the pass's
+// name: `pass` over pieces cut at the group starts of `scan` (for polygon
+// data), so that no road's pass can cut a triangle in two.
 template <class Result>
-void runSecondPass(Run& run, TextReader& data, const DataScan& scan, PiecePass<Result>& pass) {
+void runSecondPass(Run& run, TextReader& data, const DataScan& scan, PiecePass<Result>& pass, PassKind kind) {
   run.setReading(data.name());
-  PassProgress progress(run.console, data);
+  PassProgress progress(run.console, data, kind);
   LineBlocks blocks(data, run.workers.pieceBytes, scan.groupCuts);
   pass.fileName = data.name();
   runPiecePass(run.workers, blocks, pass);

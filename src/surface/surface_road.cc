@@ -28,7 +28,7 @@ class PassPiece {
 
 // One pass over the data file in pieces, on one worker or many alike: each
 // piece read by a PassPiece of `make`, each given to `join` in file order.
-void runPass(SurfaceData& data, const std::function<std::unique_ptr<PassPiece>()>& make,
+void runPass(SurfaceData& data, PassKind kind, const std::function<std::unique_ptr<PassPiece>()>& make,
              const std::function<void(PassPiece&)>& join) {
   if (data.read) data.reader = openInput(data.run, data.fileName);
   data.read = true;
@@ -44,7 +44,7 @@ void runPass(SurfaceData& data, const std::function<std::unique_ptr<PassPiece>()
     to.piece->done();
   };
   pieces.join = [&join](const LinePiece&, const Held& piece) { join(*piece.piece); };
-  runSecondPass(data.run, data.reader, data.scan, pieces);
+  runSecondPass(data.run, data.reader, data.scan, pieces, kind);
 }
 
 // A road's part in a writing pass: each triangle coloured, cut and given
@@ -91,7 +91,7 @@ class GatheringPiece final : public PassPiece {
 // gathered in one pass, then summed within the run's budget.
 void prepareNormals(SurfaceData& data, StreamedNormals& normals) {
   runPass(
-      data, [] { return std::make_unique<GatheringPiece>(); },
+      data, PassKind::smoothing, [] { return std::make_unique<GatheringPiece>(); },
       [&normals](PassPiece& part) {
         auto& piece = static_cast<GatheringPiece&>(part);
         notePiece(normals, piece.offset, piece.corners);
@@ -103,7 +103,7 @@ void prepareNormals(SurfaceData& data, StreamedNormals& normals) {
 
 void runTrianglePass(SurfaceData& data, TrianglePass& pass) {
   runPass(
-      data, [&] { return std::make_unique<WritingPiece>(data, pass.makePart()); },
+      data, PassKind::writing, [&] { return std::make_unique<WritingPiece>(data, pass.makePart()); },
       [&pass](PassPiece& piece) { pass.join(*static_cast<WritingPiece&>(piece).part); });
 }
 

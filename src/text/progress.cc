@@ -1,11 +1,31 @@
 #include "text/progress.h"
 
+#include <string_view>
 #include <utility>
 
 namespace morwenth {
 
-PassProgress::PassProgress(Console& console, TextReader& reader)
-    : console_(console), name_(reader.name()), size_(reader.size()), start_(std::chrono::steady_clock::now()) {
+namespace {
+
+std::string_view passText(PassKind kind) {
+  switch (kind) {
+    case PassKind::reading:
+      return " reading ";
+    case PassKind::smoothing:
+      return " smoothing ";
+    case PassKind::writing:
+      return " writing from ";
+  }
+  return " ";
+}
+
+}  // namespace
+
+PassProgress::PassProgress(Console& console, TextReader& reader, PassKind kind)
+    : console_(console),
+      name_(std::string(passText(kind)) + reader.name()),
+      size_(reader.size()),
+      start_(std::chrono::steady_clock::now()) {
   if (!console.showsProgress() || size_ == 0) return;
   reader_ = &reader;
   reader.watch(this);
@@ -25,7 +45,7 @@ void PassProgress::blockRead(std::size_t bytes) {
   shownPercent_ = percent;
   std::string text = std::to_string(percent);
   text.insert(0, 3 - std::min<std::size_t>(text.size(), 3), ' ');
-  text = " " + text + "% of " + name_;
+  text = " " + text + "%" + name_;
   shownWidth_ = std::max(shownWidth_, console_.showProgress(text));
 }
 

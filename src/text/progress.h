@@ -17,15 +17,20 @@
 
 namespace morwenth {
 
-// The share of `reader` read so far, as "  42% of hills.raw" on one line of
-// standard error, rewritten in place. Nothing is shown before the pass has
+// Which pass a progress line counts: a file read more than once (the data
+// file's heights, the -smooth normals, the triangles written) starts at 0%
+// each time, and a line without the pass's name would seem to go backwards.
+enum class PassKind { reading, smoothing, writing };
+
+// The share of `reader` read so far, with the pass's name, as " 42% reading
+// hills.raw" on one line of standard error, rewritten in place. Nothing is shown before the pass has
 // taken the console's progress delay, nor where standard error is not a
 // terminal (the reader is then not even watched). The line is erased when
 // the pass ends. Must not outlive the reader, and the reader must not be
 // moved while watched.
 class PassProgress final : public BlockWatch {
  public:
-  PassProgress(Console& console, TextReader& reader);
+  PassProgress(Console& console, TextReader& reader, PassKind kind = PassKind::reading);
   PassProgress(const PassProgress&) = delete;
   PassProgress& operator=(const PassProgress&) = delete;
   ~PassProgress();
@@ -36,7 +41,7 @@ class PassProgress final : public BlockWatch {
  private:
   Console& console_;
   TextReader* reader_ = nullptr;  // watched; nullptr when nothing is shown
-  std::string name_;
+  std::string name_;              // after the share: " reading hills.raw"
   std::uint64_t size_ = 0;
   std::uint64_t done_ = 0;
   std::chrono::steady_clock::time_point start_;

@@ -29,6 +29,7 @@ TEST(CompletionScript, TheOfferedWordsLeaveOutWhatARunCannotUse) {
   EXPECT_EQ(offered, known);
 
   EXPECT_EQ(countWordTexts(), std::vector<std::string_view>{"-detail"});
+  EXPECT_EQ(directoryWordTexts(), std::vector<std::string_view>{"-c"});
 
   std::map<std::string_view, std::string_view> targets;
   for (const WordTarget& t : targetWords()) targets[t.word] = t.target;
@@ -39,7 +40,8 @@ TEST(CompletionScript, TheOfferedWordsLeaveOutWhatARunCannotUse) {
 
 TEST(CompletionScript, PlaceholdersTakeTheTableWords) {
   const std::string full =
-      "words='@WORDS@'\ncase $prev in @MAP_WORDS@) ;; @COUNT_WORDS@) ;; esac\nlocal -A t=(@TARGET_WORDS@)\n";
+      "words='@WORDS@'\ncase $prev in @MAP_WORDS@) ;; @COUNT_WORDS@) ;; esac\nlocal -A t=(@TARGET_WORDS@)\n"
+      "dirs=' @DIRECTORY_WORDS@ '\n";
   std::string script = completionScript(full);
   std::string words;
   for (std::string_view text : offeredWordTexts()) words += (words.empty() ? "" : " ") + std::string(text);
@@ -48,11 +50,12 @@ TEST(CompletionScript, PlaceholdersTakeTheTableWords) {
   EXPECT_NE(script.find(" ;; -detail) ;; esac\n"), std::string::npos) << script;
   EXPECT_NE(script.find("local -A t=([vivid]=vivid "), std::string::npos) << script;
   EXPECT_NE(script.find(" [2]=pov "), std::string::npos) << script;
+  EXPECT_NE(script.find("dirs=' -c '\n"), std::string::npos) << script;
   EXPECT_EQ(script.find('@'), std::string::npos) << script;
 
   // A template that lost a placeholder would ship a completion that offers
   // nothing, or the wrong words.
-  for (const char* placeholder : {"@WORDS@", "@MAP_WORDS@", "@COUNT_WORDS@", "@TARGET_WORDS@"}) {
+  for (const char* placeholder : {"@WORDS@", "@MAP_WORDS@", "@COUNT_WORDS@", "@TARGET_WORDS@", "@DIRECTORY_WORDS@"}) {
     std::string broken = full;
     broken.erase(broken.find(placeholder), std::string_view(placeholder).size());
     EXPECT_THROW(completionScript(broken), std::runtime_error) << placeholder;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "text/number_text.h"
+
 namespace morwenth {
 namespace {
 
@@ -98,6 +100,46 @@ TEST(CommandLine, DetailTakesTheCountAfterIt) {
     EXPECT_EQ(options.target == Target::pov, c.pov) << c.line;
   }
   EXPECT_EQ(optionWords("-detail 2 gltf 2 "), (std::vector<std::string>{"-detail", "gltf", "2"}));
+}
+
+// "-c" takes the next word as a directory, as typed and whatever it holds,
+// each one relative to the one before (an absolute one starts again); no
+// search looks into it, and neither it nor "-q" reaches the command text
+// the files quote.
+TEST(CommandLine, TheDirectoryIsTheNextWordAsTyped) {
+  const struct {
+    const char* line;
+    WordsResult result;
+    const char* directory;
+    const char* text;  // commandText
+    Target target;
+  } cases[] = {
+      {"-C Work/Run1 2", WordsResult::allRead, "Work/Run1", "2 ", Target::pov},
+      {"2  -c   ../Maps", WordsResult::allRead, "../Maps", "2 ", Target::pov},
+      {"-C a -C B vivid", WordsResult::allRead, "a/B", "vivid ", Target::vivid},
+      {"-C a -C /srv/b gltf", WordsResult::allRead, "/srv/b", "gltf ", Target::gltf},
+      {"-C Vivid-Run x.map 2", WordsResult::allRead, "Vivid-Run", "x.map 2 ", Target::pov},
+      {"-C povs x.map", WordsResult::allRead, "povs", "x.map ", Target::none},
+      {"-C -h 2", WordsResult::allRead, "-h", "2 ", Target::pov},  // the next word, whatever it is
+      {"-detail 3 -C 4 gltf", WordsResult::allRead, "4", "-detail 3 gltf ", Target::gltf},
+      {"-q 2 -Q", WordsResult::allRead, "", "2 ", Target::pov},
+      {"-C", WordsResult::dirMissing, "", "", Target::none},
+      {"2 -q -c", WordsResult::dirMissing, "", "2 ", Target::pov},
+      {"-c x -h", WordsResult::help, "x", "-h ", Target::none},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_EQ(parseCommandLine(options, c.line), c.result) << c.line;
+    EXPECT_EQ(options.directory, std::filesystem::path(c.directory)) << c.line;
+    EXPECT_EQ(options.commandText, c.text) << c.line;
+    EXPECT_EQ(options.target, c.target) << c.line;
+  }
+  RunOptions options;
+  parseCommandLine(options, "-C Metal.map-dir -q 2");
+  EXPECT_FALSE(options.metal);
+  EXPECT_EQ(options.mapFileName, "");
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(optionWords(options.commandText), std::vector<std::string>{"2"});
 }
 
 TEST(CommandLine, KnownWordsAndThoseThatCountByHoldingAText) {
@@ -205,7 +247,9 @@ std::set<std::string> manualPageWords() {
       for (std::size_t c = 0; c < token.size(); ++c) {
         if (token[c] != '\\' || c + 1 == token.size() || token[c + 1] != '-') word.push_back(token[c]);
       }
-      words.insert(word);
+      // The line is lower-cased, so the page may spell a word as users
+      // know it from other tools ("-C").
+      words.insert(lower(word));
     }
   }
   return words;
@@ -224,9 +268,9 @@ TEST(CommandLine, TheManualPageNamesEveryWordTheTableKnows) {
 TEST(CommandLine, TheKnownWordsAreTheTablesWordsInItsOrder) {
   const std::vector<std::string_view> words = knownWordTexts();
   const std::vector<std::string_view> expected = {
-      "-h",        "--help",     "vivid",   "-crc",       "-csc",      "-cac",    "-v",    "--version",
-      "vivid-crc", "vivid-crcr", "pov-crc", "pov-crcr",   "pov-csc",   "pov",     "2",     "-pov37",
-      "-mesh",     "-smooth",    "gltf",    "-instances", "-compress", "-detail", "-crcr", "metal"};
+      "-h",         "--help",     "vivid",     "-crc",    "-csc", "-cac", "-v",     "--version", "vivid-crc",
+      "vivid-crcr", "pov-crc",    "pov-crcr",  "pov-csc", "pov",  "2",    "-pov37", "-mesh",     "-smooth",
+      "gltf",       "-instances", "-compress", "-detail", "-c",   "-q",   "-crcr",  "metal"};
   EXPECT_EQ(words, expected);
   for (std::string_view word : words) EXPECT_TRUE(isKnownWord(word, false)) << word;
 }

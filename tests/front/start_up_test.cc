@@ -1,8 +1,14 @@
 #include "front/start_up.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "front/command_line.h"
@@ -69,6 +75,13 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
       {"povray.map", 1, "", kNoInfo},
       {"vivid.map", 1, "", kNoInfo},
       {"vivid", 1, "", kNoInfo},
+      // -q: only what went wrong, but the screens asked for.
+      {"-q -h", 0, kHelp, ""},
+      {"--version -Q", 0, "MorWenth version 3.0\n", ""},
+      {"-q", 2, "", kNoTracer},
+      {"pov -q", 2, "", "Don't know what you mean, exciting \n"},
+      {"-q 2", 1, "", kNoInfo},
+      {"2 -C", 2, "", "The word -C takes a directory after it, exiting.\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -302,6 +315,156 @@ TEST(StartUp, AConfigurationThatIsNoFileIsRefused) {
             "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n"
             "morwenth.cfg: a directory, not a file; MorWenth reads only regular files\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "morwenth.cfg"));
+}
+
+// Every file of a directory by name, with what it holds.
+std::map<std::string, std::string> filesOf(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// -C from another directory is a run started in DIR: the same console and
+// the same files there (the L-system's include file quotes the words), its
+// placing there too, nothing left where the run was started.
+TEST(StartUp, MinusCRunsInTheDirectoryAsIfStartedThere) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* place;  // the -C words, from the directory the run starts in
+  } cases[] = {
+      {"tree", "2", "-C Runs/One"},
+      {"lsystem-pov-inc", "pov-crc leaves.map", "-c Runs -C One"},
+      {"surface-raw", "-crc hills.map 2 -mesh -smooth", "-C Runs/One"},
+      {"surface-ray", "-pov37 vivid", "-C ./Runs/../Runs/One"},  // a warning
+      {"lsystem-vivid", "-crc leaves.map gltf", "-C Runs/One"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir started, elsewhere;
+    testkit::copyExample(started, c.example);
+    const std::filesystem::path inner = elsewhere.path() / "Runs" / "One";
+    std::filesystem::create_directories(inner);
+    testkit::copyExample(inner, c.example);
+    RunSetup setup;
+    const testkit::RunResult expected = runIn(started, c.words, setup);
+    std::ofstream(inner / "morwenth.cfg", std::ios::binary) << crlf({setup.pictureDir});
+    setup.writeConfig = false;
+    const testkit::RunResult result = runIn(elsewhere, std::string(c.place) + " " + c.words, setup);
+    EXPECT_EQ(result.status, 0) << c.words << result.err;
+    EXPECT_EQ(result.out, expected.out) << c.words;
+    EXPECT_EQ(result.err, expected.err) << c.words;
+    EXPECT_EQ(filesOf(inner), testkit::filesIn(started)) << c.words;
+    EXPECT_EQ(elsewhere.names(), std::vector<std::string>{"Runs"}) << c.words;
+  }
+  // An absolute directory, and the height field's question, whose answer is
+  // kept in DIR.
+  ScratchDir elsewhere, there;
+  testkit::copyExample(there, "tree");
+  RunSetup setup;
+  setup.writeConfig = false;
+  setup.typed = "/srv/pictures/\n";
+  const testkit::RunResult asked = runIn(elsewhere, "2 -C " + there.path().string(), setup);
+  EXPECT_EQ(asked.status, 0) << asked.err;
+  EXPECT_EQ(asked.out.substr(0, kQuestion.size()), kQuestion);
+  EXPECT_EQ(there.read("morwenth.cfg"), "/srv/pictures/\r\n");
+  EXPECT_TRUE(elsewhere.names().empty());
+}
+
+// A directory the run cannot read from ends it before anything is read, as
+// a missing input does (exit status 1); the screens need none.
+TEST(StartUp, MinusCWithoutADirectoryToReadReadsAndWritesNothing) {
+  const std::string nothing = "; nothing was read or written\n";
+  const struct {
+    const char* line;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"-C nowhere 2", 1, "", "-C nowhere: no such directory" + nothing},
+      {"-C tree.ray gltf", 1, "", "-C tree.ray: not a directory" + nothing},
+      {"-C tree.ray/Sub vivid", 1, "", "-C tree.ray/Sub: no such directory" + nothing},
+      {"-C Runs -C nowhere -q 2 -mesh", 1, "", "-C Runs/nowhere: no such directory" + nothing},
+      {"-C nowhere -h", 0, kHelp, ""},
+      {"-C nowhere x.map", 2, kHelp, kNoTracer},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    testkit::copyExample(dir, "tree");
+    std::filesystem::create_directory(dir.path() / "Runs");
+    const std::vector<std::string> before = dir.names();
+    RunSetup setup;
+    setup.writeConfig = false;
+    setup.typed = "typed/\n";  // would be taken if anything asked
+    const testkit::RunResult result = runIn(dir, c.line, setup);
+    EXPECT_EQ(result.status, c.status) << c.line;
+    EXPECT_EQ(result.out, c.out) << c.line;
+    EXPECT_EQ(result.err, c.err) << c.line;
+    EXPECT_EQ(dir.names(), before) << c.line;
+  }
+  if (::geteuid() == 0) return;  // root reads any directory
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "locked");
+  std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::none);
+  const testkit::RunResult locked = runIn(dir, "-C locked 2");
+  std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_all);
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_EQ(locked.err, "-C locked: cannot be read (Permission denied)" + nothing);
+}
+
+// -q: nothing on standard output, standard error, the status and the files
+// as without it, on every kind of road and on a failure.
+TEST(StartUp, QuietRunsSayOnlyWhatWentWrong) {
+  const struct {
+    const char* example;  // nullptr: an empty directory
+    const char* words;
+  } cases[] = {
+      {"tree", "2"},
+      {"lsystem-pov-inc", "2 -pov37"},  // the include file quotes the words
+      {"lsystem-vivid", "-cac -crc leaves.map vivid"},
+      {"surface-raw", "-pov37 vivid"},  // a warning
+      {"surface-ray", "-crc hills.map 2 -mesh -smooth"},
+      {"surface-ray", "hills.map gltf -compress"},
+      {nullptr, "gltf"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir loud, quiet;
+    if (c.example != nullptr) {
+      testkit::copyExample(loud, c.example);
+      testkit::copyExample(quiet, c.example);
+    }
+    const testkit::RunResult expected = runIn(loud, c.words);
+    RunSetup setup;
+    setup.markColours = true;
+    const testkit::RunResult result = runIn(quiet, std::string(c.words) + " -q", setup);
+    EXPECT_EQ(expected.out.empty(), c.example == nullptr) << c.words;
+    EXPECT_EQ(result.status, expected.status) << c.words;
+    EXPECT_EQ(result.out, "") << c.words;
+    EXPECT_EQ(result.err, expected.err) << c.words;
+    EXPECT_EQ(testkit::filesIn(quiet), testkit::filesIn(loud)) << c.words;
+  }
+}
+
+// The height field's first run asks under -q too, aloud: a question waiting
+// unseen would look like a run that hangs. Only the question is shown.
+TEST(StartUp, QuietStillAsksForThePictureDirectory) {
+  ScratchDir dir, closed;
+  testkit::copyExample(dir, "tree");
+  testkit::copyExample(closed, "tree");
+  RunSetup setup;
+  setup.writeConfig = false;
+  setup.typed = "/srv/pictures/\n";
+  const testkit::RunResult answered = runIn(dir, "-q 2", setup);
+  EXPECT_EQ(answered.status, 0) << answered.err;
+  EXPECT_EQ(answered.out, kQuestion);
+  EXPECT_EQ(dir.read("morwenth.cfg"), "/srv/pictures/\r\n");
+  setup.typed.reset();
+  const testkit::RunResult unanswered = runIn(closed, "-q 2", setup);
+  EXPECT_EQ(unanswered.status, 1);
+  EXPECT_EQ(unanswered.out, kQuestion);
+  EXPECT_EQ(unanswered.err, "No picture directory given (input ended); morwenth.cfg not written, exiting.\n");
 }
 
 TEST(StartUp, RunTimeRoundsTheHundredths) {

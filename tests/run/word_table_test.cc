@@ -29,6 +29,8 @@ std::string fieldsSet(const RunOptions& o) {
   note(o.instances, "instances");
   note(o.compress, "compress");
   note(o.blobDetail > 0, "detail");
+  note(!o.directory.empty(), "directory");
+  note(o.quiet, "quiet");
   note(o.target == Target::pov, "target=pov");
   note(o.target == Target::vivid, "target=vivid");
   note(o.target == Target::gltf, "target=gltf");
@@ -64,6 +66,9 @@ TEST(WordTable, EachWordSetsItsOwnFieldAndTarget) {
       {"-instances", WordsResult::allRead, "instances"},
       {"-compress", WordsResult::allRead, "compress"},
       {"-detail 5", WordsResult::allRead, "detail"},
+      {"-C work", WordsResult::allRead, "directory"},
+      {"-c", WordsResult::dirMissing, ""},
+      {"-q", WordsResult::allRead, "quiet"},
       {"a-crcrb", WordsResult::allRead, "reversed"},
       {"heavymetal", WordsResult::allRead, "metal"},
       // The texts looked for once a map is named, wherever it stands.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "front/start_up.h"
 #include "support/gltf_inputs.h"
@@ -29,12 +30,12 @@ struct BigRun {
     for (int i = 0; i < 30000; ++i) data += "0 0 0 1 0 0 0 1 " + std::to_string(i % 7 + 1) + ".25\r\n";
     dir.write(name, data);
   }
-  testkit::TerminalResult run(bool terminal) const {
-    return testkit::runInChild(terminal, [this] {
+  testkit::TerminalResult run(bool terminal, const std::vector<std::string>& words = {"vivid"}) const {
+    return testkit::runInChild(terminal, [this, &words] {
       Console console = Console::terminal();
       console.setProgressDelay(std::chrono::milliseconds(0));
       Run run(dir.path(), console, testkit::testClock());
-      const int status = runMorWenth(run, {"vivid"});
+      const int status = runMorWenth(run, words);
       console.finish();
       return status;
     });
@@ -46,11 +47,11 @@ TEST(Progress, ShownOnATerminalAndErasedWhenThePassEnds) {
   BigRun big;
   const testkit::TerminalResult shown = big.run(true);
   EXPECT_EQ(shown.status, 0) << shown.shown;
-  EXPECT_NE(shown.shown.find("\r 100% of tree.raw"), std::string::npos) << shown.shown;
+  EXPECT_NE(shown.shown.find("\r 100% reading tree.raw"), std::string::npos) << shown.shown;
   // Rewritten in place: a smaller share on the same line first.
-  EXPECT_LT(shown.shown.find("% of tree.raw"), shown.shown.find("\r 100% of tree.raw"));
+  EXPECT_LT(shown.shown.find("% reading tree.raw"), shown.shown.find("\r 100% reading tree.raw"));
   // Erased: the line is blanked and the cursor left at its start.
-  const std::string erase = "\r" + std::string(std::string(" 100% of tree.raw").size(), ' ') + "\r";
+  const std::string erase = "\r" + std::string(std::string(" 100% writing from tree.raw").size(), ' ') + "\r";
   EXPECT_NE(shown.shown.find(erase), std::string::npos);
   // Both passes show it; "Done!" comes after the last one is erased.
   EXPECT_LT(shown.shown.rfind(erase), shown.shown.find("Done!"));
@@ -78,7 +79,7 @@ TEST(Progress, AControlByteOfTheNameIsShownVisibly) {
     return 0;
   });
   EXPECT_EQ(shown.status, 0) << shown.shown;
-  const std::string line = " 100% of tr\\033[2Kee.raw";
+  const std::string line = " 100% reading tr\\033[2Kee.raw";
   EXPECT_NE(shown.shown.find("\r" + line), std::string::npos) << shown.shown;
   EXPECT_NE(shown.shown.find("\r" + std::string(line.size(), ' ') + "\r"), std::string::npos) << shown.shown;
   EXPECT_EQ(shown.shown.find("\x1b[2K"), std::string::npos) << shown.shown;
@@ -111,6 +112,50 @@ TEST(Progress, ABlobSurfaceShowsItsTrianglesSoFar) {
   EXPECT_GT(std::stoul(shown.shown.substr(start + 1, first - start - 1)), 0u);
   EXPECT_NE(shown.shown.find("\r" + std::string(shown.shown.find('\r', first) - start - 1, ' ') + "\r", first),
             std::string::npos);
+}
+
+// A file read more than once starts at 0% each pass: each pass is named,
+// so the line never seems to go backwards within one name.
+TEST(Progress, EachPassOverTheDataFileIsNamed) {
+  const struct {
+    std::vector<std::string> words;
+    std::vector<std::string> passes;
+  } cases[] = {
+      {{"vivid"}, {"reading", "writing from"}},
+      {{"vivid", "-smooth"}, {"reading", "smoothing", "writing from"}},
+      {{"2", "-mesh", "-smooth"}, {"reading", "smoothing", "writing from"}},
+      {{"gltf"}, {"reading", "writing from"}},
+  };
+  for (const auto& c : cases) {
+    BigRun big;
+    const testkit::TerminalResult shown = big.run(true, c.words);
+    const std::string line = c.words.front() + (c.words.size() > 1 ? " " + c.words[1] : "");
+    EXPECT_EQ(shown.status, 0) << line << shown.shown;
+    std::size_t last = 0;
+    for (const std::string& pass : c.passes) {
+      const std::size_t at = shown.shown.find("\r 100% " + pass + " tree.raw", last);
+      ASSERT_NE(at, std::string::npos) << line << ": " << pass << " after the passes before it\n" << shown.shown;
+      // Within a pass the share only grows.
+      int before = -1;
+      for (std::size_t p = shown.shown.find("% " + pass + " ", last); p < at + 6;
+           p = shown.shown.find("% " + pass + " ", p + 1)) {
+        const int share = std::stoi(shown.shown.substr(shown.shown.rfind('\r', p) + 1, p));
+        EXPECT_GT(share, before) << line << ": " << pass;
+        before = share;
+      }
+      last = at + 1;
+    }
+    EXPECT_EQ(shown.shown.find("% of "), std::string::npos) << line;
+  }
+}
+
+// -q: on a terminal too, nothing but what went wrong; the progress line is
+// neither.
+TEST(Progress, NeverShownUnderQuiet) {
+  BigRun big;
+  const testkit::TerminalResult shown = big.run(true, {"vivid", "-q"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.shown, "");
 }
 
 TEST(Progress, NeverShownWhenStandardErrorIsNotATerminal) {
