@@ -486,6 +486,56 @@ TEST(Warnings, NumberRemarksChangeNoByte) {
   }
 }
 
+// A UTF-8 byte-order mark in front of any input (an editor's, invisible) is
+// no text: the run is the run without it, byte for byte and without a
+// warning, on one worker and on several.
+TEST(Warnings, AByteOrderMarkInFrontOfAnInputIsNoText) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* file;
+  } cases[] = {
+      {"surface-raw", "-crc hills.map gltf", "hills.raw"},
+      {"surface-raw", "-crc hills.map gltf", "hills.map"},
+      {"surface-raw", "-crc hills.map gltf", "info.txt"},
+      {"surface-raw", "2 -mesh -smooth", "hills.raw"},
+      {"surface-ray", "hills.map vivid", "hills.ray"},
+      {"surface-ray", "hills.map 2 -mesh", "hills.map"},
+      {"tree", "2", "tree.ray"},
+      {"tree", "2", "morwenth.cfg"},
+      {"lsystem-pov-inc", "2", "output.inc"},
+      {"lsystem-vivid", "-crc leaves.map vivid", "leaves.map"},
+      {"lsystem-pov-object", "2", "output.pov"},
+      {"lsystem-pov-object", "gltf", "output.pov"},
+      {"lsystem-pov-blobs", "2", "output3.inc"},
+      {"lsystem-pov-blobs", "gltf -detail 3", "output0.inc"},
+  };
+  for (const auto& c : cases) {
+    for (const Workers workers : {Workers{1, 1 << 20}, Workers{3, 64}}) {
+      const std::string what = std::string(c.file) + " (" + c.words + "), " + std::to_string(workers.count);
+      ScratchDir plain, marked;
+      testkit::copyExample(plain, c.example);
+      testkit::copyExample(marked, c.example);
+      testkit::RunSetup setup;
+      setup.workers = workers;
+      setup.pictureDir = "";
+      const RunResult a = testkit::runIn(plain, c.words, setup);
+      marked.write("morwenth.cfg", plain.read("morwenth.cfg"));
+      marked.write(c.file, "\xEF\xBB\xBF" + marked.read(c.file));
+      setup.writeConfig = false;
+      const RunResult b = testkit::runIn(marked, c.words, setup);
+      ASSERT_EQ(a.status, 0) << what << a.err;
+      EXPECT_EQ(b.status, 0) << what;
+      EXPECT_EQ(b.err, "") << what;
+      EXPECT_EQ(b.out, a.out) << what;
+      auto filesA = testkit::filesIn(plain), filesB = testkit::filesIn(marked);
+      filesA.erase(c.file);
+      filesB.erase(c.file);
+      EXPECT_TRUE(filesA == filesB) << what;
+    }
+  }
+}
+
 // A few lines a file are shown, the rest counted, in file order whatever the
 // number of workers and wherever the pieces are cut.
 TEST(Warnings, AFewNotedLinesAFileThenTheirCount) {
