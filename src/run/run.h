@@ -5,6 +5,7 @@
 // step: nothing about a run lives in globals, so a whole run can be played in
 // a temporary directory inside a test.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -149,6 +150,13 @@ BinaryWriter createBinaryOutput(Run& run, std::string_view name);
 // The lines of the failure end armed at the moment of a fault, on standard
 // error.
 void writeFailureEnd(Run& run);
+
+// An input that holds nothing to convert (a generator file without a branch
+// or leaf, a data file without a triangle) would make an empty scene, which
+// is no conversion: "NAME: WHAT in its 57 lines; no file written" (or "(the
+// file is empty)"), then the end of the run (exit 1).
+[[noreturn]] void refuseNothingToConvert(Run& run, std::string_view fileName, std::string_view what,
+                                         std::uint64_t lines);
 
 }  // namespace morwenth
 

@@ -42,6 +42,7 @@ struct HeightRange {
   float heightStep = 0;           // (max - min) times the single nearest to 1/255
   std::uint64_t triangles = 0;    // met by the pass (vertex lines / 3 for polygon data)
   std::uint64_t vertexLines = 0;  // polygon data: the vertex lines met so far
+  std::uint64_t bracedLines = 0;  // triangle data: "{" lines, passed over here, split by the later passes
 };
 
 // Takes one vertex height into the range.
@@ -74,6 +75,7 @@ inline void takeRange(HeightRange& range, const HeightRange& part) {
   takeHeight(range, part.heightMax);
   range.triangles += part.triangles;
   range.vertexLines += part.vertexLines;
+  range.bracedLines += part.bracedLines;
 }
 
 // heightStep from the range, once every height has been taken; on polygon

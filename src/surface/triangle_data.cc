@@ -65,7 +65,10 @@ std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleText
 
 void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts, LineNotes& notes,
                              std::uint64_t lineNumber) {
-  if (isPassedOver(line)) return;
+  if (isPassedOver(line)) {
+    if (!line.empty()) ++range.bracedLines;
+    return;
+  }
   // The usual shape read for its heights alone.
   if (std::array<double, 3> heights; readPlainTriangleHeights(line, heights)) {
     for (const double c : heights) takeHeight(range, single(c + 1));

@@ -107,6 +107,64 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
   }
 }
 
+// A data file without a single triangle would make an empty scene: it is
+// refused as a generator file without an object is, with its one cause line,
+// on every road, and nothing is written or left behind.
+TEST(CauseLines, ADataFileWithoutATriangleIsRefusedOnEveryRoad) {
+  const struct {
+    const char* example;
+    const char* file;
+    const char* words;
+  } roads[] = {
+      {"surface-ray", "hills.ray", "2"},
+      {"surface-ray", "hills.ray", "2 -mesh"},
+      {"surface-ray", "hills.ray", "vivid"},
+      {"surface-ray", "hills.ray", "gltf"},
+      {"surface-raw", "hills.raw", "2 -mesh"},
+      {"surface-raw", "hills.raw", "vivid"},
+      {"surface-raw", "hills.raw", "gltf"},
+      {"surface-raw", "hills.raw", "-crc hills.map gltf -smooth"},
+      {"surface-raw", "hills.raw", "gltf -compress"},
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    std::string held;
+  } contents[] = {
+      {"empty", "", " (the file is empty)"},
+      {"a blank line", "\r\n", " in its 1 line"},
+      {"blank lines, a mark and NULs", std::string("\xEF\xBB\xBF\r\n\0\r\n\r\n", 10), " in its 3 lines"},
+  };
+  for (const auto& road : roads) {
+    for (const auto& c : contents) {
+      const std::string what = std::string(road.words) + " on " + road.file + ", " + c.what;
+      ScratchDir dir;
+      testkit::copyExample(dir, road.example);
+      dir.write(road.file, c.text);
+      const auto before = testkit::filesIn(dir);
+      const testkit::RunResult r = testkit::runIn(dir, road.words);
+      EXPECT_EQ(r.status, 1) << what;
+      const std::string kind = std::string(road.file).ends_with(".ray") ? "no polygon" : "no triangle";
+      EXPECT_EQ(r.err, std::string(road.file) + ": " + kind + c.held + "; no file written\n") << what;
+      EXPECT_EQ(r.out.find("Done!"), std::string::npos) << what;
+      auto after = testkit::filesIn(dir);
+      after.erase("morwenth.cfg");  // the test's own, written before the run
+      EXPECT_TRUE(after == before) << what;
+    }
+  }
+  // Polygon data of "{" lines only reads no group; triangle data's "{" lines
+  // are split by the later passes, whose cause names them.
+  ScratchDir polygons, triangles;
+  testkit::copyExample(polygons, "surface-ray");
+  testkit::copyExample(triangles, "surface-raw");
+  polygons.write("hills.ray", "{ nothing\r\n\r\n{\r\n");
+  triangles.write("hills.raw", "{ nothing\r\n\r\n");
+  EXPECT_EQ(testkit::runIn(polygons, "vivid").err, "hills.ray: no polygon in its 3 lines; no file written\n");
+  EXPECT_EQ(testkit::runIn(triangles, "vivid").err,
+            "Can not find hills.raw       >> exiting\nhills.raw line 1: 2 numbers where a triangle needs 9\n"
+            "warning: hills.raw holds 0 triangles; info.txt says 128\n");
+}
+
 // Memory that runs out ends the run with a heading of its own (no failure
 // end, which would speak of a file not found) and the step it was at,
 // wherever it runs out; nothing is changed.

@@ -309,11 +309,7 @@ TEST(MeshScene, DataFilesWithoutTrianglesAndWithDegenerateOnes) {
     Lines include;
     const char* totals;
   } cases[] = {
-      {"tree.ray", "", {"// ___tree.inc___", "//  Number of triangles = 0 "}, "Total triangles : 0 \nDone!\n"},
-      {"tree.ray",
-       "{ nothing\r\n\r\n",
-       {"// ___tree.inc___", "//  Number of triangles = 0 "},
-       "Total triangles : 0 \nDone!\n"},
+      // A file without a triangle is refused (the cause-line tests).
       {"tree.raw",
        "1 1 1 1 1 1 2 2 2\r\n0 0 0 1 0 0 0 1 1\r\n0 0 0 2 0 0 1 0 0\r\n",
        {"// ___tree.inc___", "#declare Surface = mesh {", " triangle { < 0 , 0 , 0 >,< 1 , 0 , 0 >,< 0 , 1 , 1 > }",

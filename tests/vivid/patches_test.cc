@@ -238,8 +238,7 @@ TEST(PolygonPatches, DataFilesWithoutTrianglesAndWithDegenerateOnes) {
     std::vector<std::string> object;
     const char* totals;
   } cases[] = {
-      {"", {"//  Number of polygon's = 0 "}, "Total patches : 0 \nDone!\n"},
-      {"{ nothing\r\n\r\n{\r\n", {"//  Number of polygon's = 0 "}, "Total patches : 0 \nDone!\n"},
+      // A file without a triangle is refused (the cause-line tests).
       // Two equal corners, and a group whose first line alone is tested for
       // "{": the "{" in its second line is part of a vertex line.
       {"5 5 5 \r\n5 5 5 \r\n1 2 3 \r\n0 0 0 \r\n1 0 0 { here\r\n0 1 1 \r\n",
