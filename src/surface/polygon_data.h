@@ -28,6 +28,11 @@ struct VertexNumbers {
 // plain shape (whose fields are numbers, surely).
 VertexNumbers parseVertexText(std::string_view text, bool* plain = nullptr);
 
+// " (its numbers are separated by tabs; ...)" for a line whose numbers are
+// parted by tabs, which the grammar reads as blanks inside one number, so
+// the cause of its fault says why it found too few; empty for any other.
+std::string tabPartedNote(std::string_view line);
+
 // The remark on the first field of a vertex text that holds no number;
 // empty when all three do.
 std::string vertexTextRemark(std::string_view text);

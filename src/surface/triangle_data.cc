@@ -41,7 +41,8 @@ void splitTriangleLine(std::string& line, TriangleTexts& texts) {
   if (found < 9) {
     line.pop_back();
     const long numbers = numbersIn(line);
-    fault(std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + " where a triangle needs 9");
+    fault(std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + " where a triangle needs 9" +
+          tabPartedNote(line));
   }
   const std::string_view l(line);
   const long p3 = blanks[3], p6 = blanks[6], p9 = blanks[9];

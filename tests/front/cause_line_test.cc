@@ -58,6 +58,28 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
       {"a triangle line of one number", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1"); }, "Can not find hills.raw       >> exiting\n",
        "hills.raw line 4: 1 number where a triangle needs 9"},
+      // A tab is no separator: the number rules read it as a blank inside
+      // one number, so the line holds fewer numbers than it seems to.
+      {"a triangle line parted by tabs", "surface-raw", "gltf",
+       [](const ScratchDir& d) {
+         replaceLine(d, "hills.raw", 1, "-2\t-2\t-0.353\t-1.5\t-2\t-0.1938\t-1.5\t-1.5\t-0.5497");
+       },
+       "Can not find hills.raw       >> exiting\n",
+       "hills.raw line 1: 1 number where a triangle needs 9 (its numbers are separated by tabs; the data file takes "
+       "blanks)"},
+      {"a triangle line parted by tabs and blanks", "surface-raw", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "hills.raw", 2, "-2 -2\t-0.353 -1.5 -2 -0.1938\t-1.5 -1.5 -0.5497"); },
+       "Can not find hills.raw       >> exiting\n",
+       "hills.raw line 2: 7 numbers where a triangle needs 9 (its numbers are separated by tabs; the data file takes "
+       "blanks)"},
+      {"a vertex line parted by tabs", "surface-ray", "2 -mesh",
+       [](const ScratchDir& d) { replaceLine(d, "hills.ray", 2, "-2\t2\t-1.353\t"); },
+       "Can not find hills.ray       >> exiting\n",
+       "hills.ray line 2: \"-2\t2\t-1.353\t\" where a vertex needs three numbers, each ended by a blank (its numbers "
+       "are separated by tabs; the data file takes blanks)"},
+      {"a tab after the last number is no separator", "surface-raw", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1 -2 -0.088 -0.5 -2 -0.0204 -0.5 -1.5\t"); },
+       "Can not find hills.raw       >> exiting\n", "hills.raw line 4: 8 numbers where a triangle needs 9"},
       {"a vertex line without its last blank", "tree", "2",
        [](const ScratchDir& d) { replaceLine(d, "tree.ray", 3, "3 3 -1"); }, "Can not find tree.ray       >> exiting\n",
        "tree.ray line 3: \"3 3 -1\" where a vertex needs three numbers, each ended by a blank"},
