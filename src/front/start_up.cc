@@ -119,6 +119,20 @@ int runWords(Run& run, const Plan& plan) {
   endRun(kExitFailure);
 }
 
+// The pictures' names are the answer with the picture name after it, so the
+// directory it names (up to its last "/") must exist where the tracer runs;
+// a shell's "~" means nothing there, and the answer is kept as typed.
+void warnOfMissingPictureDirectory(Run& run) {
+  const std::string& text = run.heightFieldDir;
+  const std::size_t cut = text.find_last_of("/\\");
+  if (cut == std::string::npos) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(run.dir / text.substr(0, cut + 1), error)) return;
+  addWarning(run.warnings, "the picture directory \"" + text.substr(0, cut + 1) + "\" does not exist" +
+                               (text.starts_with('~') ? " (a \"~\" is not expanded; type the full path)" : "") +
+                               "; morwenth.cfg keeps it as typed");
+}
+
 }  // namespace
 
 bool loadConfiguration(Run& run) {
@@ -163,6 +177,7 @@ bool loadConfiguration(Run& run) {
     con.errorLine("Can not write morwenth.cfg, exiting.");
     return false;
   }
+  warnOfMissingPictureDirectory(run);
   return true;
 }
 
