@@ -18,6 +18,7 @@
 #include "run/blob_memory.h"
 #include "run/input_files.h"
 #include "text/binary_file.h"
+#include "text/number_text.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
 
@@ -76,7 +77,8 @@ struct Run {
   std::string dataKind;        // from line 1 of info.txt
   std::string dataFileName;    // named by the data-file failure message
   FailureEnd armed = FailureEnd::none;
-  Warnings warnings;  // shown after everything else
+  // Shown after everything else; the decimal-comma hint once a run.
+  Warnings warnings{{}, {std::string(kDecimalCommaHint)}, {}};
   TemporaryFiles temporaries = TemporaryFiles::unnamed;
   // The run's complete outputs, put in place by the top level only once the
   // road has ended well.

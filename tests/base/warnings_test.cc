@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/scratch.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 namespace {
@@ -319,7 +321,7 @@ TEST(Warnings, NumberFieldsThatHoldNoNumber) {
        "surface-ray",
        "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 26, "View width : 1,5"); },
-       {"info.txt line 26: \"1,5\" is not a number; read as 1"}},
+       {"info.txt line 26: \"1,5\" is not a number; read as 1 (a decimal comma? MorWenth reads \".\" as the decimal point)"}},
       // The generator's lines, on every road that reads their numbers: "nan"
       // and "inf" hold no digits, so the rules read them as 0.
       {"a branch of output.inc",
@@ -413,7 +415,8 @@ TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
       std::vector<std::string> warnings;
       if (form.readAs != nullptr) {
         warnings.push_back(std::string(place.file) + " line " + std::to_string(place.line) + ": \"" + form.form +
-                           "\" is not a number; read as " + form.readAs);
+                           "\" is not a number; read as " + form.readAs +
+                           (form.form == std::string("12,5") ? std::string(kDecimalCommaHint) : ""));
       }
       expectWarnings(
           {what.c_str(), place.example, place.words,
@@ -435,7 +438,7 @@ TEST(Warnings, InfoNumberLinesInTheViewersForms) {
       {"1.5 2 -3.25)", nullptr},
       // A blank after the ")" ends one more piece, which moves every later number.
       {"6.5 -8.5 4.2) ", "info.txt line 27: \"\" is not a number; read as 0"},
-      {"6.5 -8.5 12,5)", "info.txt line 27: \"12,5\" is not a number; read as 12"},
+      {"6.5 -8.5 12,5)", "info.txt line 27: \"12,5\" is not a number; read as 12 (a decimal comma? MorWenth reads \".\" as the decimal point)"},
       {"6.5 -8.5q 4.2)", "info.txt line 27: \"-8.5q\" is not a number; read as -8.5"},
       {"6.5 1e 4.2)", "info.txt line 27: \"1e\" is not a number; read as 1"},
   };
@@ -534,6 +537,37 @@ TEST(Warnings, AByteOrderMarkInFrontOfAnInputIsNoText) {
       EXPECT_TRUE(filesA == filesB) << what;
     }
   }
+}
+
+// Numbers written with a decimal comma: the first warning of the run says
+// what the comma may mean, the others only what was read.
+TEST(Warnings, ADecimalCommaIsNamedOnceARun) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "surface-raw");
+  for (std::size_t line = 1; line <= 128; ++line)
+    testkit::replaceLine(dir, "hills.raw", line, "-2 -2 -0,353 -1,5 -2 -0,1938 -1,5 -1,5 -0,5497");
+  testkit::replaceLine(dir, "hills.map", 12, "40 12,5 120");
+  for (const char* words : {"-crc hills.map vivid", "-crc hills.map gltf"}) {
+    for (const Workers workers : {Workers{1, 1 << 20}, Workers{4, 100}}) {
+      testkit::RunSetup setup;
+      setup.workers = workers;
+      const RunResult r = testkit::runIn(dir, words, setup);
+      EXPECT_EQ(r.status, 0) << words;
+      EXPECT_EQ(r.err, "warning: hills.map line 12: \"12,5\" is not a number; read as 12" +
+                           std::string(kDecimalCommaHint) +
+                           "\n"
+                           "warning: hills.raw line 1: \"-0,353\" is not a number; read as 0\n"
+                           "warning: hills.raw line 2: \"-0,353\" is not a number; read as 0\n"
+                           "warning: hills.raw line 3: \"-0,353\" is not a number; read as 0\n"
+                           "... and 125 more lines of hills.raw\n")
+          << words << ", " << workers.count << " workers";
+    }
+  }
+  // Without the map, the data file's first warning says it.
+  const RunResult r = testkit::runIn(dir, "gltf");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "warning: hills.raw line 1: \"-0,353\" is not a number; read as 0" + std::string(kDecimalCommaHint));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '?'), 1);
 }
 
 // A few lines a file are shown, the rest counted, in file order whatever the
