@@ -112,9 +112,10 @@ int runWords(Run& run, const Plan& plan) {
 
 // The cause line after a refused kind, then the end of the run.
 [[noreturn]] void refuseKind(Run& run, std::string_view line1, std::string_view taken) {
-  const std::string dataField(field(line1, 16, 35));
-  std::string cause = run.dataKind.empty() ? "no \")\" ends a kind in the data-file field \"" + dataField + "\""
-                                           : "data of kind \"" + run.dataKind + "\"; " + std::string(taken);
+  const std::string dataField(field(line1, kDataFieldColumn, 35));
+  std::string cause = run.dataKind.empty()
+                          ? "no \")\" ends a kind in the data-file field \"" + dataField + "\"" + infoFieldNote(1)
+                          : "data of kind \"" + run.dataKind + "\"; " + std::string(taken);
   run.console.errorLine(placeText(kInfoFileName, 1, cause));
   endRun(kExitFailure);
 }
@@ -199,11 +200,13 @@ void setRunDateTime(Run& run) {
 }
 
 std::string dataKindOf(std::string_view line1) {
-  std::string_view dataField = field(line1, 16, 35);
+  std::string_view dataField = field(line1, kDataFieldColumn, 35);
   std::string kind;
   for (std::size_t i = 1; i <= dataField.size(); ++i) {
     if (dataField[i - 1] != ')') continue;
-    if (i < 4) fault("a \")\" at column " + std::to_string(i) + " of the data-file field, too early for a kind");
+    if (i < 4)
+      fault("a \")\" at column " + std::to_string(i) + " of the data-file field, too early for a kind" +
+            infoFieldNote(1));
     kind = std::string(field(dataField, static_cast<long>(i) - 3, 3));
   }
   return kind;

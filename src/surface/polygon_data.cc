@@ -1,6 +1,7 @@
 #include "surface/polygon_data.h"
 
 #include <array>
+#include <cerrno>
 
 #include "text/data_line.h"
 #include "text/number_text.h"
@@ -88,7 +89,17 @@ TextReader startHeightScan(Run& run, const std::string& dataFileName) {
   run.dataFileName = dataFileName;
   run.arm(FailureEnd::dataFile);
   run.setReading(dataFileName);
-  return openInput(run, dataFileName);
+  return openDataFile(run, dataFileName);
+}
+
+TextReader openDataFile(Run& run, const std::string& dataFileName) {
+  TextReader reader;
+  if (tryOpenInput(run, reader, dataFileName)) return reader;
+  const int error = errno;
+  if (error != ENOENT) return openInput(run, dataFileName);  // faults with its own cause
+  faultAt(dataFileName, 0,
+          readCause(error) + " (the object name on " + kInfoFileName + " line 17, whose field starts at column " +
+              std::to_string(kNameFieldColumn) + ")");
 }
 
 void noteTriangleCount(Run& run, const ViewerInfo& info, std::uint64_t triangles) {

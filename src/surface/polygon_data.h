@@ -87,6 +87,11 @@ inline void takeRange(HeightRange& range, const HeightRange& part) {
 // data also the triangles from the vertex lines counted.
 void setHeightStep(HeightRange& range);
 
+// Opens the data file named on line 17 of info.txt; a missing one faults
+// naming that line and where its field starts, since a name field written
+// a column off names another file ("errain.raw: not found (...)").
+TextReader openDataFile(Run& run, const std::string& dataFileName);
+
 // Starts the first pass over a data file: its console line, the data-file
 // failure end armed (naming this file; it stays armed), the file opened.
 TextReader startHeightScan(Run& run, const std::string& dataFileName);

@@ -311,17 +311,18 @@ TEST(Warnings, NumberFieldsThatHoldNoNumber) {
        "surface-raw",
        "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 19, "Minimum      : -2 abc -1.1725)"); },
-       {"info.txt line 19: \"abc\" is not a number; read as 0"}},
+       {"info.txt line 19: \"abc\" is not a number; read as 0 (the field starts at column 16)"}},
       {"a gap of two blanks in info.txt",
        "lsystem-pov-inc",
        "2",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 29, "Up           : 0  1 0)"); },
-       {"info.txt line 29: \"\" is not a number; read as 0"}},
+       {"info.txt line 29: \"\" is not a number; read as 0 (the field starts at column 16)"}},
       {"info.txt's view width",
        "surface-ray",
        "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 26, "View width : 1,5"); },
-       {"info.txt line 26: \"1,5\" is not a number; read as 1 (a decimal comma? MorWenth reads \".\" as the decimal point)"}},
+       {"info.txt line 26: \"1,5\" is not a number; read as 1 (the field starts at column 14) (a decimal comma? "
+        "MorWenth reads \".\" as the decimal point)"}},
       // The generator's lines, on every road that reads their numbers: "nan"
       // and "inf" hold no digits, so the rules read them as 0.
       {"a branch of output.inc",
@@ -403,11 +404,14 @@ TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
     const char* example;
     const char* words;
     std::function<std::string(const std::string&)> lineWith;
+    const char* column;  // info.txt's remarks say where the field starts
   } places[] = {
-      {"info.txt", 26, "surface-raw", "2 -mesh", [](const std::string& f) { return "View width : " + f; }},
+      {"info.txt", 26, "surface-raw", "2 -mesh", [](const std::string& f) { return "View width : " + f; },
+       " (the field starts at column 14)"},
       {"hills.raw", 4, "surface-raw", "vivid",
-       [](const std::string& f) { return f + " -2 -0.1938 -1 -1.5 -0.4061 -1.5 -1.5 -0.5497"; }},
-      {"hills.map", 12, "surface-raw", "-crc hills.map vivid", [](const std::string& f) { return "51 " + f + " 123"; }},
+       [](const std::string& f) { return f + " -2 -0.1938 -1 -1.5 -0.4061 -1.5 -1.5 -0.5497"; }, ""},
+      {"hills.map", 12, "surface-raw", "-crc hills.map vivid", [](const std::string& f) { return "51 " + f + " 123"; },
+       ""},
   };
   for (const auto& place : places) {
     for (const auto& form : forms) {
@@ -415,7 +419,7 @@ TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
       std::vector<std::string> warnings;
       if (form.readAs != nullptr) {
         warnings.push_back(std::string(place.file) + " line " + std::to_string(place.line) + ": \"" + form.form +
-                           "\" is not a number; read as " + form.readAs +
+                           "\" is not a number; read as " + form.readAs + place.column +
                            (form.form == std::string("12,5") ? std::string(kDecimalCommaHint) : ""));
       }
       expectWarnings(
@@ -437,10 +441,12 @@ TEST(Warnings, InfoNumberLinesInTheViewersForms) {
       {"1.000, 2.000, 3.000)", nullptr},
       {"1.5 2 -3.25)", nullptr},
       // A blank after the ")" ends one more piece, which moves every later number.
-      {"6.5 -8.5 4.2) ", "info.txt line 27: \"\" is not a number; read as 0"},
-      {"6.5 -8.5 12,5)", "info.txt line 27: \"12,5\" is not a number; read as 12 (a decimal comma? MorWenth reads \".\" as the decimal point)"},
-      {"6.5 -8.5q 4.2)", "info.txt line 27: \"-8.5q\" is not a number; read as -8.5"},
-      {"6.5 1e 4.2)", "info.txt line 27: \"1e\" is not a number; read as 1"},
+      {"6.5 -8.5 4.2) ", "info.txt line 27: \"\" is not a number; read as 0 (the field starts at column 16)"},
+      {"6.5 -8.5 12,5)",
+       "info.txt line 27: \"12,5\" is not a number; read as 12 (the field starts at column 16) (a decimal comma? "
+       "MorWenth reads \".\" as the decimal point)"},
+      {"6.5 -8.5q 4.2)", "info.txt line 27: \"-8.5q\" is not a number; read as -8.5 (the field starts at column 16)"},
+      {"6.5 1e 4.2)", "info.txt line 27: \"1e\" is not a number; read as 1 (the field starts at column 16)"},
   };
   for (const auto& c : cases) {
     expectWarnings({c.field, "lsystem-vivid", "vivid",

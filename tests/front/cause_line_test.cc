@@ -23,6 +23,7 @@ using testkit::keepLines;
 using testkit::replaceLine;
 
 const std::string kInfoEnd = "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
+const std::string kAtColumn16 = " (the field starts at column 16)";
 const std::string kGeneratorEnd = "\n  >> File output?.* not found, exciting.... <<\n\n";
 
 TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
@@ -46,12 +47,26 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
       {"a data-file field without \")\"", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "info.txt", 1, "Data file    : hills.raw"); },
        "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n",
-       "info.txt line 1: no \")\" ends a kind in the data-file field \"hills.raw\""},
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"hills.raw\"" + kAtColumn16},
+      // A line of info.txt written a column off: its field is another text,
+      // and the cause says where the field starts.
+      {"info.txt's line 1 written a column off", "surface-raw", "gltf",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 1, "Data file : terrain.raw"); },
+       "\nINFO.TXT was not made with a .ray, .raw or .vol file!  -> Exit.\n",
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"rain.raw\"" + kAtColumn16},
+      {"info.txt's line 17 written a column off", "surface-raw", "gltf",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 17, "Object name : hills.raw)"); }, kInfoEnd,
+       "ills.raw: not found (the object name on info.txt line 17, whose field starts at column 16)"},
+      {"info.txt's line 10 written a column off", "surface-raw", "2 -mesh",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 10, "Zoom factor  : 1.2"); }, kInfoEnd,
+       "info.txt line 10: the value is 0, and the camera is worked out by dividing by it (the field starts at column "
+       "14)",
+       "warning: info.txt line 10: \": 1.2\" is not a number; read as 0 (the field starts at column 14)\n"},
       {"a number too large on line 10", "surface-ray", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "info.txt", 10, "Zoom factor: 1E+999"); }, kInfoEnd,
        "info.txt line 10: number too large"},
       {"no data file", "surface-raw", "vivid", [](const ScratchDir& d) { fs::remove(d.path() / "hills.raw"); },
-       kInfoEnd, "hills.raw: not found"},
+       kInfoEnd, "hills.raw: not found (the object name on info.txt line 17, whose field starts at column 16)"},
       {"a short triangle line", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1 -2 -0.088 -0.5 -2 -0.0204 -0.5 -1.5"); },
        "Can not find hills.raw       >> exiting\n", "hills.raw line 4: 8 numbers where a triangle needs 9"},

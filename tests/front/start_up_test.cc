@@ -404,7 +404,7 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
        "\"raw\"\n"},
       {"2", "tree.dat",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-       "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\"\n"},
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\" (the field starts at column 16)\n"},
       {"vivid", "tree.DAT)",
        "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n"
        "info.txt line 1: data of kind \"DAT\"; ViVid takes \"ray\", \"raw\" or \"vol\"\n"},
@@ -413,7 +413,8 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
        "info.txt line 1: data of kind \"RAW\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes "
        "\"raw\"\n"},
       {"2", "ab)",
-       kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind\n"},
+       kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind (the field "
+                      "starts at column 16)\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

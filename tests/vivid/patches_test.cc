@@ -267,7 +267,8 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     bool dataFileEnd;   // the failure comes once the data file is being read
     const char* cause;  // the line after the end's own
   } cases[] = {
-      {"no data file", "", "", "vivid", false, "tree.ray: not found"},
+      {"no data file", "", "", "vivid", false,
+       "tree.ray: not found (the object name on info.txt line 17, whose field starts at column 16)"},
       {"object { in the second place", "tree.ray", "0 0 0 \r\nobject {\r\n0 1 1 \r\n", "vivid", true,
        "tree.ray line 2: \"object {\" where a vertex needs three numbers, each ended by a blank"},
       {"the file ends inside a group", "tree.ray", "0 0 0 \r\n1 0 0 \r\n", "vivid", true,
