@@ -14,6 +14,14 @@ void addLine(Warnings& warnings, std::string line) {
 }  // namespace
 
 void addWarning(Warnings& warnings, std::string text) {
+  for (const std::string& ending : warnings.endingsOnce) {
+    if (!text.ends_with(ending)) continue;
+    auto& said = warnings.endingsSaid;
+    if (std::find(said.begin(), said.end(), ending) != said.end())
+      text.resize(text.size() - ending.size());
+    else
+      said.push_back(ending);
+  }
   text.insert(0, "warning: ");
   addLine(warnings, std::move(text));
 }

@@ -20,9 +20,15 @@ namespace morwenth {
 struct Warnings {
   // The lines as shown ("warning: ..."), in the order met, each once.
   std::vector<std::string> lines;
+  // Endings a run says once: a hint on what a remark's text may have meant
+  // is news the first time and noise after, so later lines ending in it
+  // are shown without it.
+  std::vector<std::string> endingsOnce;
+  std::vector<std::string> endingsSaid;
 };
 
-// Adds "warning: " + `text` unless the same remark is there already.
+// Adds "warning: " + `text` unless the same remark is there already; an
+// ending of `endingsOnce` said before is left out.
 void addWarning(Warnings& warnings, std::string text);
 
 // "the word \"-mesh\" has no effect here: WHY; passed over": a word the

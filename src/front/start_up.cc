@@ -118,9 +118,10 @@ int runWords(Run& run, const Plan& plan) {
 
 // The cause line after a refused kind, then the end of the run.
 [[noreturn]] void refuseKind(Run& run, std::string_view line1, std::string_view taken) {
-  const std::string dataField(field(line1, 16, 35));
-  std::string cause = run.dataKind.empty() ? "no \")\" ends a kind in the data-file field \"" + dataField + "\""
-                                           : "data of kind \"" + run.dataKind + "\"; " + std::string(taken);
+  const std::string dataField(field(line1, kDataFieldColumn, 35));
+  std::string cause = run.dataKind.empty()
+                          ? "no \")\" ends a kind in the data-file field \"" + dataField + "\"" + infoFieldNote(1)
+                          : "data of kind \"" + run.dataKind + "\"; " + std::string(taken);
   run.console.errorLine(placeText(kInfoFileName, 1, cause));
   endRun(kExitFailure);
 }
@@ -162,6 +163,20 @@ class Aloud {
   Console& console_;
   bool quiet_;
 };
+
+// The pictures' names are the answer with the picture name after it, so the
+// directory it names (up to its last "/") must exist where the tracer runs;
+// a shell's "~" means nothing there, and the answer is kept as typed.
+void warnOfMissingPictureDirectory(Run& run) {
+  const std::string& text = run.heightFieldDir;
+  const std::size_t cut = text.find_last_of("/\\");
+  if (cut == std::string::npos) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(run.dir / text.substr(0, cut + 1), error)) return;
+  addWarning(run.warnings, "the picture directory \"" + text.substr(0, cut + 1) + "\" does not exist" +
+                               (text.starts_with('~') ? " (a \"~\" is not expanded; type the full path)" : "") +
+                               "; morwenth.cfg keeps it as typed");
+}
 
 }  // namespace
 
@@ -211,6 +226,7 @@ bool loadConfiguration(Run& run) {
     con.errorLine("Can not write morwenth.cfg, exiting.");
     return false;
   }
+  warnOfMissingPictureDirectory(run);
   return true;
 }
 
@@ -232,11 +248,13 @@ void setRunDateTime(Run& run) {
 }
 
 std::string dataKindOf(std::string_view line1) {
-  std::string_view dataField = field(line1, 16, 35);
+  std::string_view dataField = field(line1, kDataFieldColumn, 35);
   std::string kind;
   for (std::size_t i = 1; i <= dataField.size(); ++i) {
     if (dataField[i - 1] != ')') continue;
-    if (i < 4) fault("a \")\" at column " + std::to_string(i) + " of the data-file field, too early for a kind");
+    if (i < 4)
+      fault("a \")\" at column " + std::to_string(i) + " of the data-file field, too early for a kind" +
+            infoFieldNote(1));
     kind = std::string(field(dataField, static_cast<long>(i) - 3, 3));
   }
   return kind;

@@ -28,11 +28,14 @@ GlbCamera viewerCamera(const ViewerInfo& info, float direction) {
   const Vec3d at = gltfFromViewer(info.lookAt);
   const Vec3d up = gltfFromViewer(info.upVector);
   const double distance = length(at - eye);
-  if (!(distance > 0)) faultAt(kInfoFileName, 28, "the look-at point is the eye itself, so the camera sees nowhere");
-  if (direction == 0) faultAt(kInfoFileName, 26, "the camera's direction comes out 0, a view of 180 degrees");
+  if (!(distance > 0))
+    faultAt(kInfoFileName, 28, "the look-at point is the eye itself, so the camera sees nowhere" + infoFieldNote(28));
+  if (direction == 0)
+    faultAt(kInfoFileName, 26, "the camera's direction comes out 0, a view of 180 degrees" + infoFieldNote(26));
   const Vec3d z = unit(eye - at);
   const Vec3d side = cross(up, z);
-  if (!(length(side) > 0)) faultAt(kInfoFileName, 29, "the up direction lies along the view, so the picture has no up");
+  if (!(length(side) > 0))
+    faultAt(kInfoFileName, 29, "the up direction lies along the view, so the picture has no up" + infoFieldNote(29));
   const Vec3d x = unit(side);
   const Vec3d y = cross(z, x);
   const Matrix3 frame{{{x.x, y.x, z.x}, {x.y, y.y, z.y}, {x.z, y.z, z.z}}};

@@ -35,13 +35,8 @@ void ObjectLines::take(const ObjectLines& part) {
 }
 
 void settleObjectLines(Run& run, const std::string& fileName, const ObjectLines& tally, std::string_view fate) {
-  if (tally.objects == 0) {
-    const std::string held = tally.lines == 0   ? " (the file is empty)"
-                             : tally.lines == 1 ? " in its 1 line"
-                                                : " in its " + std::to_string(tally.lines) + " lines";
-    run.console.errorLine(fileName + ": no branch and no leaf" + held + "; no file written");
-    endRun(kExitFailure);
-  }
+  if (tally.objects == 0)
+    refuseNothingToConvert(run, fileName, "no branch and no leaf", static_cast<std::uint64_t>(tally.lines));
   addLineNotes(run.warnings, fileName, tally.numbers);
   if (tally.leftOut == 0) return;
   std::string lines;

@@ -105,6 +105,14 @@ BinaryWriter createBinaryOutput(Run& run, std::string_view name) {
   return openBinaryOutput(run.dir, name, run.temporaries, &run.pending);
 }
 
+void refuseNothingToConvert(Run& run, std::string_view fileName, std::string_view what, std::uint64_t lines) {
+  const std::string held = lines == 0   ? " (the file is empty)"
+                           : lines == 1 ? " in its 1 line"
+                                        : " in its " + std::to_string(lines) + " lines";
+  run.console.errorLine(std::string(fileName) + ": " + std::string(what) + held + "; no file written");
+  endRun(kExitFailure);
+}
+
 void writeFailureEnd(Run& run) {
   Console& con = run.console;
   switch (run.armed) {

@@ -5,6 +5,7 @@
 // step: nothing about a run lives in globals, so a whole run can be played in
 // a temporary directory inside a test.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "run/blob_memory.h"
 #include "run/input_files.h"
 #include "text/binary_file.h"
+#include "text/number_text.h"
 #include "text/text_file.h"
 #include "text/worker_pool.h"
 
@@ -79,7 +81,8 @@ struct Run {
   std::string dataKind;        // from line 1 of info.txt
   std::string dataFileName;    // named by the data-file failure message
   FailureEnd armed = FailureEnd::none;
-  Warnings warnings;  // shown after everything else
+  // Shown after everything else; the decimal-comma hint once a run.
+  Warnings warnings{{}, {std::string(kDecimalCommaHint)}, {}};
   TemporaryFiles temporaries = TemporaryFiles::unnamed;
   // The run's complete outputs, put in place by the top level only once the
   // road has ended well.
@@ -153,6 +156,13 @@ BinaryWriter createBinaryOutput(Run& run, std::string_view name);
 // The lines of the failure end armed at the moment of a fault, on standard
 // error.
 void writeFailureEnd(Run& run);
+
+// An input that holds nothing to convert (a generator file without a branch
+// or leaf, a data file without a triangle) would make an empty scene, which
+// is no conversion: "NAME: WHAT in its 57 lines; no file written" (or "(the
+// file is empty)"), then the end of the run (exit 1).
+[[noreturn]] void refuseNothingToConvert(Run& run, std::string_view fileName, std::string_view what,
+                                         std::uint64_t lines);
 
 }  // namespace morwenth
 

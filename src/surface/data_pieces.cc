@@ -88,6 +88,12 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
   addLineNotes(run.warnings, data.name(), notes);
   if (polygons) scan.groupCuts.push_back(end);
   setHeightStep(scan.heights);
+  // A file without a single triangle would make an empty scene. Every line
+  // of it that the later passes read (a polygon file's line that starts a
+  // group, a triangle file's "{" line) gives a triangle or their fault.
+  const HeightRange& h = scan.heights;
+  if ((polygons ? h.vertexLines : h.triangles + h.bracedLines) == 0)
+    refuseNothingToConvert(run, data.name(), polygons ? "no polygon" : "no triangle", linesBefore);
   return scan;
 }
 

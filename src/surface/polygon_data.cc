@@ -1,6 +1,7 @@
 #include "surface/polygon_data.h"
 
 #include <array>
+#include <cerrno>
 
 #include "text/data_line.h"
 #include "text/number_text.h"
@@ -27,11 +28,24 @@ std::array<std::string_view, 3> vertexFields(std::string_view text) {
   long s2 = gapEnd(text, s1 + 1);
   long s3 = findText(s2 + 1, text, " ");
   if (s1 == 0 || s2 == 0 || s3 == 0)
-    fault("\"" + std::string(text) + "\" where a vertex needs three numbers, each ended by a blank");
+    fault("\"" + std::string(text) + "\" where a vertex needs three numbers, each ended by a blank" +
+          tabPartedNote(text));
   return {leftPart(text, s1), field(text, s1, s2 - s1), field(text, s2, s3 - s2)};
 }
 
 }  // namespace
+
+std::string tabPartedNote(std::string_view line) {
+  // A tab between two characters that are neither tab nor blank.
+  for (std::size_t i = line.find('\t'); i != std::string_view::npos; i = line.find('\t', i + 1)) {
+    const std::size_t before = line.find_last_not_of('\t', i);
+    const std::size_t after = line.find_first_not_of('\t', i);
+    if (before != std::string_view::npos && line[before] != ' ' && after != std::string_view::npos &&
+        line[after] != ' ')
+      return " (its numbers are separated by tabs; the data file takes blanks)";
+  }
+  return {};
+}
 
 VertexNumbers parseVertexText(std::string_view text, bool* plain) {
   VertexNumbers v;
@@ -75,7 +89,17 @@ TextReader startHeightScan(Run& run, const std::string& dataFileName) {
   run.dataFileName = dataFileName;
   run.arm(FailureEnd::dataFile);
   run.setReading(dataFileName);
-  return openInput(run, dataFileName);
+  return openDataFile(run, dataFileName);
+}
+
+TextReader openDataFile(Run& run, const std::string& dataFileName) {
+  TextReader reader;
+  if (tryOpenInput(run, reader, dataFileName)) return reader;
+  const int error = errno;
+  if (error != ENOENT) return openInput(run, dataFileName);  // faults with its own cause
+  faultAt(dataFileName, 0,
+          readCause(error) + " (the object name on " + kInfoFileName + " line 17, whose field starts at column " +
+              std::to_string(kNameFieldColumn) + ")");
 }
 
 void noteTriangleCount(Run& run, const ViewerInfo& info, std::uint64_t triangles) {

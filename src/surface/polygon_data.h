@@ -28,6 +28,11 @@ struct VertexNumbers {
 // plain shape (whose fields are numbers, surely).
 VertexNumbers parseVertexText(std::string_view text, bool* plain = nullptr);
 
+// " (its numbers are separated by tabs; ...)" for a line whose numbers are
+// parted by tabs, which the grammar reads as blanks inside one number, so
+// the cause of its fault says why it found too few; empty for any other.
+std::string tabPartedNote(std::string_view line);
+
 // The remark on the first field of a vertex text that holds no number;
 // empty when all three do.
 std::string vertexTextRemark(std::string_view text);
@@ -42,6 +47,7 @@ struct HeightRange {
   float heightStep = 0;           // (max - min) times the single nearest to 1/255
   std::uint64_t triangles = 0;    // met by the pass (vertex lines / 3 for polygon data)
   std::uint64_t vertexLines = 0;  // polygon data: the vertex lines met so far
+  std::uint64_t bracedLines = 0;  // triangle data: "{" lines, passed over here, split by the later passes
 };
 
 // Takes one vertex height into the range.
@@ -74,11 +80,17 @@ inline void takeRange(HeightRange& range, const HeightRange& part) {
   takeHeight(range, part.heightMax);
   range.triangles += part.triangles;
   range.vertexLines += part.vertexLines;
+  range.bracedLines += part.bracedLines;
 }
 
 // heightStep from the range, once every height has been taken; on polygon
 // data also the triangles from the vertex lines counted.
 void setHeightStep(HeightRange& range);
+
+// Opens the data file named on line 17 of info.txt; a missing one faults
+// naming that line and where its field starts, since a name field written
+// a column off names another file ("errain.raw: not found (...)").
+TextReader openDataFile(Run& run, const std::string& dataFileName);
 
 // Starts the first pass over a data file: its console line, the data-file
 // failure end armed (naming this file; it stays armed), the file opened.

@@ -114,7 +114,7 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   const SurfaceOutputs outputs = road.outputs();
   refuseOutputsOverInputs(run, outputs.names, {{dataFileName, kDataFileRole}});
   run.arm(FailureEnd::infoFile);
-  openInput(run, dataFileName).close();  // no file is written for a missing data file
+  openDataFile(run, dataFileName).close();  // no file is written for a missing data file
 
   writeConvertingLines(run.console, dataFileName, outputs.shown, outputs.tagColour, outputs.tag, false);
   road.createOutputs(run);

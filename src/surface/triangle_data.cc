@@ -41,7 +41,8 @@ void splitTriangleLine(std::string& line, TriangleTexts& texts) {
   if (found < 9) {
     line.pop_back();
     const long numbers = numbersIn(line);
-    fault(std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + " where a triangle needs 9");
+    fault(std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + " where a triangle needs 9" +
+          tabPartedNote(line));
   }
   const std::string_view l(line);
   const long p3 = blanks[3], p6 = blanks[6], p9 = blanks[9];
@@ -65,7 +66,10 @@ std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleText
 
 void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts, LineNotes& notes,
                              std::uint64_t lineNumber) {
-  if (isPassedOver(line)) return;
+  if (isPassedOver(line)) {
+    if (!line.empty()) ++range.bracedLines;
+    return;
+  }
   // The usual shape read for its heights alone.
   if (std::array<double, 3> heights; readPlainTriangleHeights(line, heights)) {
     for (const double c : heights) takeHeight(range, single(c + 1));

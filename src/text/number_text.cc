@@ -267,6 +267,16 @@ std::string_view withoutViewerEnd(std::string_view field) {
   return field;
 }
 
+// An optional sign, digits, one "," and digits: a number as written where
+// the comma is the decimal point.
+bool isDecimalCommaText(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || comma == 0 || comma + 1 == text.size()) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c) || c == ','; }) &&
+         text.find(',', comma + 1) == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string numberFieldRemark(std::string_view field) {
@@ -280,7 +290,9 @@ std::string numberFieldRemark(std::string_view field) {
   // faults where it is stored, not here.
   std::string form = std::fabs(value) < 3.4e38 ? stringForm(static_cast<float>(value)) : stringFormDouble(value);
   if (form.starts_with(' ')) form.erase(0, 1);
-  return "\"" + std::string(shown) + "\" is not a number; read as " + form;
+  std::string remark = "\"" + std::string(shown) + "\" is not a number; read as " + form;
+  if (isDecimalCommaText(shown)) remark += kDecimalCommaHint;
+  return remark;
 }
 
 namespace {

@@ -92,7 +92,10 @@ std::string lower(std::string_view s);
 // holds one. A number followed by the viewer's own endings ("1.5)",
 // "2.000,") holds one; "12,5", "12abc" and "1e" do not, since what follows
 // their number would be lost.
+// A field of digits, a comma and digits ("0,1947", "-12,5") was written
+// with a decimal comma: its remark ends in kDecimalCommaHint.
 std::string numberFieldRemark(std::string_view field);
+inline constexpr std::string_view kDecimalCommaHint = " (a decimal comma? MorWenth reads \".\" as the decimal point)";
 
 // numberValue of a number field, with the remark on it (numberFieldRemark)
 // put in `remark` when the field holds no number and `remark` is still

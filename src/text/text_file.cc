@@ -67,6 +67,7 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     close();
     fd_ = std::exchange(other.fd_, -1);
     ended_ = other.ended_;
+    atStart_ = other.atStart_;
     inText_ = std::exchange(other.inText_, false);
     name_ = std::move(other.name_);
     lineNumber_ = other.lineNumber_;
@@ -113,6 +114,7 @@ bool TextReader::tryOpen(const std::filesystem::path& path, FileKinds kinds) {
   size_ = static_cast<std::uint64_t>(st.st_size);
   progress_ = nullptr;
   ended_ = false;
+  atStart_ = true;
   buffer_.resize(kReadSize);
   data_ = buffer_.data();
   pos_ = len_ = 0;
@@ -131,7 +133,20 @@ bool TextReader::fill() {
   if (n == 0) return false;
   pos_ = 0;
   len_ = n;
+  if (atStart_) skipByteOrderMark();
   return true;
+}
+
+void TextReader::skipByteOrderMark() {
+  atStart_ = false;
+  static constexpr char kMark[] = {'\xEF', '\xBB', '\xBF'};
+  // A FIFO may give the file's first bytes one at a time.
+  while (len_ < sizeof kMark && std::memcmp(data_, kMark, len_) == 0) {
+    const std::size_t n = readFile(buffer_.data() + len_, buffer_.size() - len_);
+    if (n == 0) break;
+    len_ += n;
+  }
+  if (len_ >= sizeof kMark && std::memcmp(data_, kMark, sizeof kMark) == 0) pos_ = sizeof kMark;
 }
 
 std::size_t TextReader::readFile(char* to, std::size_t room) {
@@ -224,8 +239,11 @@ std::string TextReader::readLine() {
 std::size_t TextReader::readBytes(char* to, std::size_t room) {
   // A large read goes straight to its place, not through the buffer.
   constexpr std::size_t kReadAlone = 1 << 14;
-  if (pos_ >= len_ && room >= kReadAlone) return readFile(to, room);
-  if (pos_ >= len_ && !fill()) return 0;
+  if (pos_ >= len_ && room >= kReadAlone && !atStart_) return readFile(to, room);
+  // A file of nothing but its mark still has no bytes to give.
+  while (pos_ >= len_) {
+    if (!fill()) return 0;
+  }
   const std::size_t n = std::min(room, len_ - pos_);
   std::memcpy(to, data_ + pos_, n);
   pos_ += n;

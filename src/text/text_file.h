@@ -48,7 +48,10 @@ std::string readCause(int error);
 
 // Reads lines the way files from any system should read alike: CR LF, a bare
 // CR and a bare LF each end a line; NUL bytes are dropped; Ctrl-Z (or the
-// physical end) ends the file, and the last line needs no line end.
+// physical end) ends the file, and the last line needs no line end. A UTF-8
+// byte-order mark opening a file is no text of its first line (editors of
+// some systems put one in front of whatever they save), so every input
+// reads alike with or without it.
 class TextReader {
  public:
   TextReader() = default;
@@ -101,17 +104,20 @@ class TextReader {
   void watch(BlockWatch* progress) { progress_ = progress; }
 
   // The next bytes of the file as they stand (up to `room`, at least one
-  // unless at the physical end), passing every line rule by: for the reader
-  // of blocks, never mixed with readLine. Faults on a read error.
+  // unless at the physical end), passing every line rule by but the opening
+  // byte-order mark: for the reader of blocks, never mixed with readLine.
+  // Faults on a read error.
   std::size_t readBytes(char* to, std::size_t room);
 
  private:
   bool fill();                                       // false at the physical end
+  void skipByteOrderMark();                          // after the first fill
   bool skipNuls();                                   // false when nothing but NULs is left
   std::size_t readFile(char* to, std::size_t room);  // 0 at the physical end
   int fd_ = -1;
-  bool ended_ = false;   // Ctrl-Z seen or physical end reached
-  bool inText_ = false;  // reads a piece held in memory, not a file
+  bool ended_ = false;    // Ctrl-Z seen or physical end reached
+  bool inText_ = false;   // reads a piece held in memory, not a file
+  bool atStart_ = false;  // nothing read yet: a byte-order mark may come
   std::string name_;
   long lineNumber_ = 0;
   long expectedLines_ = 0;

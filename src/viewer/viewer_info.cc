@@ -8,8 +8,17 @@ namespace morwenth {
 
 Point3 cutPointTo3(const Point3& p) { return {cutTo3(p.x), cutTo3(p.y), cutTo3(p.z)}; }
 
+std::string infoFieldNote(long line) {
+  long column = 0;
+  if (line == 1) column = kDataFieldColumn;
+  if (line == 10 || line == 26) column = kValueFieldColumn;
+  if (line == 17) column = kNameFieldColumn;
+  if (line == 19 || line == 20 || (line >= 27 && line <= 29)) column = kNumberFieldColumn;
+  return column == 0 ? std::string() : " (the field starts at column " + std::to_string(column) + ")";
+}
+
 std::string splitNumberLine(RunningNumbers& numbers, std::string_view line) {
-  std::string_view numberField = field(line, 16, 35);
+  std::string_view numberField = field(line, kNumberFieldColumn, 35);
   std::string remark;
   std::size_t start = 1;
   for (std::size_t i = 1; i <= numberField.size(); ++i) {
@@ -27,7 +36,9 @@ std::string splitNumberLine(RunningNumbers& numbers, std::string_view line) {
 }
 
 double infoQuotient(double a, double b, long bLine) {
-  if (b == 0) faultAt(kInfoFileName, bLine, "the value is 0, and the camera is worked out by dividing by it");
+  if (b == 0)
+    faultAt(kInfoFileName, bLine,
+            "the value is 0, and the camera is worked out by dividing by it" + infoFieldNote(bLine));
   return divide(a, b);
 }
 
@@ -65,12 +76,18 @@ struct InfoReading {
     next();
     run.console.line(line);
   }
-  void note(const std::string& remark) {
-    if (!remark.empty()) notes.note(static_cast<std::uint64_t>(file.lineNumber()), remark);
+  // A remark on the line's field, with the column the field starts at (in
+  // front of a hint that ends the remark, which a run says once).
+  void note(std::string remark) {
+    if (remark.empty()) return;
+    const std::size_t end =
+        remark.ends_with(kDecimalCommaHint) ? remark.size() - kDecimalCommaHint.size() : remark.size();
+    remark.insert(end, infoFieldNote(file.lineNumber()));
+    notes.note(static_cast<std::uint64_t>(file.lineNumber()), std::move(remark));
   }
-  // The value field of a one-number line, from column 14.
+  // The value field of a one-number line.
   float valueField() {
-    const std::string_view text = field(line, 14, 35);
+    const std::string_view text = field(line, kValueFieldColumn, 35);
     const float value = single(numberValue(text));
     note(numberFieldRemark(text));
     return value;
@@ -126,9 +143,11 @@ void readSecondPart(InfoReading& in, ViewerInfo& info, const std::function<void(
 
 // The data file's name and the base name of the outputs, from line 17.
 void takeNames(ViewerInfo& info, std::string_view fileName) {
-  info.nameField = std::string(field(info.nameLine, 16, 28));
+  info.nameField = std::string(field(info.nameLine, kNameFieldColumn, 28));
   const long length = static_cast<long>(info.nameField.size());
-  if (length < 5) faultAt(fileName, 17, "the name field \"" + info.nameField + "\" is too short to give a base name");
+  if (length < 5)
+    faultAt(fileName, 17,
+            "the name field \"" + info.nameField + "\" is too short to give a base name" + infoFieldNote(17));
   info.dataFileName = std::string(leftPart(info.nameField, length - 1));
   info.baseName = std::string(leftPart(info.nameField, length - 5));
   // Both name files of the run's directory, the data read and the outputs

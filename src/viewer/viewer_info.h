@@ -17,6 +17,20 @@ namespace morwenth {
 // How many lines of the viewer's file are read.
 constexpr long kInfoLines = 31;
 
+// Where the fields of info.txt start: the characters in front of a field
+// are never looked at, so a field written a column off reads as another
+// text. The data-file field (line 1) and the number lines (19, 20, 27 to
+// 29) take at most 35 characters, the name field (line 17) 28, the value
+// fields (lines 10 and 26) 35.
+constexpr long kDataFieldColumn = 16;
+constexpr long kNameFieldColumn = 16;
+constexpr long kNumberFieldColumn = 16;
+constexpr long kValueFieldColumn = 14;
+
+// " (the field starts at column 16)" for a line of info.txt that has a
+// field, put after a cause or remark on that field; empty for any other.
+std::string infoFieldNote(long line);
+
 // A point in the viewer's own axis order.
 // Every component cut to three decimals, as the ViVid roads and the colour
 // rules of the surface roads read the viewer's points.

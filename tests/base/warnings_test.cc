@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/scratch.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 namespace {
@@ -309,17 +311,18 @@ TEST(Warnings, NumberFieldsThatHoldNoNumber) {
        "surface-raw",
        "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 19, "Minimum      : -2 abc -1.1725)"); },
-       {"info.txt line 19: \"abc\" is not a number; read as 0"}},
+       {"info.txt line 19: \"abc\" is not a number; read as 0 (the field starts at column 16)"}},
       {"a gap of two blanks in info.txt",
        "lsystem-pov-inc",
        "2",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 29, "Up           : 0  1 0)"); },
-       {"info.txt line 29: \"\" is not a number; read as 0"}},
+       {"info.txt line 29: \"\" is not a number; read as 0 (the field starts at column 16)"}},
       {"info.txt's view width",
        "surface-ray",
        "vivid",
        [](const ScratchDir& d) { testkit::replaceLine(d, "info.txt", 26, "View width : 1,5"); },
-       {"info.txt line 26: \"1,5\" is not a number; read as 1"}},
+       {"info.txt line 26: \"1,5\" is not a number; read as 1 (the field starts at column 14) (a decimal comma? "
+        "MorWenth reads \".\" as the decimal point)"}},
       // The generator's lines, on every road that reads their numbers: "nan"
       // and "inf" hold no digits, so the rules read them as 0.
       {"a branch of output.inc",
@@ -401,11 +404,14 @@ TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
     const char* example;
     const char* words;
     std::function<std::string(const std::string&)> lineWith;
+    const char* column;  // info.txt's remarks say where the field starts
   } places[] = {
-      {"info.txt", 26, "surface-raw", "2 -mesh", [](const std::string& f) { return "View width : " + f; }},
+      {"info.txt", 26, "surface-raw", "2 -mesh", [](const std::string& f) { return "View width : " + f; },
+       " (the field starts at column 14)"},
       {"hills.raw", 4, "surface-raw", "vivid",
-       [](const std::string& f) { return f + " -2 -0.1938 -1 -1.5 -0.4061 -1.5 -1.5 -0.5497"; }},
-      {"hills.map", 12, "surface-raw", "-crc hills.map vivid", [](const std::string& f) { return "51 " + f + " 123"; }},
+       [](const std::string& f) { return f + " -2 -0.1938 -1 -1.5 -0.4061 -1.5 -1.5 -0.5497"; }, ""},
+      {"hills.map", 12, "surface-raw", "-crc hills.map vivid", [](const std::string& f) { return "51 " + f + " 123"; },
+       ""},
   };
   for (const auto& place : places) {
     for (const auto& form : forms) {
@@ -413,7 +419,8 @@ TEST(Warnings, OnlyNumbersWithALostRestAreWarned) {
       std::vector<std::string> warnings;
       if (form.readAs != nullptr) {
         warnings.push_back(std::string(place.file) + " line " + std::to_string(place.line) + ": \"" + form.form +
-                           "\" is not a number; read as " + form.readAs);
+                           "\" is not a number; read as " + form.readAs + place.column +
+                           (form.form == std::string("12,5") ? std::string(kDecimalCommaHint) : ""));
       }
       expectWarnings(
           {what.c_str(), place.example, place.words,
@@ -434,10 +441,12 @@ TEST(Warnings, InfoNumberLinesInTheViewersForms) {
       {"1.000, 2.000, 3.000)", nullptr},
       {"1.5 2 -3.25)", nullptr},
       // A blank after the ")" ends one more piece, which moves every later number.
-      {"6.5 -8.5 4.2) ", "info.txt line 27: \"\" is not a number; read as 0"},
-      {"6.5 -8.5 12,5)", "info.txt line 27: \"12,5\" is not a number; read as 12"},
-      {"6.5 -8.5q 4.2)", "info.txt line 27: \"-8.5q\" is not a number; read as -8.5"},
-      {"6.5 1e 4.2)", "info.txt line 27: \"1e\" is not a number; read as 1"},
+      {"6.5 -8.5 4.2) ", "info.txt line 27: \"\" is not a number; read as 0 (the field starts at column 16)"},
+      {"6.5 -8.5 12,5)",
+       "info.txt line 27: \"12,5\" is not a number; read as 12 (the field starts at column 16) (a decimal comma? "
+       "MorWenth reads \".\" as the decimal point)"},
+      {"6.5 -8.5q 4.2)", "info.txt line 27: \"-8.5q\" is not a number; read as -8.5 (the field starts at column 16)"},
+      {"6.5 1e 4.2)", "info.txt line 27: \"1e\" is not a number; read as 1 (the field starts at column 16)"},
   };
   for (const auto& c : cases) {
     expectWarnings({c.field, "lsystem-vivid", "vivid",
@@ -484,6 +493,87 @@ TEST(Warnings, NumberRemarksChangeNoByte) {
       EXPECT_EQ(a.out, b.out) << c.odd;
     }
   }
+}
+
+// A UTF-8 byte-order mark in front of any input (an editor's, invisible) is
+// no text: the run is the run without it, byte for byte and without a
+// warning, on one worker and on several.
+TEST(Warnings, AByteOrderMarkInFrontOfAnInputIsNoText) {
+  const struct {
+    const char* example;
+    const char* words;
+    const char* file;
+  } cases[] = {
+      {"surface-raw", "-crc hills.map gltf", "hills.raw"},
+      {"surface-raw", "-crc hills.map gltf", "hills.map"},
+      {"surface-raw", "-crc hills.map gltf", "info.txt"},
+      {"surface-raw", "2 -mesh -smooth", "hills.raw"},
+      {"surface-ray", "hills.map vivid", "hills.ray"},
+      {"surface-ray", "hills.map 2 -mesh", "hills.map"},
+      {"tree", "2", "tree.ray"},
+      {"tree", "2", "morwenth.cfg"},
+      {"lsystem-pov-inc", "2", "output.inc"},
+      {"lsystem-vivid", "-crc leaves.map vivid", "leaves.map"},
+      {"lsystem-pov-object", "2", "output.pov"},
+      {"lsystem-pov-object", "gltf", "output.pov"},
+      {"lsystem-pov-blobs", "2", "output3.inc"},
+      {"lsystem-pov-blobs", "gltf -detail 3", "output0.inc"},
+  };
+  for (const auto& c : cases) {
+    for (const Workers workers : {Workers{1, 1 << 20}, Workers{3, 64}}) {
+      const std::string what = std::string(c.file) + " (" + c.words + "), " + std::to_string(workers.count);
+      ScratchDir plain, marked;
+      testkit::copyExample(plain, c.example);
+      testkit::copyExample(marked, c.example);
+      testkit::RunSetup setup;
+      setup.workers = workers;
+      setup.pictureDir = "";
+      const RunResult a = testkit::runIn(plain, c.words, setup);
+      marked.write("morwenth.cfg", plain.read("morwenth.cfg"));
+      marked.write(c.file, "\xEF\xBB\xBF" + marked.read(c.file));
+      setup.writeConfig = false;
+      const RunResult b = testkit::runIn(marked, c.words, setup);
+      ASSERT_EQ(a.status, 0) << what << a.err;
+      EXPECT_EQ(b.status, 0) << what;
+      EXPECT_EQ(b.err, "") << what;
+      EXPECT_EQ(b.out, a.out) << what;
+      auto filesA = testkit::filesIn(plain), filesB = testkit::filesIn(marked);
+      filesA.erase(c.file);
+      filesB.erase(c.file);
+      EXPECT_TRUE(filesA == filesB) << what;
+    }
+  }
+}
+
+// Numbers written with a decimal comma: the first warning of the run says
+// what the comma may mean, the others only what was read.
+TEST(Warnings, ADecimalCommaIsNamedOnceARun) {
+  ScratchDir dir;
+  testkit::copyExample(dir, "surface-raw");
+  for (std::size_t line = 1; line <= 128; ++line)
+    testkit::replaceLine(dir, "hills.raw", line, "-2 -2 -0,353 -1,5 -2 -0,1938 -1,5 -1,5 -0,5497");
+  testkit::replaceLine(dir, "hills.map", 12, "40 12,5 120");
+  for (const char* words : {"-crc hills.map vivid", "-crc hills.map gltf"}) {
+    for (const Workers workers : {Workers{1, 1 << 20}, Workers{4, 100}}) {
+      testkit::RunSetup setup;
+      setup.workers = workers;
+      const RunResult r = testkit::runIn(dir, words, setup);
+      EXPECT_EQ(r.status, 0) << words;
+      EXPECT_EQ(r.err, "warning: hills.map line 12: \"12,5\" is not a number; read as 12" +
+                           std::string(kDecimalCommaHint) +
+                           "\n"
+                           "warning: hills.raw line 1: \"-0,353\" is not a number; read as 0\n"
+                           "warning: hills.raw line 2: \"-0,353\" is not a number; read as 0\n"
+                           "warning: hills.raw line 3: \"-0,353\" is not a number; read as 0\n"
+                           "... and 125 more lines of hills.raw\n")
+          << words << ", " << workers.count << " workers";
+    }
+  }
+  // Without the map, the data file's first warning says it.
+  const RunResult r = testkit::runIn(dir, "gltf");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "warning: hills.raw line 1: \"-0,353\" is not a number; read as 0" + std::string(kDecimalCommaHint));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '?'), 1);
 }
 
 // A few lines a file are shown, the rest counted, in file order whatever the

@@ -23,6 +23,7 @@ using testkit::keepLines;
 using testkit::replaceLine;
 
 const std::string kInfoEnd = "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
+const std::string kAtColumn16 = " (the field starts at column 16)";
 const std::string kGeneratorEnd = "\n  >> File output?.* not found, exciting.... <<\n\n";
 
 TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
@@ -46,18 +47,54 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
       {"a data-file field without \")\"", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "info.txt", 1, "Data file    : hills.raw"); },
        "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n",
-       "info.txt line 1: no \")\" ends a kind in the data-file field \"hills.raw\""},
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"hills.raw\"" + kAtColumn16},
+      // A line of info.txt written a column off: its field is another text,
+      // and the cause says where the field starts.
+      {"info.txt's line 1 written a column off", "surface-raw", "gltf",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 1, "Data file : terrain.raw"); },
+       "\nINFO.TXT was not made with a .ray, .raw or .vol file!  -> Exit.\n",
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"rain.raw\"" + kAtColumn16},
+      {"info.txt's line 17 written a column off", "surface-raw", "gltf",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 17, "Object name : hills.raw)"); }, kInfoEnd,
+       "ills.raw: not found (the object name on info.txt line 17, whose field starts at column 16)"},
+      {"info.txt's line 10 written a column off", "surface-raw", "2 -mesh",
+       [](const ScratchDir& d) { replaceLine(d, "info.txt", 10, "Zoom factor  : 1.2"); }, kInfoEnd,
+       "info.txt line 10: the value is 0, and the camera is worked out by dividing by it (the field starts at column "
+       "14)",
+       "warning: info.txt line 10: \": 1.2\" is not a number; read as 0 (the field starts at column 14)\n"},
       {"a number too large on line 10", "surface-ray", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "info.txt", 10, "Zoom factor: 1E+999"); }, kInfoEnd,
        "info.txt line 10: number too large"},
       {"no data file", "surface-raw", "vivid", [](const ScratchDir& d) { fs::remove(d.path() / "hills.raw"); },
-       kInfoEnd, "hills.raw: not found"},
+       kInfoEnd, "hills.raw: not found (the object name on info.txt line 17, whose field starts at column 16)"},
       {"a short triangle line", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1 -2 -0.088 -0.5 -2 -0.0204 -0.5 -1.5"); },
        "Can not find hills.raw       >> exiting\n", "hills.raw line 4: 8 numbers where a triangle needs 9"},
       {"a triangle line of one number", "surface-raw", "vivid",
        [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1"); }, "Can not find hills.raw       >> exiting\n",
        "hills.raw line 4: 1 number where a triangle needs 9"},
+      // A tab is no separator: the number rules read it as a blank inside
+      // one number, so the line holds fewer numbers than it seems to.
+      {"a triangle line parted by tabs", "surface-raw", "gltf",
+       [](const ScratchDir& d) {
+         replaceLine(d, "hills.raw", 1, "-2\t-2\t-0.353\t-1.5\t-2\t-0.1938\t-1.5\t-1.5\t-0.5497");
+       },
+       "Can not find hills.raw       >> exiting\n",
+       "hills.raw line 1: 1 number where a triangle needs 9 (its numbers are separated by tabs; the data file takes "
+       "blanks)"},
+      {"a triangle line parted by tabs and blanks", "surface-raw", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "hills.raw", 2, "-2 -2\t-0.353 -1.5 -2 -0.1938\t-1.5 -1.5 -0.5497"); },
+       "Can not find hills.raw       >> exiting\n",
+       "hills.raw line 2: 7 numbers where a triangle needs 9 (its numbers are separated by tabs; the data file takes "
+       "blanks)"},
+      {"a vertex line parted by tabs", "surface-ray", "2 -mesh",
+       [](const ScratchDir& d) { replaceLine(d, "hills.ray", 2, "-2\t2\t-1.353\t"); },
+       "Can not find hills.ray       >> exiting\n",
+       "hills.ray line 2: \"-2\t2\t-1.353\t\" where a vertex needs three numbers, each ended by a blank (its numbers "
+       "are separated by tabs; the data file takes blanks)"},
+      {"a tab after the last number is no separator", "surface-raw", "vivid",
+       [](const ScratchDir& d) { replaceLine(d, "hills.raw", 4, "-1 -2 -0.088 -0.5 -2 -0.0204 -0.5 -1.5\t"); },
+       "Can not find hills.raw       >> exiting\n", "hills.raw line 4: 8 numbers where a triangle needs 9"},
       {"a vertex line without its last blank", "tree", "2",
        [](const ScratchDir& d) { replaceLine(d, "tree.ray", 3, "3 3 -1"); }, "Can not find tree.ray       >> exiting\n",
        "tree.ray line 3: \"3 3 -1\" where a vertex needs three numbers, each ended by a blank"},
@@ -105,6 +142,64 @@ TEST(CauseLines, EachBrokenInputEndsWithItsEndThenItsCause) {
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_EQ(result.err, c.end + c.cause + "\n" + c.warnings) << c.what;
   }
+}
+
+// A data file without a single triangle would make an empty scene: it is
+// refused as a generator file without an object is, with its one cause line,
+// on every road, and nothing is written or left behind.
+TEST(CauseLines, ADataFileWithoutATriangleIsRefusedOnEveryRoad) {
+  const struct {
+    const char* example;
+    const char* file;
+    const char* words;
+  } roads[] = {
+      {"surface-ray", "hills.ray", "2"},
+      {"surface-ray", "hills.ray", "2 -mesh"},
+      {"surface-ray", "hills.ray", "vivid"},
+      {"surface-ray", "hills.ray", "gltf"},
+      {"surface-raw", "hills.raw", "2 -mesh"},
+      {"surface-raw", "hills.raw", "vivid"},
+      {"surface-raw", "hills.raw", "gltf"},
+      {"surface-raw", "hills.raw", "-crc hills.map gltf -smooth"},
+      {"surface-raw", "hills.raw", "gltf -compress"},
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    std::string held;
+  } contents[] = {
+      {"empty", "", " (the file is empty)"},
+      {"a blank line", "\r\n", " in its 1 line"},
+      {"blank lines, a mark and NULs", std::string("\xEF\xBB\xBF\r\n\0\r\n\r\n", 10), " in its 3 lines"},
+  };
+  for (const auto& road : roads) {
+    for (const auto& c : contents) {
+      const std::string what = std::string(road.words) + " on " + road.file + ", " + c.what;
+      ScratchDir dir;
+      testkit::copyExample(dir, road.example);
+      dir.write(road.file, c.text);
+      const auto before = testkit::filesIn(dir);
+      const testkit::RunResult r = testkit::runIn(dir, road.words);
+      EXPECT_EQ(r.status, 1) << what;
+      const std::string kind = std::string(road.file).ends_with(".ray") ? "no polygon" : "no triangle";
+      EXPECT_EQ(r.err, std::string(road.file) + ": " + kind + c.held + "; no file written\n") << what;
+      EXPECT_EQ(r.out.find("Done!"), std::string::npos) << what;
+      auto after = testkit::filesIn(dir);
+      after.erase("morwenth.cfg");  // the test's own, written before the run
+      EXPECT_TRUE(after == before) << what;
+    }
+  }
+  // Polygon data of "{" lines only reads no group; triangle data's "{" lines
+  // are split by the later passes, whose cause names them.
+  ScratchDir polygons, triangles;
+  testkit::copyExample(polygons, "surface-ray");
+  testkit::copyExample(triangles, "surface-raw");
+  polygons.write("hills.ray", "{ nothing\r\n\r\n{\r\n");
+  triangles.write("hills.raw", "{ nothing\r\n\r\n");
+  EXPECT_EQ(testkit::runIn(polygons, "vivid").err, "hills.ray: no polygon in its 3 lines; no file written\n");
+  EXPECT_EQ(testkit::runIn(triangles, "vivid").err,
+            "Can not find hills.raw       >> exiting\nhills.raw line 1: 2 numbers where a triangle needs 9\n"
+            "warning: hills.raw holds 0 triangles; info.txt says 128\n");
 }
 
 // Memory that runs out ends the run with a heading of its own (no failure

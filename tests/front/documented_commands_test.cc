@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +108,44 @@ TEST(DocumentedCommands, EachRunsOnABundledExampleWithoutAWarning) {
     EXPECT_GE(source.commands.size(), 8u) << source.file;
     for (const std::string& words : source.commands) {
       EXPECT_NE(exampleThatRuns(words), "") << source.file << ": morwenth" << words;
+    }
+  }
+}
+
+// The info.txt a document gives to copy: the lines of its block that
+// starts with "Data file", escapes undone (a roff "\-" is a "-").
+std::string infoExampleOf(const std::string& text) {
+  std::istringstream lines(text);
+  std::string example;
+  bool inBlock = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!inBlock && line.starts_with("Data file")) inBlock = true;
+    if (!inBlock) continue;
+    if (line.starts_with("```") || line == ".fi") break;
+    for (std::size_t at = line.find('\\'); at != std::string::npos; at = line.find('\\', at)) line.erase(at, 1);
+    example += line + "\n";
+  }
+  return example;
+}
+
+// The info.txt each document gives, copied as a user would, converts a
+// triangle data file of its name on every road that takes one.
+TEST(DocumentedCommands, TheInfoFileToCopyConverts) {
+  for (const char* file : {"README.md", "docs/morwenth.1"}) {
+    const std::string info = infoExampleOf(readText(kSource / file));
+    EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 31) << file;
+    for (const char* words : {"gltf", "2 -mesh", "vivid", "-crc hills.map gltf -smooth"}) {
+      testkit::ScratchDir dir;
+      testkit::copyExample(dir, "surface-raw");
+      dir.write("info.txt", info);
+      fs::rename(dir.path() / "hills.raw", dir.path() / "terrain.raw");
+      const testkit::RunResult result = testkit::runIn(dir, words);
+      EXPECT_EQ(result.status, 0) << file << ": " << words;
+      EXPECT_EQ(result.err, "") << file << ": " << words;
+      EXPECT_TRUE(dir.exists(std::string("terrain.") + (words[0] == 'v'   ? "vo"
+                                                        : words[0] == '2' ? "inc"
+                                                                          : "glb")))
+          << file << ": " << words;
     }
   }
 }

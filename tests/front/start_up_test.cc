@@ -280,6 +280,50 @@ TEST(StartUp, AnEmptyConfigurationFileAsksAgain) {
   EXPECT_EQ(dir.read("morwenth.cfg"), "x/\r\n");
 }
 
+// The answer is kept as typed; one naming a directory that is not there is
+// named in a warning, and a shell's "~" is not expanded.
+TEST(StartUp, AnAnswerNamingNoDirectoryIsWarnedOfAndKept) {
+  const struct {
+    const char* typed;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"~/pics/",
+       "warning: the picture directory \"~/pics/\" does not exist (a \"~\" is not expanded; type the full path); "
+       "morwenth.cfg keeps it as typed\n"},
+      {"~/pics/tree-",
+       "warning: the picture directory \"~/pics/\" does not exist (a \"~\" is not expanded; type the full path); "
+       "morwenth.cfg keeps it as typed\n"},
+      {"nowhere/", "warning: the picture directory \"nowhere/\" does not exist; morwenth.cfg keeps it as typed\n"},
+      {"pics/", ""},
+      {"pics", ""},   // a directory that is there: "/" added, with a line of its own
+      {"tree-", ""},  // a prefix of the names in the run's own directory
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    testkit::copyExample(dir, "tree");
+    std::filesystem::create_directory(dir.path() / "pics");
+    RunSetup setup;
+    setup.writeConfig = false;
+    setup.typed = std::string(c.typed) + "\n";
+    const testkit::RunResult r = runIn(dir, "2", setup);
+    EXPECT_EQ(r.status, 0) << c.typed;
+    const std::string added =
+        std::string(c.typed) == "pics" ? "\"pics\" is a directory: \"/\" added, kept as \"pics/\"\n" : "";
+    // The pictures are not there: the height-field road's own warning follows.
+    std::string err;
+    for (std::size_t at = 0, end; at < r.err.size(); at = end + 1) {
+      end = r.err.find('\n', at);
+      const std::string line = r.err.substr(at, end + 1 - at);
+      if (line.find("POV-Ray will not find") == std::string::npos) err += line;
+    }
+    EXPECT_EQ(err, added + c.warning) << c.typed;
+    const std::string kept = std::string(c.typed) == "pics" ? "pics/" : c.typed;
+    EXPECT_EQ(dir.read("morwenth.cfg"), kept + "\r\n") << c.typed;
+    EXPECT_NE(dir.read("tree.pov").find("pot \"" + kept + "tree.pot\""), std::string::npos) << c.typed;
+  }
+}
+
 TEST(StartUp, TheDialogueEndsCleanlyWhenInputEndsOrTheFileCannotBeWritten) {
   ScratchDir dir;
   testkit::copyExample(dir, "tree");
@@ -523,7 +567,7 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
        "\"raw\"\n"},
       {"2", "tree.dat",
        "\nINFO.TXT was not made with a .ray or .vol file!  -> Exit.\n"
-       "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\"\n"},
+       "info.txt line 1: no \")\" ends a kind in the data-file field \"tree.dat\" (the field starts at column 16)\n"},
       {"vivid", "tree.DAT)",
        "\nINFO.TXT was not made with a .ray or .vol file....>> exiting.\n"
        "info.txt line 1: data of kind \"DAT\"; ViVid takes \"ray\", \"raw\" or \"vol\"\n"},
@@ -532,7 +576,8 @@ TEST(StartUp, KindsNoRoadTakesAreRefused) {
        "info.txt line 1: data of kind \"RAW\"; POV-Ray takes \"ray\" or \"vol\"; \"2 -mesh\" or \"gltf\" takes "
        "\"raw\"\n"},
       {"2", "ab)",
-       kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind\n"},
+       kInfoFailure + "info.txt line 1: a \")\" at column 3 of the data-file field, too early for a kind (the field "
+                      "starts at column 16)\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

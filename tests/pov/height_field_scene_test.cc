@@ -209,8 +209,10 @@ TEST(HeightFieldScene, FailuresEndWithTheirMessagesAndWriteNoScene) {
   } cases[] = {
       // The direction is worked out right after line 26, before the rest is echoed.
       {"zero line10Value", zeroLine10, kTreeRay.c_str(), readingText(zeroLine10, 26),
-       kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it\n"},
-      {"missing data file", handChecked(), nullptr, readingText(handChecked()), kDataFailure + "tree.ray: not found\n"},
+       kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it (the field "
+                      "starts at column 14)\n"},
+      {"missing data file", handChecked(), nullptr, readingText(handChecked()),
+       kDataFailure + "tree.ray: not found (the object name on info.txt line 17, whose field starts at column 16)\n"},
       {"a data line without its third blank", handChecked(), "0 0 1 \r\n0 0 2\r\n1 1 1 \r\n",
        readingText(handChecked()),
        kDataFailure + "tree.ray line 2: \"0 0 2\" where a vertex needs three numbers, each ended by a blank\n"},

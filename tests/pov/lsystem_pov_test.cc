@@ -581,7 +581,8 @@ TEST(LsystemPov, EachStepEndsThroughItsOwnFailureEnd) {
          withInfo(d, info);
          writeColourFiles(d, {0});
        },
-       kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it\n",
+       kInfoFailure + "info.txt line 10: the value is 0, and the camera is worked out by dividing by it (the field "
+                      "starts at column 14)\n",
        {"output0.inc"}},
       // The scene is complete before the include file is created; it goes too.
       {"an include name taken by a directory",

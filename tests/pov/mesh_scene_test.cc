@@ -25,6 +25,7 @@ using testkit::ScratchDir;
 using Lines = std::vector<std::string>;
 
 const std::string kInfoFailure = "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
+const std::string kNameFieldNote = " (the object name on info.txt line 17, whose field starts at column 16)";
 
 // A colour map whose line i is "i 0 255", so each entry's texts name it.
 std::string markedMap() {
@@ -309,11 +310,7 @@ TEST(MeshScene, DataFilesWithoutTrianglesAndWithDegenerateOnes) {
     Lines include;
     const char* totals;
   } cases[] = {
-      {"tree.ray", "", {"// ___tree.inc___", "//  Number of triangles = 0 "}, "Total triangles : 0 \nDone!\n"},
-      {"tree.ray",
-       "{ nothing\r\n\r\n",
-       {"// ___tree.inc___", "//  Number of triangles = 0 "},
-       "Total triangles : 0 \nDone!\n"},
+      // A file without a triangle is refused (the cause-line tests).
       {"tree.raw",
        "1 1 1 1 1 1 2 2 2\r\n0 0 0 1 0 0 0 1 1\r\n0 0 0 2 0 0 1 0 0\r\n",
        {"// ___tree.inc___", "#declare Surface = mesh {", " triangle { < 0 , 0 , 0 >,< 1 , 0 , 0 >,< 0 , 1 , 1 > }",
@@ -345,7 +342,7 @@ TEST(MeshScene, FailureEndsWriteNeitherFile) {
     const char* words;
     std::string err;
   } cases[] = {
-      {"no data file", "", "", "2 -mesh", kInfoFailure + "tree.ray: not found\n"},
+      {"no data file", "", "", "2 -mesh", kInfoFailure + "tree.ray: not found" + kNameFieldNote + "\n"},
       {"no map", "tree.ray", kWorkedExample, "nothere.map 2 -mesh",
        "nothere.map not found, or incomplete ...>> exiting\nnothere.map: not found\n"},
       {"object { in the second place", "tree.ray", "0 0 0 \r\nobject {\r\n0 1 1 \r\n", "2 -mesh",

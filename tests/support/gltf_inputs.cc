@@ -72,10 +72,6 @@ void degenerateTriangles(const ScratchDir& dir) {
       crlf({"0 0 -1 1 0 -1 0 1 -1", "0.00001 0 0 0.00002 0 0 0.00003 0 0", "0 0 0 1 1 1 2 2 2", "0 0 8 1 0 8 0 -1 8"}));
 }
 
-void emptyTriangleData(const ScratchDir& dir) { writeSurfaceInputs(dir, "hills.raw", ""); }
-
-void emptyPolygonData(const ScratchDir& dir) { writeSurfaceInputs(dir, "hills.ray", ""); }
-
 // Polygon data whose heights span the map from its first entry to its last.
 void polygonHeights(const ScratchDir& dir) {
   writeSurfaceInputs(dir, "hills.ray",
@@ -164,9 +160,6 @@ const std::vector<GltfCase>& generatedGltfCases() {
   static const std::vector<GltfCase> cases = {
       {"DegenerateTriangles", "hills.map gltf", degenerateTriangles},
       {"DegenerateTrianglesSmooth", "gltf -smooth", degenerateTriangles},
-      {"EmptyTriangleData", "gltf", emptyTriangleData},
-      {"EmptyTriangleDataWithMap", "hills.map gltf", emptyTriangleData},
-      {"EmptyPolygonData", "-crc hills.map gltf", emptyPolygonData},
       {"MapAtBothEnds", "hills.map gltf metal", polygonHeights},
       {"BranchesAndLeaves", "gltf", branchesAndLeaves},
       {"BranchesAndLeavesAsInstances", "gltf -instances", branchesAndLeaves},

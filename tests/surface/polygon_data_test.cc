@@ -77,8 +77,7 @@ TEST(ScanPolygonHeights, TheRangeOfVertexHeightsAlwaysReachesZero) {
       {"heights below 0", "0 0 -3 \r\n1 0 1 \r\n0 1 -1 \r\n", -2, 2},
       // Each line counts alone, whatever group of three it falls in.
       {"four vertex lines", "{ part\r\n0 0 1 \r\n0 0 2 \r\n0 0 3 \r\n0 0 9 \r\n", 0, 10},
-      {"lines holding { and empty lines", "{\r\n\r\n9 9 9 {\r\nx { x\r\n", 0, 0},
-      {"an empty file", "", 0, 0},
+      {"lines holding { and one vertex line", "{\r\n\r\n9 9 9 {\r\n0 0 -3 \r\nx { x\r\n", -2, 0},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -201,6 +201,28 @@ TEST(NumberValue, FieldsReadWithTheirRemark) {
   }
 }
 
+// Digits, a comma and digits were written with a decimal comma: the remark
+// on them says so; a comma anywhere else is no such slip.
+TEST(NumberValue, ARemarkOnADecimalCommaSaysSo) {
+  const struct {
+    const char* text;
+    const char* readAs;
+    bool hint;
+  } cases[] = {
+      {"0,1947", "0", true}, {" -12,5 ", "-12", true}, {"+3,25", "3", true},
+      {"1,2,3", "1", false}, {",5", "0", false},       {"1.5,2", "1.5", false},
+      {"a,5", "0", false},   {"1, 5", "1", false},     {"1,5e3", "1", false},
+  };
+  for (const auto& c : cases) {
+    std::string shown(c.text);
+    shown = shown.substr(shown.find_first_not_of(' '), shown.find_last_not_of(' ') + 1 - shown.find_first_not_of(' '));
+    EXPECT_EQ(numberFieldRemark(c.text),
+              "\"" + shown + "\" is not a number; read as " + c.readAs + (c.hint ? std::string(kDecimalCommaHint) : ""))
+        << c.text;
+  }
+  EXPECT_EQ(numberFieldRemark("2.000,"), "");
+}
+
 TEST(NumberValue, ValuesPastTheDoubleRangeFault) {
   const std::string texts[] = {"1e309",
                                "-1e309",

@@ -46,6 +46,39 @@ TEST(TextReader, LineEndsOfEverySystemReadAlike) {
   }
 }
 
+// A UTF-8 byte-order mark that opens a file is no text of its first line;
+// anywhere else, or torn, its bytes are text like any other.
+TEST(TextReader, AByteOrderMarkOpeningTheFileIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {mark + "-10 2 3\r\nb\r\n", {"-10 2 3", "b"}},
+      {mark, {}},
+      {mark + "\r\n", {""}},
+      {mark + mark + "a", {mark + "a"}},
+      {"a\r\n" + mark + "b", {"a", mark + "b"}},
+      {"\xEF\xBB"
+       "a",
+       {"\xEF\xBB"
+        "a"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    const std::string what = "content: " + ::testing::PrintToString(c.content);
+    EXPECT_EQ(readAll(dir, c.content), c.lines) << what;
+    // The reader of blocks, by small reads and by large ones.
+    for (std::size_t room : {1, 1 << 16}) {
+      TextReader reader(dir.path() / "in.txt");
+      std::string bytes(room, '\0'), all;
+      for (std::size_t n; (n = reader.readBytes(bytes.data(), room)) > 0;) all.append(bytes, 0, n);
+      EXPECT_EQ(all, c.content.starts_with(mark) ? c.content.substr(mark.size()) : c.content) << what;
+    }
+  }
+}
+
 // The causes a reader gives name the file as the run calls it (no
 // directory) and count its lines as they were read, NULs and Ctrl-Z aside.
 TEST(TextReader, CausesNameTheFileAndItsLastLine) {

@@ -280,9 +280,9 @@ TEST(ViewerInfo, FailureEnds) {
        "info.txt line 28: more than 100 numbers in the number lines\n"},
       // The names are derived once the whole file is echoed.
       {"name field of 4 characters", &shortName, "", Reading::faulted, echoOf(shortName, 18, 31) + "\n\n",
-       "info.txt line 17: the name field \"a.r)\" is too short to give a base name\n"},
+       "info.txt line 17: the name field \"a.r)\" is too short to give a base name (the field starts at column 16)\n"},
       {"no name field", &noNameField, "Object", Reading::faulted, echoOf(noNameField, 18, 31) + "\n\n",
-       "info.txt line 17: the name field \"\" is too short to give a base name\n"},
+       "info.txt line 17: the name field \"\" is too short to give a base name (the field starts at column 16)\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

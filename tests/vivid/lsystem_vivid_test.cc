@@ -268,7 +268,8 @@ TEST(LsystemVivid, FailureEnds) {
   } cases[] = {
       {"no output.inc", "vivid", treeInfo(), false, true, echoOf(treeInfo()), kInfoFailure + "output.inc: not found\n"},
       {"a zero view width", "vivid", flat, true, true, echoOf(flat),
-       kInfoFailure + "info.txt line 26: the value is 0, and the camera is worked out by dividing by it\n"},
+       kInfoFailure + "info.txt line 26: the value is 0, and the camera is worked out by dividing by it (the field "
+                      "starts at column 14)\n"},
       {"no colour map", "-crc x.map vivid", treeInfo(), true, false, "",
        "x.map not found, or incomplete ...>> exiting\nx.map: not found\n"},
   };

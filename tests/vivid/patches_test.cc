@@ -238,8 +238,7 @@ TEST(PolygonPatches, DataFilesWithoutTrianglesAndWithDegenerateOnes) {
     std::vector<std::string> object;
     const char* totals;
   } cases[] = {
-      {"", {"//  Number of polygon's = 0 "}, "Total patches : 0 \nDone!\n"},
-      {"{ nothing\r\n\r\n{\r\n", {"//  Number of polygon's = 0 "}, "Total patches : 0 \nDone!\n"},
+      // A file without a triangle is refused (the cause-line tests).
       // Two equal corners, and a group whose first line alone is tested for
       // "{": the "{" in its second line is part of a vertex line.
       {"5 5 5 \r\n5 5 5 \r\n1 2 3 \r\n0 0 0 \r\n1 0 0 { here\r\n0 1 1 \r\n",
@@ -268,7 +267,8 @@ TEST(PatchRoads, FailureEndsAndTheFilesTheyLeave) {
     bool dataFileEnd;   // the failure comes once the data file is being read
     const char* cause;  // the line after the end's own
   } cases[] = {
-      {"no data file", "", "", "vivid", false, "tree.ray: not found"},
+      {"no data file", "", "", "vivid", false,
+       "tree.ray: not found (the object name on info.txt line 17, whose field starts at column 16)"},
       {"object { in the second place", "tree.ray", "0 0 0 \r\nobject {\r\n0 1 1 \r\n", "vivid", true,
        "tree.ray line 2: \"object {\" where a vertex needs three numbers, each ended by a blank"},
       {"the file ends inside a group", "tree.ray", "0 0 0 \r\n1 0 0 \r\n", "vivid", true,
