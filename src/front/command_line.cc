@@ -32,16 +32,23 @@ std::vector<std::string> cutWords(std::string_view commandText) {
   return words;
 }
 
+bool namesFile(std::string_view word) {
+  return word.find(".map") != std::string_view::npos || word.find('/') != std::string_view::npos;
+}
+
 namespace {
 
 bool matches(const WordRow& row, std::string_view word, bool mapNamed) {
+  const bool holds = word.find(row.text) != std::string_view::npos;
   switch (row.match) {
     case Match::equals:
       return word == row.text;
     case Match::contains:
-      return word.find(row.text) != std::string_view::npos;
+      return holds;
+    case Match::containsInWord:
+      return holds && !namesFile(word);
     case Match::containsWithMap:
-      return mapNamed && word.find(row.text) != std::string_view::npos;
+      return mapNamed && holds && !namesFile(word);
   }
   return false;
 }
@@ -65,34 +72,42 @@ void apply(const WordRow& row, RunOptions& options, std::string_view word) {
   if (row.name != nullptr) options.*row.name = std::string(word);
 }
 
-// The targets the words asked for: for each, the first row that named it,
-// and whether any row asked for it at all.
+// The targets the words asked for, each noted by the first row of a word
+// that asked for it in the line's order.
 struct TargetsAsked {
-  const WordRow* named[4] = {};
-  bool asked[4] = {};
+  const WordRow* named[4] = {};  // a word that is the target ("2")
+  const WordRow* own[4] = {};    // a word of the target's own: named, or one of its colourings ("vivid-crc")
+  bool chosen[4] = {};           // asked for by a row that chooses it
 
   void note(const WordRow& row) {
     if (row.ask == TargetAsk::none) return;
     const auto t = static_cast<std::size_t>(row.target);
-    asked[t] = true;
+    if (row.ask != TargetAsk::colours) chosen[t] = true;
     if (row.ask == TargetAsk::names && named[t] == nullptr) named[t] = &row;
+    if (row.ask != TargetAsk::found && own[t] == nullptr) own[t] = &row;
   }
-  bool has(Target t) const { return asked[static_cast<std::size_t>(t)]; }
+  bool has(Target t) const { return chosen[static_cast<std::size_t>(t)]; }
   const WordRow* namer(Target t) const { return named[static_cast<std::size_t>(t)]; }
+  const WordRow* ownWord(Target t) const { return own[static_cast<std::size_t>(t)]; }
 };
 
-// The one target of the run: glTF before ViVid before POV-Ray. A target
-// named beside "gltf" clashes with it (POV-Ray's first); one only implied
-// by a colouring gives way.
+void clash(RunOptions& options, std::string_view first, std::string_view second) {
+  options.clashingWords[0] = std::string(first);
+  options.clashingWords[1] = std::string(second);
+}
+
+// The one target of the run: glTF before ViVid before POV-Ray. Two asked
+// for by words of their own are refused: a target named beside "gltf"
+// (POV-Ray's first), and a word of POV-Ray's beside one of ViVid's. A
+// tracer's colouring gives way to "gltf", which takes the colouring.
 void chooseTarget(RunOptions& options, const TargetsAsked& asked) {
   if (asked.has(Target::gltf)) {
     for (Target other : {Target::pov, Target::vivid}) {
-      if (const WordRow* row = asked.namer(other)) {
-        options.clashingWord = std::string(row->text);
-        return;
-      }
+      if (const WordRow* row = asked.namer(other)) return clash(options, asked.namer(Target::gltf)->text, row->text);
     }
     options.target = Target::gltf;
+  } else if (asked.ownWord(Target::pov) != nullptr && asked.ownWord(Target::vivid) != nullptr) {
+    clash(options, asked.ownWord(Target::pov)->text, asked.ownWord(Target::vivid)->text);
   } else if (asked.has(Target::vivid)) {
     options.target = Target::vivid;
   } else if (asked.has(Target::pov)) {
@@ -169,7 +184,7 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
     }
   }
   chooseTarget(options, asked);
-  if (first == WordsResult::allRead && !options.clashingWord.empty()) first = WordsResult::twoTargets;
+  if (first == WordsResult::allRead && !options.clashingWords[0].empty()) first = WordsResult::twoTargets;
   return first;
 }
 

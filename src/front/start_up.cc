@@ -95,7 +95,7 @@ int runWords(Run& run, const Plan& plan) {
                     std::to_string(kMostBlobDetail) + ", exiting.");
       return kExitUsage;
     case WordsResult::twoTargets:
-      con.errorLine("The words \"gltf\" and \"" + run.options.clashingWord +
+      con.errorLine("The words \"" + run.options.clashingWords[0] + "\" and \"" + run.options.clashingWords[1] +
                     "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.");
       return kExitUsage;
     case WordsResult::allRead:

@@ -33,12 +33,14 @@ struct RunOptions {
   std::string commandText;       // normalised command line, as the words were read from it
   std::string mapFileName;       // the last word holding ".map"
   Target target = Target::none;  // set once every word is read: read by the dispatch alone
-  std::string clashingWord;      // a word naming another target beside "gltf" ("2", "vivid")
+  // Two words that ask for different targets, as their refusal names them
+  // (empty: none).
+  std::string clashingWords[2];
   bool radialColouring = false;
   bool squareColouring = false;
   bool cacColouring = false;
   bool pov37 = false;            // write POV-Ray files that today's POV-Ray reads as they are
-  bool metal = false;            // "metal" in any word: a metal surface or finish where a road has one
+  bool metal = false;            // "metal" in a word, not a file's name: a metal surface or finish where a road has one
   bool reversedColours = false;  // "-crcr" in any word: the L-system's radial colours from the map's end
   // The first word that set each colouring (and metal), as a warning names it.
   std::string radialWord, squareWord, cacWord, metalWord;

@@ -33,7 +33,8 @@ TEST(CompletionScript, TheOfferedWordsLeaveOutWhatARunCannotUse) {
   std::map<std::string_view, std::string_view> targets;
   for (const WordTarget& t : targetWords()) targets[t.word] = t.target;
   const std::map<std::string_view, std::string_view> expected = {
-      {"2", "pov"}, {"pov-crc", "pov"}, {"pov-crcr", "pov"}, {"pov-csc", "pov"}, {"vivid", "vivid"}, {"gltf", "gltf"}};
+      {"2", "pov"},       {"pov-crc", "pov"},     {"pov-crcr", "pov"},     {"pov-csc", "pov"},
+      {"vivid", "vivid"}, {"vivid-crc", "vivid"}, {"vivid-crcr", "vivid"}, {"gltf", "gltf"}};
   EXPECT_EQ(targets, expected);
 }
 

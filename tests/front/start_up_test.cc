@@ -45,6 +45,11 @@ const std::string kNoTracer = "no tracer chosen: add 2 for POV-Ray, vivid for Vi
 const std::string kInfoFailure = "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
 const std::string kNoInfo = kInfoFailure + "info.txt: not found\n";
 
+std::string twoTargets(const std::string& first, const std::string& second) {
+  return "The words \"" + first + "\" and \"" + second +
+         "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.\n";
+}
+
 TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
   struct Case {
     const char* line;
@@ -64,11 +69,22 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
       {"-mesh -pov37 metal", 2, kHelp, kNoTracer},
       {"pov", 2, kHelp, "Don't know what you mean, exciting \n"},
       {"POV -v", 2, kHelp, "Don't know what you mean, exciting \n"},
+      // A file's name chooses no target.
+      {"povray.map", 2, kHelp, kNoTracer},
+      {"vivid.map", 2, kHelp, kNoTracer},
+      {"vivid-crc", 2, kHelp, kNoTracer},  // ViVid's colouring chooses it only beside a map
+      // Two targets are refused before anything is read.
+      {"2 vivid", 2, "", twoTargets("2", "vivid")},
+      {"vivid 2", 2, "", twoTargets("2", "vivid")},
+      {"pov-crc x.map vivid", 2, "", twoTargets("pov-crc", "vivid")},
+      {"vivid-crc -crc x.map pov-csc", 2, "", twoTargets("pov-csc", "vivid-crc")},
+      {"2 vivid-crcr", 2, "", twoTargets("2", "vivid-crcr")},
+      {"vivid gltf", 2, "", twoTargets("gltf", "vivid")},
       // No info.txt: the roads that were chosen fail on it.
       {"2", 1, "", kNoInfo},
-      {"povray.map", 1, "", kNoInfo},
-      {"vivid.map", 1, "", kNoInfo},
       {"vivid", 1, "", kNoInfo},
+      {"vivid-crc x.map", 1, "", kNoInfo},
+      {"gltf vivid-crc x.map", 1, "", kNoInfo},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -496,6 +512,7 @@ TEST(StartUp, TheOrderOfTheWordsChangesNothing) {
       {"surface-raw", "-crc hills.map vivid", "vivid -crc hills.map"},
       {"surface-raw", "vivid -mesh -crx", "-crx -mesh vivid"},
       {"lsystem-vivid", "vivid-crcr leaves.map", "leaves.map vivid-crcr"},
+      {"surface-ray", "gltf vivid-crc hills.map", "-crc hills.map gltf"},  // beside gltf only a colouring
       {"surface-ray", "2 -mesh hills.map", "hills.map -mesh 2"},
       {"tree", "2 -pov37", "-pov37 2"},  // (the L-system road writes the words themselves in a comment)
   };
