@@ -7,18 +7,20 @@
 
 namespace morwenth {
 
-std::string normaliseCommandLine(std::string_view text) {
-  std::string lowered = lower(text);
-  lowered.push_back(' ');
+std::string normaliseBlanks(std::string_view text) {
+  std::string spaced(text);
+  spaced.push_back(' ');
   std::string result;
-  result.reserve(lowered.size());
-  for (std::size_t i = 0; i < lowered.size(); ++i) {
-    char c = lowered[i];
-    if (c == ' ' && (i == 0 || lowered[i - 1] == ' ')) continue;
+  result.reserve(spaced.size());
+  for (std::size_t i = 0; i < spaced.size(); ++i) {
+    char c = spaced[i];
+    if (c == ' ' && (i == 0 || spaced[i - 1] == ' ')) continue;
     result.push_back(c);
   }
   return result;
 }
+
+std::string normaliseCommandLine(std::string_view text) { return normaliseBlanks(lower(text)); }
 
 std::vector<std::string> cutWords(std::string_view commandText) {
   std::vector<std::string> words;
@@ -62,14 +64,15 @@ bool readDetail(std::string_view word, int& detail) {
   return true;
 }
 
-// What the row sets in the options; the count is read by the caller, which
-// has the next word.
-void apply(const WordRow& row, RunOptions& options, std::string_view word) {
+// What the row sets in the options, from the word and the word as typed;
+// the count is read by the caller, which has the next word.
+void apply(const WordRow& row, RunOptions& options, std::string_view word, std::string_view typed) {
   if (row.flag != nullptr) {
     options.*row.flag = true;
     if (row.firstWord != nullptr && (options.*row.firstWord).empty()) options.*row.firstWord = std::string(word);
   }
   if (row.name != nullptr) options.*row.name = std::string(word);
+  if (row.typed != nullptr) options.*row.typed = std::string(typed);
 }
 
 // The targets the words asked for, each noted by the first row of a word
@@ -117,11 +120,11 @@ void chooseTarget(RunOptions& options, const TargetsAsked& asked) {
 
 // Tests a word against every row that does not wait for the map; the first
 // row that ends the reading answers.
-WordsResult testRows(RunOptions& options, std::string_view word, TargetsAsked& asked) {
+WordsResult testRows(RunOptions& options, std::string_view word, std::string_view typed, TargetsAsked& asked) {
   for (const WordRow& row : wordRows()) {
     if (row.match == Match::containsWithMap || !matches(row, word, false)) continue;
     if (row.ends != WordsResult::allRead) return row.ends;
-    apply(row, options, word);
+    apply(row, options, word, typed);
     asked.note(row);
   }
   return WordsResult::allRead;
@@ -138,7 +141,7 @@ bool takesCount(std::string_view word) {
 
 WordsResult testWord(RunOptions& options, std::string_view word) {
   TargetsAsked asked;
-  return testRows(options, word, asked);
+  return testRows(options, word, word, asked);
 }
 
 Target wordTarget(std::string_view word) {
@@ -163,9 +166,11 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   // word, with it.
   WordsResult first = WordsResult::allRead;
   TargetsAsked asked;
+  // The same words as typed: a path is opened as the user wrote it.
   const std::vector<std::string> words = cutWords(options.commandText);
+  const std::vector<std::string> typed = cutWords(normaliseBlanks(text));
   for (std::size_t i = 0; i < words.size(); ++i) {
-    WordsResult result = testRows(options, words[i], asked);
+    WordsResult result = testRows(options, words[i], typed[i], asked);
     if (result == WordsResult::allRead && takesCount(words[i])) {
       if (i + 1 == words.size() || !readDetail(words[i + 1], options.blobDetail)) {
         result = WordsResult::badDetail;

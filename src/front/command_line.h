@@ -14,14 +14,13 @@
 
 namespace morwenth {
 
-// Joined arguments longer than this do not fit the word table.
-constexpr std::size_t kMaxCommandLine = 99;
-
 // The most cells per radius "-detail N" takes.
 constexpr int kMostBlobDetail = 64;
 
-// Lower-cased, leading blanks dropped, runs of blanks made one, one blank at
-// the end (empty when the text holds nothing but blanks).
+// Leading blanks dropped, runs of blanks made one, one blank at the end
+// (empty when the text holds nothing but blanks).
+std::string normaliseBlanks(std::string_view text);
+// The same, lower-cased: the words as the rows meet them.
 std::string normaliseCommandLine(std::string_view text);
 // True for a word that names a file: a map (".map" in it) or a path (a
 // "/"). The texts searched for inside words are not looked for in it.

@@ -41,7 +41,6 @@ std::string twoDigits(int n) {
 // What the command line asks for, worked out before anything is shown, so
 // that a run which ends before any conversion needs no configuration.
 struct Plan {
-  bool tooLong = false;
   WordsResult words = WordsResult::allRead;
   std::optional<Target> target;  // the conversion to run, if any
 };
@@ -52,10 +51,6 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i > 0) joined.push_back(' ');
     joined += args[i];
-  }
-  if (joined.size() > kMaxCommandLine) {
-    plan.tooLong = true;
-    return plan;
   }
   plan.words = parseCommandLine(run.options, joined);
   if (plan.words == WordsResult::allRead && run.options.target != Target::none) plan.target = run.options.target;
@@ -75,10 +70,6 @@ void warnOfUnknownWords(Run& run) {
 // and early ends are turned into statuses by the caller.
 int runWords(Run& run, const Plan& plan) {
   Console& con = run.console;
-  if (plan.tooLong) {
-    con.errorLine("Command line too long (more than 99 characters), exiting.");
-    return kExitUsage;
-  }
   switch (plan.words) {
     case WordsResult::help:
       showHelp(con);
@@ -312,7 +303,7 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
   std::optional<InterruptionHold> hold;
   try {
     const Plan plan = planRun(run, args);
-    if (!plan.tooLong) warnOfUnknownWords(run);
+    warnOfUnknownWords(run);
     // What a run killed while placing left here is set right before this
     // one reads anything.
     if (plan.target) repairPlacings(run.dir, run.warnings);

@@ -20,7 +20,7 @@ constexpr WordRow kWordRows[] = {
     {.text = "-h", .ends = WordsResult::help, .group = HelpGroup::screen},
     {.text = "--help", .ends = WordsResult::help, .group = HelpGroup::information, .help = "this help (as -h)"},
     {.text = "vivid", .target = Target::vivid, .ask = TargetAsk::names, .group = HelpGroup::screen},
-    {.text = ".map", .match = Match::contains, .name = &RunOptions::mapFileName},
+    {.text = ".map", .match = Match::contains, .name = &RunOptions::mapFileName, .typed = &RunOptions::mapPath},
     {.text = "-crc",
      .flag = &RunOptions::radialColouring,
      .firstWord = &RunOptions::radialWord,

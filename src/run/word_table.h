@@ -96,6 +96,7 @@ struct WordRow {
   bool RunOptions::*flag = nullptr;              // set
   std::string RunOptions::*firstWord = nullptr;  // the first word that set `flag`, as a warning names it
   std::string RunOptions::*name = nullptr;       // the word itself, the last one kept (the map)
+  std::string RunOptions::*typed = nullptr;      // the same word as typed, not lower-cased (the path opened)
   int RunOptions::*count = nullptr;              // the next word, a count
   Target target = Target::none;
   TargetAsk ask = TargetAsk::none;

@@ -71,6 +71,28 @@ TEST(CommandLine, EveryWordIsReadInAnyOrder) {
   }
 }
 
+// The map is opened by the word as typed; the lower-cased word is what the
+// files and the messages name.
+TEST(CommandLine, TheMapIsKeptAsTyped) {
+  const struct {
+    const char* line;
+    const char* map;
+    const char* path;
+  } cases[] = {
+      {"-crc ../Maps/Leaves.map GLTF", "../maps/leaves.map", "../Maps/Leaves.map"},
+      {"  Hills.MAP   2 ", "hills.map", "Hills.MAP"},
+      {"A.map b.MAP vivid", "b.map", "b.MAP"},  // the last one
+      {"2", "", ""},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_EQ(parseCommandLine(options, c.line), WordsResult::allRead) << c.line;
+    EXPECT_EQ(options.mapFileName, c.map) << c.line;
+    EXPECT_EQ(options.mapPath, c.path) << c.line;
+  }
+  EXPECT_EQ(normaliseBlanks("  A  b.MAP "), "A b.MAP ");
+}
+
 TEST(CommandLine, DetailTakesTheCountAfterIt) {
   const struct {
     const char* line;

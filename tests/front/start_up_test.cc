@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "front/command_line.h"
 #include "support/scratch.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 namespace {
@@ -106,15 +107,35 @@ TEST(StartUp, TheHelpScreenIsYellowThenWhite) {
   }
 }
 
-TEST(StartUp, ATooLongCommandLineIsRefused) {
-  ScratchDir dir;
-  std::string word(50, 'a');
-  testkit::RunResult ok = runIn(dir, word + " " + std::string(46, 'b') + " -v");  // 100 characters
-  EXPECT_EQ(ok.status, 2);
-  EXPECT_EQ(ok.err, "Command line too long (more than 99 characters), exiting.\n");
-  testkit::RunResult fits = runIn(dir, word + " " + std::string(45, 'b') + " -v");  // 99 characters
-  EXPECT_EQ(fits.status, 0);
-  EXPECT_EQ(fits.out, "MorWenth version 3.0\n");
+// A path is opened as typed, however long the command line; a plain name
+// is still found in any case. The messages name the map lower-cased, as
+// the traditional ones do, but for the one that says it is missing.
+TEST(StartUp, APathIsOpenedAsTypedOnALineOfAnyLength) {
+  const std::string deep = "Colour-Maps/" + std::string(90, 'D') + "/Hills.MAP";
+  const struct {
+    std::string words;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"-crc " + deep + " vivid", 0, ""},
+      {"-crc HILLS.map vivid", 0, ""},
+      {"-crc " + lower(deep) + " vivid", 1,
+       lower(deep) + " not found, or incomplete ...>> exiting\n" + "hills.map: not found\n"},
+      {"-crc Colour-Maps/" + std::string(90, 'D') + "/hills.map vivid", 1,
+       "Colour-Maps/" + std::string(90, 'D') + "/hills.map not found, or incomplete ...>> exiting\n" +
+           "hills.map: not found\n"},
+  };
+  ASSERT_GT(cases[0].words.size(), 99u) << "longer than the traditional line";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    ScratchDir dir;
+    testkit::copyExample(dir, "surface-ray");
+    std::filesystem::create_directories((dir.path() / deep).parent_path());
+    std::filesystem::copy_file(dir.path() / "hills.map", dir.path() / deep);
+    const testkit::RunResult result = runIn(dir, c.words);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 const std::string kQuestion =
@@ -214,10 +235,11 @@ TEST(StartUp, OnlyTheHeightFieldRoadNeedsTheConfiguration) {
 }
 
 // A run that ends before any conversion (a screen, a refusal, no tracer
-// chosen, a command line too long) neither asks nor reads nor writes the
+// chosen, two targets) neither asks nor reads nor writes the
 // configuration; its screens are those of a configured run.
 TEST(StartUp, RunsThatEndBeforeAConversionNeedNoConfiguration) {
-  const char* lines[] = {"-h", "--help", "-v", "--version", "", "x.map", "-crc", "pov", "-h 2", "2 -v", "vivid.map -h"};
+  const char* lines[] = {"-h",  "--help", "-v",   "--version",    "",       "x.map", "-crc",
+                         "pov", "-h 2",   "2 -v", "vivid.map -h", "2 vivid"};
   for (const char* line : lines) {
     ScratchDir configured;
     testkit::RunResult expected = runIn(configured, line);
@@ -231,13 +253,6 @@ TEST(StartUp, RunsThatEndBeforeAConversionNeedNoConfiguration) {
     EXPECT_EQ(result.err, expected.err) << line;
     EXPECT_TRUE(empty.names().empty()) << line;
   }
-  ScratchDir empty;
-  RunSetup setup;
-  setup.writeConfig = false;
-  testkit::RunResult tooLong = runIn(empty, std::string(100, 'a'), setup);
-  EXPECT_EQ(tooLong.status, 2);
-  EXPECT_EQ(tooLong.out, "");
-  EXPECT_TRUE(empty.names().empty());
 }
 
 // The dialogue may wait for the user as long as they like; the banner's time
