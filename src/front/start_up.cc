@@ -11,6 +11,7 @@
 
 #include "base/interruption.h"
 #include "front/command_line.h"
+#include "front/nearest_word.h"
 #include "front/passed_over.h"
 #include "gltf/lsystem_gltf.h"
 #include "gltf/surface_gltf.h"
@@ -57,12 +58,16 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
   return plan;
 }
 
-// A remark for each word of the command line that nothing takes.
+// A remark for each word of the command line that nothing takes, with the
+// known word it is likely a slip of.
 void warnOfUnknownWords(Run& run) {
   const bool mapNamed = !run.options.mapFileName.empty();
   for (const std::string& word : optionWords(run.options.commandText)) {
-    if (!isKnownWord(word, mapNamed))
-      addWarning(run.warnings, "the word \"" + word + "\" means nothing here; passed over");
+    if (isKnownWord(word, mapNamed)) continue;
+    std::string remark = "the word \"" + word + "\" means nothing here; passed over";
+    if (const std::string_view near = nearestKnownWord(word); !near.empty())
+      remark += " (did you mean " + std::string(near) + "?)";
+    addWarning(run.warnings, remark);
   }
 }
 
