@@ -152,6 +152,28 @@ bool wordGiven(const WordRow& row, const RunOptions& options) {
   return false;
 }
 
+bool usedOn(const WordRow& row, Target target) {
+  Roads passed = 0;
+  for (const PassedOver& entry : row.passedOver) passed |= entry.roads;
+  // The generator's glTF road passes over what either of its files does.
+  if ((passed & static_cast<Roads>(Road::gltfLsystem)) != 0) passed |= roadsOf({Road::gltfLines, Road::gltfBlobs});
+  Roads converting = 0;
+  switch (target) {
+    case Target::pov:
+      converting = roadsOf({Road::povLsystem, Road::povHeightField, Road::povMesh});
+      break;
+    case Target::vivid:
+      converting = roadsOf({Road::vividLsystem, Road::vividPatches});
+      break;
+    case Target::gltf:
+      converting = roadsOf({Road::gltfSurface, Road::gltfLines, Road::gltfBlobs});
+      break;
+    case Target::none:
+      return true;
+  }
+  return (converting & ~passed) != 0;
+}
+
 void warnPassedOver(Run& run, Road road) {
   std::vector<const WordRow*> rows;
   for (const WordRow& row : kWordRows) {

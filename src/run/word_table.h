@@ -117,6 +117,11 @@ std::span<const WordRow> wordRows();
 // True when the run's words set what the row sets.
 bool wordGiven(const WordRow& row, const RunOptions& options);
 
+// True when the row's word does something on some road of `target` that
+// converts, as its passed-over entries tell (the completion offers only
+// those after a target word).
+bool usedOn(const WordRow& row, Target target);
+
 // A warning for each word of the run that `road` takes no notice of, in the
 // rows' warning order.
 void warnPassedOver(Run& run, Road road);

@@ -38,9 +38,31 @@ TEST(CompletionScript, TheOfferedWordsLeaveOutWhatARunCannotUse) {
   EXPECT_EQ(targets, expected);
 }
 
+// After a target word only the words that do something on it, as the
+// rows' passed-over entries tell: no other target's word, none its roads
+// all pass over.
+TEST(CompletionScript, AfterATargetOnlyItsWordsAreOffered) {
+  using Words = std::vector<std::string_view>;
+  const Words common = {"-h", "--help", "-crc", "-csc", "-cac", "-v", "--version"};
+  auto with = [&common](Words more) {
+    Words all = common;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  EXPECT_EQ(wordsOfferedOn(Target::pov),
+            with({"pov-crc", "pov-crcr", "pov-csc", "2", "-pov37", "-mesh", "-smooth", "-crcr", "metal"}));
+  // -csc and -cac colour a glTF surface as they colour the mesh.
+  EXPECT_EQ(wordsOfferedOn(Target::gltf),
+            with({"-smooth", "gltf", "-instances", "-compress", "-detail", "-crcr", "metal"}));
+  Words vivid = with({"vivid-crc", "vivid-crcr", "-smooth", "-crcr", "metal"});
+  vivid.insert(vivid.begin() + 2, "vivid");
+  EXPECT_EQ(wordsOfferedOn(Target::vivid), vivid);
+}
+
 TEST(CompletionScript, PlaceholdersTakeTheTableWords) {
   const std::string full =
-      "words='@WORDS@'\ncase $prev in @MAP_WORDS@) ;; @COUNT_WORDS@) ;; esac\nlocal -A t=(@TARGET_WORDS@)\n";
+      "words='@WORDS@'\ncase $prev in @MAP_WORDS@) ;; @COUNT_WORDS@) ;; esac\nlocal -A t=(@TARGET_WORDS@)\n"
+      "local -A on=(@TARGET_OFFERS@)\n";
   std::string script = completionScript(full);
   std::string words;
   for (std::string_view text : offeredWordTexts()) words += (words.empty() ? "" : " ") + std::string(text);
@@ -49,11 +71,15 @@ TEST(CompletionScript, PlaceholdersTakeTheTableWords) {
   EXPECT_NE(script.find(" ;; -detail) ;; esac\n"), std::string::npos) << script;
   EXPECT_NE(script.find("local -A t=([vivid]=vivid "), std::string::npos) << script;
   EXPECT_NE(script.find(" [2]=pov "), std::string::npos) << script;
+  EXPECT_NE(script.find("local -A on=([pov]=\"-h --help "), std::string::npos) << script;
+  EXPECT_NE(script.find("\" [gltf]=\"-h --help -crc -csc -cac -v --version -smooth gltf -instances "),
+            std::string::npos)
+      << script;
   EXPECT_EQ(script.find('@'), std::string::npos) << script;
 
   // A template that lost a placeholder would ship a completion that offers
   // nothing, or the wrong words.
-  for (const char* placeholder : {"@WORDS@", "@MAP_WORDS@", "@COUNT_WORDS@", "@TARGET_WORDS@"}) {
+  for (const char* placeholder : {"@WORDS@", "@MAP_WORDS@", "@COUNT_WORDS@", "@TARGET_WORDS@", "@TARGET_OFFERS@"}) {
     std::string broken = full;
     broken.erase(broken.find(placeholder), std::string_view(placeholder).size());
     EXPECT_THROW(completionScript(broken), std::runtime_error) << placeholder;
