@@ -1,9 +1,11 @@
 #include "completion/completion_script.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "front/command_line.h"
 #include "run/run.h"
+#include "run/word_table.h"
 
 namespace morwenth {
 
@@ -17,6 +19,23 @@ std::string joined(const std::vector<std::string_view>& texts, char between) {
   }
   return result;
 }
+
+// The target as the script names it; empty for none.
+std::string_view targetName(Target target) {
+  switch (target) {
+    case Target::gltf:
+      return "gltf";
+    case Target::vivid:
+      return "vivid";
+    case Target::pov:
+      return "pov";
+    case Target::none:
+      break;
+  }
+  return {};
+}
+
+constexpr Target kTargets[] = {Target::pov, Target::vivid, Target::gltf};
 
 void replaceOnce(std::string& text, std::string_view placeholder, const std::string& by) {
   std::size_t at = text.find(placeholder);
@@ -67,21 +86,22 @@ std::vector<std::string_view> directoryWordTexts() {
 std::vector<WordTarget> targetWords() {
   std::vector<WordTarget> targets;
   for (std::string_view word : offeredWordTexts()) {
-    switch (wordTarget(word)) {
-      case Target::gltf:
-        targets.push_back({word, "gltf"});
-        break;
-      case Target::vivid:
-        targets.push_back({word, "vivid"});
-        break;
-      case Target::pov:
-        targets.push_back({word, "pov"});
-        break;
-      case Target::none:
-        break;
-    }
+    if (const Target target = wordTarget(word); target != Target::none) targets.push_back({word, targetName(target)});
   }
   return targets;
+}
+
+std::vector<std::string_view> wordsOfferedOn(Target target) {
+  std::vector<std::string_view> texts;
+  for (std::string_view word : offeredWordTexts()) {
+    const Target own = wordTarget(word);
+    if (own != Target::none && own != target) continue;
+    const auto row = std::find_if(wordRows().begin(), wordRows().end(), [word](const WordRow& r) {
+      return r.text == word && r.group != HelpGroup::unlisted;
+    });
+    if (usedOn(*row, target)) texts.push_back(word);
+  }
+  return texts;
 }
 
 std::string completionScript(std::string_view templateText) {
@@ -90,12 +110,18 @@ std::string completionScript(std::string_view templateText) {
     if (!targets.empty()) targets.push_back(' ');
     targets += "[" + std::string(t.word) + "]=" + std::string(t.target);
   }
+  std::string offers;
+  for (Target target : kTargets) {
+    if (!offers.empty()) offers.push_back(' ');
+    offers += "[" + std::string(targetName(target)) + "]=\"" + joined(wordsOfferedOn(target), ' ') + "\"";
+  }
   std::string script(templateText);
   replaceOnce(script, "@WORDS@", joined(offeredWordTexts(), ' '));
   replaceOnce(script, "@MAP_WORDS@", joined(colouringWordTexts(), '|'));
   replaceOnce(script, "@COUNT_WORDS@", joined(countWordTexts(), '|'));
   replaceOnce(script, "@DIRECTORY_WORDS@", joined(directoryWordTexts(), ' '));
   replaceOnce(script, "@TARGET_WORDS@", targets);
+  replaceOnce(script, "@TARGET_OFFERS@", offers);
   return script;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/run.h"
+
 namespace morwenth {
 
 // The table's words that set a colouring: a colour map is the likely next word.
@@ -28,11 +30,17 @@ struct WordTarget {
 };
 std::vector<WordTarget> targetWords();
 
+// The words offered once `target` is chosen: none of another target's, and
+// none that every road of it passes over ("-mesh" after "gltf").
+std::vector<std::string_view> wordsOfferedOn(Target target);
+
 // The template with @WORDS@ replaced by the offered words separated by
 // blanks, @MAP_WORDS@ and @COUNT_WORDS@ by the colouring and the count words
 // as case patterns (a|b|c), @DIRECTORY_WORDS@ by the directory words
-// separated by blanks, and @TARGET_WORDS@ by the target words as the
-// entries of a bash associative array ([2]=pov [vivid]=vivid); throws
+// separated by blanks, @TARGET_WORDS@ by the target words as the entries
+// of a bash associative array ([2]=pov [vivid]=vivid), and @TARGET_OFFERS@
+// by each target's offered words as entries of another
+// ([gltf]="-h --help ..."); throws
 // std::runtime_error when one is missing, so no script ships without words.
 std::string completionScript(std::string_view templateText);
 

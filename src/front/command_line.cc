@@ -7,8 +7,6 @@
 
 namespace morwenth {
 
-std::string normaliseCommandLine(std::string_view text) { return lower(normaliseBlanks(text)); }
-
 std::string normaliseBlanks(std::string_view text) {
   std::string spaced(text);
   spaced.push_back(' ');
@@ -22,6 +20,8 @@ std::string normaliseBlanks(std::string_view text) {
   return result;
 }
 
+std::string normaliseCommandLine(std::string_view text) { return normaliseBlanks(lower(text)); }
+
 std::vector<std::string> cutWords(std::string_view commandText) {
   std::vector<std::string> words;
   std::size_t p = 0;
@@ -34,16 +34,23 @@ std::vector<std::string> cutWords(std::string_view commandText) {
   return words;
 }
 
+bool namesFile(std::string_view word) {
+  return word.find(".map") != std::string_view::npos || word.find('/') != std::string_view::npos;
+}
+
 namespace {
 
 bool matches(const WordRow& row, std::string_view word, bool mapNamed) {
+  const bool holds = word.find(row.text) != std::string_view::npos;
   switch (row.match) {
     case Match::equals:
       return word == row.text;
     case Match::contains:
-      return word.find(row.text) != std::string_view::npos;
+      return holds;
+    case Match::containsInWord:
+      return holds && !namesFile(word);
     case Match::containsWithMap:
-      return mapNamed && word.find(row.text) != std::string_view::npos;
+      return mapNamed && holds && !namesFile(word);
   }
   return false;
 }
@@ -57,44 +64,53 @@ bool readDetail(std::string_view word, int& detail) {
   return true;
 }
 
-// What the row sets in the options; the count is read by the caller, which
-// has the next word.
-void apply(const WordRow& row, RunOptions& options, std::string_view word) {
+// What the row sets in the options, from the word and the word as typed;
+// the count is read by the caller, which has the next word.
+void apply(const WordRow& row, RunOptions& options, std::string_view word, std::string_view typed) {
   if (row.flag != nullptr) {
     options.*row.flag = true;
     if (row.firstWord != nullptr && (options.*row.firstWord).empty()) options.*row.firstWord = std::string(word);
   }
   if (row.name != nullptr) options.*row.name = std::string(word);
+  if (row.typed != nullptr) options.*row.typed = std::string(typed);
 }
 
-// The targets the words asked for: for each, the first row that named it,
-// and whether any row asked for it at all.
+// The targets the words asked for, each noted by the first row of a word
+// that asked for it in the line's order.
 struct TargetsAsked {
-  const WordRow* named[4] = {};
-  bool asked[4] = {};
+  const WordRow* named[4] = {};  // a word that is the target ("2")
+  const WordRow* own[4] = {};    // a word of the target's own: named, or one of its colourings ("vivid-crc")
+  bool chosen[4] = {};           // asked for by a row that chooses it
 
   void note(const WordRow& row) {
     if (row.ask == TargetAsk::none) return;
     const auto t = static_cast<std::size_t>(row.target);
-    asked[t] = true;
+    if (row.ask != TargetAsk::colours) chosen[t] = true;
     if (row.ask == TargetAsk::names && named[t] == nullptr) named[t] = &row;
+    if (row.ask != TargetAsk::found && own[t] == nullptr) own[t] = &row;
   }
-  bool has(Target t) const { return asked[static_cast<std::size_t>(t)]; }
+  bool has(Target t) const { return chosen[static_cast<std::size_t>(t)]; }
   const WordRow* namer(Target t) const { return named[static_cast<std::size_t>(t)]; }
+  const WordRow* ownWord(Target t) const { return own[static_cast<std::size_t>(t)]; }
 };
 
-// The one target of the run: glTF before ViVid before POV-Ray. A target
-// named beside "gltf" clashes with it (POV-Ray's first); one only implied
-// by a colouring gives way.
+void clash(RunOptions& options, std::string_view first, std::string_view second) {
+  options.clashingWords[0] = std::string(first);
+  options.clashingWords[1] = std::string(second);
+}
+
+// The one target of the run: glTF before ViVid before POV-Ray. Two asked
+// for by words of their own are refused: a target named beside "gltf"
+// (POV-Ray's first), and a word of POV-Ray's beside one of ViVid's. A
+// tracer's colouring gives way to "gltf", which takes the colouring.
 void chooseTarget(RunOptions& options, const TargetsAsked& asked) {
   if (asked.has(Target::gltf)) {
     for (Target other : {Target::pov, Target::vivid}) {
-      if (const WordRow* row = asked.namer(other)) {
-        options.clashingWord = std::string(row->text);
-        return;
-      }
+      if (const WordRow* row = asked.namer(other)) return clash(options, asked.namer(Target::gltf)->text, row->text);
     }
     options.target = Target::gltf;
+  } else if (asked.ownWord(Target::pov) != nullptr && asked.ownWord(Target::vivid) != nullptr) {
+    clash(options, asked.ownWord(Target::pov)->text, asked.ownWord(Target::vivid)->text);
   } else if (asked.has(Target::vivid)) {
     options.target = Target::vivid;
   } else if (asked.has(Target::pov)) {
@@ -104,11 +120,11 @@ void chooseTarget(RunOptions& options, const TargetsAsked& asked) {
 
 // Tests a word against every row that does not wait for the map; the first
 // row that ends the reading answers.
-WordsResult testRows(RunOptions& options, std::string_view word, TargetsAsked& asked) {
+WordsResult testRows(RunOptions& options, std::string_view word, std::string_view typed, TargetsAsked& asked) {
   for (const WordRow& row : wordRows()) {
     if (row.match == Match::containsWithMap || !matches(row, word, false)) continue;
     if (row.ends != WordsResult::allRead) return row.ends;
-    apply(row, options, word);
+    apply(row, options, word, typed);
     asked.note(row);
   }
   return WordsResult::allRead;
@@ -140,7 +156,7 @@ bool takesDirectory(std::string_view word) {
 
 WordsResult testWord(RunOptions& options, std::string_view word) {
   TargetsAsked asked;
-  return testRows(options, word, asked);
+  return testRows(options, word, word, asked);
 }
 
 Target wordTarget(std::string_view word) {
@@ -166,10 +182,11 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
   WordsResult first = WordsResult::allRead;
   TargetsAsked asked;
   const std::vector<std::string> words = cutWords(options.commandText);
+  // The same words as typed: a path is opened as the user wrote it.
   const std::vector<std::string> typed = cutWords(normaliseBlanks(text));
   std::string conversionText;  // the words without those of the run itself
   for (std::size_t i = 0; i < words.size(); ++i) {
-    WordsResult result = testRows(options, words[i], asked);
+    WordsResult result = testRows(options, words[i], typed[i], asked);
     if (result == WordsResult::allRead && takesCount(words[i])) {
       if (i + 1 == words.size() || !readDetail(words[i + 1], options.blobDetail)) {
         result = WordsResult::badDetail;
@@ -201,7 +218,7 @@ WordsResult parseCommandLine(RunOptions& options, std::string_view text) {
     }
   }
   chooseTarget(options, asked);
-  if (first == WordsResult::allRead && !options.clashingWord.empty()) first = WordsResult::twoTargets;
+  if (first == WordsResult::allRead && !options.clashingWords[0].empty()) first = WordsResult::twoTargets;
   return first;
 }
 

@@ -14,6 +14,7 @@
 
 #include "base/interruption.h"
 #include "front/command_line.h"
+#include "front/nearest_word.h"
 #include "front/passed_over.h"
 #include "gltf/lsystem_gltf.h"
 #include "gltf/surface_gltf.h"
@@ -44,7 +45,6 @@ std::string twoDigits(int n) {
 // What the command line asks for, worked out before anything is shown, so
 // that a run which ends before any conversion needs no configuration.
 struct Plan {
-  bool tooLong = false;
   WordsResult words = WordsResult::allRead;
   std::optional<Target> target;  // the conversion to run, if any
 };
@@ -56,21 +56,21 @@ Plan planRun(Run& run, const std::vector<std::string>& args) {
     if (i > 0) joined.push_back(' ');
     joined += args[i];
   }
-  if (joined.size() > kMaxCommandLine) {
-    plan.tooLong = true;
-    return plan;
-  }
   plan.words = parseCommandLine(run.options, joined);
   if (plan.words == WordsResult::allRead && run.options.target != Target::none) plan.target = run.options.target;
   return plan;
 }
 
-// A remark for each word of the command line that nothing takes.
+// A remark for each word of the command line that nothing takes, with the
+// known word it is likely a slip of.
 void warnOfUnknownWords(Run& run) {
   const bool mapNamed = !run.options.mapFileName.empty();
   for (const std::string& word : optionWords(run.options.commandText)) {
-    if (!isKnownWord(word, mapNamed))
-      addWarning(run.warnings, "the word \"" + word + "\" means nothing here; passed over");
+    if (isKnownWord(word, mapNamed)) continue;
+    std::string remark = "the word \"" + word + "\" means nothing here; passed over";
+    if (const std::string_view near = nearestKnownWord(word); !near.empty())
+      remark += " (did you mean " + std::string(near) + "?)";
+    addWarning(run.warnings, remark);
   }
 }
 
@@ -78,10 +78,6 @@ void warnOfUnknownWords(Run& run) {
 // and early ends are turned into statuses by the caller.
 int runWords(Run& run, const Plan& plan) {
   Console& con = run.console;
-  if (plan.tooLong) {
-    con.errorLine("Command line too long (more than 99 characters), exiting.");
-    return kExitUsage;
-  }
   switch (plan.words) {
     case WordsResult::help:
       showHelp(con);
@@ -101,7 +97,7 @@ int runWords(Run& run, const Plan& plan) {
       con.errorLine("The word -C takes a directory after it, exiting.");
       return kExitUsage;
     case WordsResult::twoTargets:
-      con.errorLine("The words \"gltf\" and \"" + run.options.clashingWord +
+      con.errorLine("The words \"" + run.options.clashingWords[0] + "\" and \"" + run.options.clashingWords[1] +
                     "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.");
       return kExitUsage;
     case WordsResult::allRead:
@@ -380,7 +376,7 @@ int runMorWenth(Run& run, const std::vector<std::string>& args) {
     const Plan plan = planRun(run, args);
     // -q silences the conversion, not the screens asked for.
     if (plan.words != WordsResult::help && plan.words != WordsResult::version) run.console.setQuiet(run.options.quiet);
-    if (!plan.tooLong) warnOfUnknownWords(run);
+    warnOfUnknownWords(run);
     if (plan.target && !run.options.directory.empty()) enterDirectory(run);
     // What a run killed while placing left here is set right before this
     // one reads anything.

@@ -17,7 +17,7 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 void refuseOutputsOverInputs(Run& run, const std::vector<std::string>& outputs, std::vector<RoadInput> inputs) {
   inputs.push_back({kInfoFileName, "the info file it is made from"});
-  if (!run.options.mapFileName.empty()) inputs.push_back({run.options.mapFileName, "the colour map it is made from"});
+  if (!run.options.mapFileName.empty()) inputs.push_back({run.options.mapPath, "the colour map it is made from"});
   inputs.push_back({"morwenth.cfg", "the configuration file of the run"});
   for (const std::string& output : outputs) {
     for (const RoadInput& input : inputs) {

@@ -128,7 +128,7 @@ void writeFailureEnd(Run& run) {
       con.errorLine();
       break;
     case FailureEnd::mapFile:
-      con.errorLine(run.options.mapFileName + " not found, or incomplete ...>> exiting");
+      con.errorLine(run.options.mapPath + " not found, or incomplete ...>> exiting");
       break;
     case FailureEnd::dataFile:
       con.errorLine("Can not find " + run.dataFileName + "       >> exiting");

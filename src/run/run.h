@@ -33,14 +33,17 @@ enum class Target { none, pov, vivid, gltf };
 // The choices taken from the command-line words. Filled once, then only read.
 struct RunOptions {
   std::string commandText;       // normalised command line, as the words were read from it
-  std::string mapFileName;       // the last word holding ".map"
+  std::string mapFileName;       // the last word holding ".map", lower-cased as the files and messages name it
+  std::string mapPath;           // that word as typed: the file the run opens
   Target target = Target::none;  // set once every word is read: read by the dispatch alone
-  std::string clashingWord;      // a word naming another target beside "gltf" ("2", "vivid")
+  // Two words that ask for different targets, as their refusal names them
+  // (empty: none).
+  std::string clashingWords[2];
   bool radialColouring = false;
   bool squareColouring = false;
   bool cacColouring = false;
   bool pov37 = false;            // write POV-Ray files that today's POV-Ray reads as they are
-  bool metal = false;            // "metal" in any word: a metal surface or finish where a road has one
+  bool metal = false;            // "metal" in a word, not a file's name: a metal surface or finish where a road has one
   bool reversedColours = false;  // "-crcr" in any word: the L-system's radial colours from the map's end
   // The first word that set each colouring (and metal), as a warning names it.
   std::string radialWord, squareWord, cacWord, metalWord;
@@ -132,7 +135,7 @@ struct Run {
 // Where an input file of the run's directory is: the name as written if such
 // a file exists, else the name in lower case, else the first entry whose name
 // matches it in any case (files copied from old systems come in upper case,
-// and the command line is lower-cased). The name as written when none does.
+// and a map typed in any case finds them). The name as written when none does.
 std::filesystem::path findInput(const Run& run, std::string_view name);
 // Opens the input `name` (found by findInput) for reading, or gives false
 // (errno telling why) when nothing is there to open. What the run must not

@@ -20,7 +20,7 @@ constexpr WordRow kWordRows[] = {
     {.text = "-h", .ends = WordsResult::help, .group = HelpGroup::screen},
     {.text = "--help", .ends = WordsResult::help, .group = HelpGroup::information, .help = "this help (as -h)"},
     {.text = "vivid", .target = Target::vivid, .ask = TargetAsk::names, .group = HelpGroup::screen},
-    {.text = ".map", .match = Match::contains, .name = &RunOptions::mapFileName},
+    {.text = ".map", .match = Match::contains, .name = &RunOptions::mapFileName, .typed = &RunOptions::mapPath},
     {.text = "-crc",
      .flag = &RunOptions::radialColouring,
      .firstWord = &RunOptions::radialWord,
@@ -39,13 +39,17 @@ constexpr WordRow kWordRows[] = {
     {.text = "vivid-crc",
      .flag = &RunOptions::radialColouring,
      .firstWord = &RunOptions::radialWord,
+     .target = Target::vivid,
+     .ask = TargetAsk::colours,
      .group = HelpGroup::colouring,
-     .help = "radial colouring, as -crc"},
+     .help = "radial colouring, as -crc; ViVid with a map"},
     {.text = "vivid-crcr",
      .flag = &RunOptions::radialColouring,
      .firstWord = &RunOptions::radialWord,
+     .target = Target::vivid,
+     .ask = TargetAsk::colours,
      .group = HelpGroup::colouring,
-     .help = "radial colouring, L-system colours reversed"},
+     .help = "radial colouring, L-system colours reversed; ViVid with a map"},
     {.text = "pov-crc",
      .flag = &RunOptions::radialColouring,
      .firstWord = &RunOptions::radialWord,
@@ -131,20 +135,20 @@ constexpr WordRow kWordRows[] = {
      .ofTheRun = true,
      .group = HelpGroup::running,
      .help = "quiet: only warnings and errors (on standard error)"},
-    // Texts the roads look for anywhere in the command line.
+    // Texts the roads look for inside the words.
     {.text = "-crcr",
      .match = Match::contains,
      .flag = &RunOptions::reversedColours,
      .group = HelpGroup::colouring,
      .help = "anywhere: the L-system's radial colours from the map's end"},
     {.text = "metal",
-     .match = Match::contains,
+     .match = Match::containsInWord,
      .flag = &RunOptions::metal,
      .firstWord = &RunOptions::metalWord,
      .group = HelpGroup::colouring,
-     .help = "anywhere: metal (mesh, glTF; ViVid triangle data without a map)"},
-    {.text = "vivid", .match = Match::containsWithMap, .target = Target::vivid, .ask = TargetAsk::names},
-    {.text = "pov", .match = Match::containsWithMap, .target = Target::pov, .ask = TargetAsk::implies},
+     .help = "not in a file name: metal (mesh, glTF; ViVid triangles, no map)"},
+    {.text = "vivid", .match = Match::containsWithMap, .target = Target::vivid, .ask = TargetAsk::found},
+    {.text = "pov", .match = Match::containsWithMap, .target = Target::pov, .ask = TargetAsk::found},
 };
 
 }  // namespace
@@ -157,6 +161,28 @@ bool wordGiven(const WordRow& row, const RunOptions& options) {
   if (row.name != nullptr) return !(options.*row.name).empty();
   if (row.directory != nullptr) return !(options.*row.directory).empty();
   return false;
+}
+
+bool usedOn(const WordRow& row, Target target) {
+  Roads passed = 0;
+  for (const PassedOver& entry : row.passedOver) passed |= entry.roads;
+  // The generator's glTF road passes over what either of its files does.
+  if ((passed & static_cast<Roads>(Road::gltfLsystem)) != 0) passed |= roadsOf({Road::gltfLines, Road::gltfBlobs});
+  Roads converting = 0;
+  switch (target) {
+    case Target::pov:
+      converting = roadsOf({Road::povLsystem, Road::povHeightField, Road::povMesh});
+      break;
+    case Target::vivid:
+      converting = roadsOf({Road::vividLsystem, Road::vividPatches});
+      break;
+    case Target::gltf:
+      converting = roadsOf({Road::gltfSurface, Road::gltfLines, Road::gltfBlobs});
+      break;
+    case Target::none:
+      return true;
+  }
+  return (converting & ~passed) != 0;
 }
 
 void warnPassedOver(Run& run, Road road) {

@@ -25,21 +25,30 @@ enum class WordsResult {
   version,     // "-v": version screen
   refusedPov,  // "pov": its message, then the help screen
   badDetail,   // "-detail" without a count it can take after it
-  twoTargets,  // "gltf" beside a word that names another target
+  twoTargets,  // words that ask for two targets ("gltf 2", "2 vivid")
   dirMissing,  // "-c" without a word after it
 };
 
-// How a row's text meets a word.
+// How a row's text meets a word. The texts searched for inside words are
+// not looked for in a word that names a file (a map, a path): a file's name
+// choosing the target or the finish is a plainly wrong result.
 enum class Match {
   equals,
-  contains,
-  containsWithMap,  // holds the text, which is looked for only when a map is named
+  contains,         // anywhere, a file's name too (".map", "-crcr")
+  containsInWord,   // in any word but one that names a file ("metal")
+  containsWithMap,  // as containsInWord, looked for only when a map is named
 };
 
-// How a row asks for its target: by naming it ("2", "vivid", "gltf"), or
-// by a colouring of that target's ("pov-crc"), which gives way to "gltf"
-// beside it (the glTF road takes the colouring) where a named one clashes.
-enum class TargetAsk { none, names, implies };
+// How a row asks for its target. One target a run: two words that ask for
+// different targets are refused, as a slip of the user's, rather than one
+// of them chosen (files not asked for are worse than a refusal).
+enum class TargetAsk {
+  none,
+  names,    // the target itself ("2", "vivid", "gltf"): another beside it is refused
+  implies,  // a colouring of that tracer's ("pov-crc"): chooses it, gives way to "gltf"
+  colours,  // as implies, but chooses nothing by itself ("vivid-crc": the search does)
+  found,    // a text found inside another word: chooses, ViVid's before POV-Ray's, clashes with nothing
+};
 
 // Where the long help lists a word: the groups it shows after the
 // traditional screen, in this order. `screen` words are on that screen
@@ -88,6 +97,7 @@ struct WordRow {
   bool RunOptions::*flag = nullptr;              // set
   std::string RunOptions::*firstWord = nullptr;  // the first word that set `flag`, as a warning names it
   std::string RunOptions::*name = nullptr;       // the word itself, the last one kept (the map)
+  std::string RunOptions::*typed = nullptr;      // the same word as typed, not lower-cased (the path opened)
   int RunOptions::*count = nullptr;              // the next word, a count
   // The next word as typed, a directory, taken from the one before it.
   std::filesystem::path RunOptions::*directory = nullptr;
@@ -112,6 +122,11 @@ std::span<const WordRow> wordRows();
 
 // True when the run's words set what the row sets.
 bool wordGiven(const WordRow& row, const RunOptions& options);
+
+// True when the row's word does something on some road of `target` that
+// converts, as its passed-over entries tell (the completion offers only
+// those after a target word).
+bool usedOn(const WordRow& row, Target target);
 
 // A warning for each word of the run that `road` takes no notice of, in the
 // rows' warning order.

@@ -84,7 +84,7 @@ ColourMap readColourMap(Run& run, std::string_view tracer) {
   const std::string& name = run.options.mapFileName;
   run.arm(FailureEnd::mapFile);
   run.setReading(name);
-  TextReader file = openInput(run, name);
+  TextReader file = openInput(run, run.options.mapPath);
   con.line();
   con.line();
   con.colour(14);

@@ -25,7 +25,7 @@ struct ColourMap {
 // the map's values.
 using MapTexts = std::array<std::string, ColourMap::kEntries>;
 
-// Reads run.options.mapFileName, with the map failure end armed; it stays
+// Reads the map as typed (run.options.mapPath), with the map failure end armed; it stays
 // armed after the return until the caller arms its own. Writes its console
 // line, which names the tracer the map is read for (the traditional roads
 // have always said ViVid, whichever tracer they write for).

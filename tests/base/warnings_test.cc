@@ -49,12 +49,16 @@ void expectWarnings(const Case& c, int status = 0, const std::string& before = "
 
 TEST(Warnings, AWordNothingTakes) {
   const Case cases[] = {
-      {"a typo", "tree", "2 -pov73", {}, {"the word \"-pov73\" means nothing here; passed over"}},
+      {"a typo",
+       "tree",
+       "2 -pov73",
+       {},
+       {"the word \"-pov73\" means nothing here; passed over (did you mean -pov37?)"}},
       {"after vivid, read all the same",
        "surface-raw",
        "vivid -crx",
        {},
-       {"the word \"-crx\" means nothing here; passed over"}},
+       {"the word \"-crx\" means nothing here; passed over (did you mean -crc?)"}},
       {"each word once",
        "tree",
        "2 ab ab cd",
@@ -66,6 +70,12 @@ TEST(Warnings, AWordNothingTakes) {
       {"the words of the mesh road", "tree", "2 -mesh -smooth", {}, {}},
       {"a map with pov in a word", "lsystem-pov-inc", "leaves.map mypov", {}, {}},
       {"a map with vivid in a word", "lsystem-vivid", "leaves.map myvivid", {}, {}},
+      // But not in a word that names a file, which is no slip of a word either.
+      {"metal in a path",
+       "surface-raw",
+       "vivid dir/metal",
+       {},
+       {"the word \"dir/metal\" means nothing here; passed over"}},
   };
   for (const Case& c : cases) expectWarnings(c);
   // The text "pov" is looked for only when a map is named.

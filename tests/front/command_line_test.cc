@@ -73,6 +73,28 @@ TEST(CommandLine, EveryWordIsReadInAnyOrder) {
   }
 }
 
+// The map is opened by the word as typed; the lower-cased word is what the
+// files and the messages name.
+TEST(CommandLine, TheMapIsKeptAsTyped) {
+  const struct {
+    const char* line;
+    const char* map;
+    const char* path;
+  } cases[] = {
+      {"-crc ../Maps/Leaves.map GLTF", "../maps/leaves.map", "../Maps/Leaves.map"},
+      {"  Hills.MAP   2 ", "hills.map", "Hills.MAP"},
+      {"A.map b.MAP vivid", "b.map", "b.MAP"},  // the last one
+      {"2", "", ""},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_EQ(parseCommandLine(options, c.line), WordsResult::allRead) << c.line;
+    EXPECT_EQ(options.mapFileName, c.map) << c.line;
+    EXPECT_EQ(options.mapPath, c.path) << c.line;
+  }
+  EXPECT_EQ(normaliseBlanks("  A  b.MAP "), "A b.MAP ");
+}
+
 TEST(CommandLine, DetailTakesTheCountAfterIt) {
   const struct {
     const char* line;
@@ -147,11 +169,12 @@ TEST(CommandLine, KnownWordsAndThoseThatCountByHoldingAText) {
     const char* word;
     bool withoutMap, withMap;
   } cases[] = {
-      {"2", true, true},        {"--help", true, true},  {"-mesh", true, true},
-      {"-smooth", true, true},  {"x.map", true, true},   {"heavymetal", true, true},
-      {"a-crcrb", true, true},  {"-pov73", false, true},  // holds "pov", looked for only with a map
-      {"myvivid", false, true},                           // the same for "vivid"
-      {"-crx", false, false},   {"-H", false, false},     // words arrive lower-cased
+      {"2", true, true},           {"--help", true, true},      {"-mesh", true, true},
+      {"-smooth", true, true},     {"x.map", true, true},       {"heavymetal", true, true},
+      {"a-crcrb", true, true},     {"-pov73", false, true},      // holds "pov", looked for only with a map
+      {"myvivid", false, true},                                  // the same for "vivid"
+      {"metal.map", true, true},   {"dir/metal", false, false},  // a file's name only as a map
+      {"dir/vivid", false, false}, {"-crx", false, false},      {"-H", false, false},  // words arrive lower-cased
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isKnownWord(c.word, false), c.withoutMap) << c.word;
@@ -169,8 +192,8 @@ TEST(CommandLine, TheFirstWordOfEachColouringIsKept) {
   EXPECT_EQ(options.metalWord, "");
 }
 
-// "metal" and "-crcr" count inside any word, a map's name too; a warning
-// names the first word that holds "metal".
+// "metal" counts inside any word but a file's name, "-crcr" inside any word
+// at all; a warning names the first word that holds "metal".
 TEST(CommandLine, MetalAndReversedColoursAreTextsInAnyWord) {
   struct Case {
     const char* line;
@@ -179,7 +202,9 @@ TEST(CommandLine, MetalAndReversedColoursAreTextsInAnyWord) {
   } cases[] = {
       {"Metal  2", "metal", false},  // lower-cased first
       {"vivid heavymetal metal", "heavymetal", false},
-      {"-crc metal.map vivid", "metal.map", false},
+      {"-crc metal.map vivid", "", false},
+      {"2 -mesh ../metal/x.map", "", false},
+      {"vivid dir/metal", "", false},
       {"-detail 3 gltf metals", "metals", false},
       {"2 meta l -crc", "", false},
       {"vivid-crcr x.map", "", true},

@@ -13,6 +13,7 @@
 #include "base/failure.h"
 #include "front/command_line.h"
 #include "support/scratch.h"
+#include "text/number_text.h"
 
 namespace morwenth {
 namespace {
@@ -51,6 +52,11 @@ const std::string kNoTracer = "no tracer chosen: add 2 for POV-Ray, vivid for Vi
 const std::string kInfoFailure = "\n  >> Inc file(s) / info.txt not found or incomplete, exciting.... <<\n\n";
 const std::string kNoInfo = kInfoFailure + "info.txt: not found\n";
 
+std::string twoTargets(const std::string& first, const std::string& second) {
+  return "The words \"" + first + "\" and \"" + second +
+         "\" each choose what to write; one target a run (gltf, 2 or vivid), exiting.\n";
+}
+
 TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
   struct Case {
     const char* line;
@@ -70,10 +76,19 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
       {"-mesh -pov37 metal", 2, kHelp, kNoTracer},
       {"pov", 2, kHelp, "Don't know what you mean, exciting \n"},
       {"POV -v", 2, kHelp, "Don't know what you mean, exciting \n"},
+      // A file's name chooses no target.
+      {"povray.map", 2, kHelp, kNoTracer},
+      {"vivid.map", 2, kHelp, kNoTracer},
+      {"vivid-crc", 2, kHelp, kNoTracer},  // ViVid's colouring chooses it only beside a map
+      // Two targets are refused before anything is read.
+      {"2 vivid", 2, "", twoTargets("2", "vivid")},
+      {"vivid 2", 2, "", twoTargets("2", "vivid")},
+      {"pov-crc x.map vivid", 2, "", twoTargets("pov-crc", "vivid")},
+      {"vivid-crc -crc x.map pov-csc", 2, "", twoTargets("pov-csc", "vivid-crc")},
+      {"2 vivid-crcr", 2, "", twoTargets("2", "vivid-crcr")},
+      {"vivid gltf", 2, "", twoTargets("gltf", "vivid")},
       // No info.txt: the roads that were chosen fail on it.
       {"2", 1, "", kNoInfo},
-      {"povray.map", 1, "", kNoInfo},
-      {"vivid.map", 1, "", kNoInfo},
       {"vivid", 1, "", kNoInfo},
       // -q: only what went wrong, but the screens asked for.
       {"-q -h", 0, kHelp, ""},
@@ -82,6 +97,8 @@ TEST(StartUp, ScreensAndRefusalsWithTheirStatuses) {
       {"pov -q", 2, "", "Don't know what you mean, exciting \n"},
       {"-q 2", 1, "", kNoInfo},
       {"2 -C", 2, "", "The word -C takes a directory after it, exiting.\n"},
+      {"vivid-crc x.map", 1, "", kNoInfo},
+      {"gltf vivid-crc x.map", 1, "", kNoInfo},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -103,15 +120,35 @@ TEST(StartUp, TheHelpScreenIsYellowThenWhite) {
   }
 }
 
-TEST(StartUp, ATooLongCommandLineIsRefused) {
-  ScratchDir dir;
-  std::string word(50, 'a');
-  testkit::RunResult ok = runIn(dir, word + " " + std::string(46, 'b') + " -v");  // 100 characters
-  EXPECT_EQ(ok.status, 2);
-  EXPECT_EQ(ok.err, "Command line too long (more than 99 characters), exiting.\n");
-  testkit::RunResult fits = runIn(dir, word + " " + std::string(45, 'b') + " -v");  // 99 characters
-  EXPECT_EQ(fits.status, 0);
-  EXPECT_EQ(fits.out, "MorWenth version 3.0\n");
+// A path is opened as typed, however long the command line; a plain name
+// is still found in any case. The messages name the map lower-cased, as
+// the traditional ones do, but for the one that says it is missing.
+TEST(StartUp, APathIsOpenedAsTypedOnALineOfAnyLength) {
+  const std::string deep = "Colour-Maps/" + std::string(90, 'D') + "/Hills.MAP";
+  const struct {
+    std::string words;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"-crc " + deep + " vivid", 0, ""},
+      {"-crc HILLS.map vivid", 0, ""},
+      {"-crc " + lower(deep) + " vivid", 1,
+       lower(deep) + " not found, or incomplete ...>> exiting\n" + "hills.map: not found\n"},
+      {"-crc Colour-Maps/" + std::string(90, 'D') + "/hills.map vivid", 1,
+       "Colour-Maps/" + std::string(90, 'D') + "/hills.map not found, or incomplete ...>> exiting\n" +
+           "hills.map: not found\n"},
+  };
+  ASSERT_GT(cases[0].words.size(), 99u) << "longer than the traditional line";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    ScratchDir dir;
+    testkit::copyExample(dir, "surface-ray");
+    std::filesystem::create_directories((dir.path() / deep).parent_path());
+    std::filesystem::copy_file(dir.path() / "hills.map", dir.path() / deep);
+    const testkit::RunResult result = runIn(dir, c.words);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 const std::string kQuestion =
@@ -211,10 +248,11 @@ TEST(StartUp, OnlyTheHeightFieldRoadNeedsTheConfiguration) {
 }
 
 // A run that ends before any conversion (a screen, a refusal, no tracer
-// chosen, a command line too long) neither asks nor reads nor writes the
+// chosen, two targets) neither asks nor reads nor writes the
 // configuration; its screens are those of a configured run.
 TEST(StartUp, RunsThatEndBeforeAConversionNeedNoConfiguration) {
-  const char* lines[] = {"-h", "--help", "-v", "--version", "", "x.map", "-crc", "pov", "-h 2", "2 -v", "vivid.map -h"};
+  const char* lines[] = {"-h",  "--help", "-v",   "--version",    "",       "x.map", "-crc",
+                         "pov", "-h 2",   "2 -v", "vivid.map -h", "2 vivid"};
   for (const char* line : lines) {
     ScratchDir configured;
     testkit::RunResult expected = runIn(configured, line);
@@ -228,13 +266,6 @@ TEST(StartUp, RunsThatEndBeforeAConversionNeedNoConfiguration) {
     EXPECT_EQ(result.err, expected.err) << line;
     EXPECT_TRUE(empty.names().empty()) << line;
   }
-  ScratchDir empty;
-  RunSetup setup;
-  setup.writeConfig = false;
-  testkit::RunResult tooLong = runIn(empty, std::string(100, 'a'), setup);
-  EXPECT_EQ(tooLong.status, 2);
-  EXPECT_EQ(tooLong.out, "");
-  EXPECT_TRUE(empty.names().empty());
 }
 
 // The dialogue may wait for the user as long as they like; the banner's time
@@ -704,6 +735,7 @@ TEST(StartUp, TheOrderOfTheWordsChangesNothing) {
       {"surface-raw", "-crc hills.map vivid", "vivid -crc hills.map"},
       {"surface-raw", "vivid -mesh -crx", "-crx -mesh vivid"},
       {"lsystem-vivid", "vivid-crcr leaves.map", "leaves.map vivid-crcr"},
+      {"surface-ray", "gltf vivid-crc hills.map", "-crc hills.map gltf"},  // beside gltf only a colouring
       {"surface-ray", "2 -mesh hills.map", "hills.map -mesh 2"},
       {"tree", "2 -pov37", "-pov37 2"},  // (the L-system road writes the words themselves in a comment)
   };

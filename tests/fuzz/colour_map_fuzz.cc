@@ -36,7 +36,7 @@ MORWENTH_FUZZ_TARGET(colour_map) {
   std::string_view rest = fuzz::textOf(data + 1, size - 1);
   fuzz::FuzzRun f;
   f.dir.write("x.map", (data[0] & 1) ? std::string(rest) : repeatedTo255Lines(rest));
-  f.run.options.mapFileName = "x.map";
+  f.run.options.mapFileName = f.run.options.mapPath = "x.map";
   fuzz::endsCleanly([&] {
     const ColourMap map = readColourMap(f.run);
     (void)mapPigments(map);

@@ -21,7 +21,6 @@ TEST(GltfWords, AnotherTargetBesideGltfIsRefusedBeforeAnythingIsRead) {
                {"2 gltf", "2"},
                {"vivid gltf", "vivid"},
                {"gltf vivid", "vivid"},
-               {"gltf -crc hills.map vivid-crc", "vivid"},
                {"2 -mesh gltf -smooth", "2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);

@@ -118,8 +118,11 @@ TEST(MeshScene, TheFinishAndTheTextureByTheWords) {
        "metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };",
        {"#declare Surface_texture = texture { pigment { color Plum } finish { Surface_finish } };"}},
       // Radial: (1/3 + 1/3) / 5 × 255 = 34.
-      {"-crc metal.map 2 -mesh",  // the word inside a file name
+      {"-crc metal.map 2 -mesh metal",
        "metallic ambient 0.15 diffuse 0.5 brilliance 2 specular 0.8 roughness 0.02 reflection 0.2 };",
+       {"#declare Colour_34 = texture { pigment { color red .1333 green 0 blue 1} finish { Surface_finish } };"}},
+      {"-crc metal.map 2 -mesh",  // the text inside a file's name turns nothing on
+       "ambient 0.15 diffuse 0.75 specular 0.2 roughness 0.05 };",
        {"#declare Colour_34 = texture { pigment { color red .1333 green 0 blue 1} finish { Surface_finish } };"}},
   };
   for (const Case& c : cases) {

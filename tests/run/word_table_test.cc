@@ -52,7 +52,7 @@ TEST(WordTable, EachWordSetsItsOwnFieldAndTarget) {
       {"-crc", WordsResult::allRead, "radial"},
       {"-csc", WordsResult::allRead, "square"},
       {"-cac", WordsResult::allRead, "cac"},
-      {"vivid-crc", WordsResult::allRead, "radial"},
+      {"vivid-crc", WordsResult::allRead, "radial"},  // ViVid's only once a map is named
       {"vivid-crcr", WordsResult::allRead, "radial reversed"},
       {"pov-crc", WordsResult::allRead, "radial target=pov"},
       {"pov-crcr", WordsResult::allRead, "radial reversed target=pov"},
@@ -76,21 +76,47 @@ TEST(WordTable, EachWordSetsItsOwnFieldAndTarget) {
       {"-pov73 x.map", WordsResult::allRead, "map target=pov"},
       {"-pov73", WordsResult::allRead, ""},
       // One target: glTF, then ViVid, then POV-Ray; a colouring's target
-      // gives way to "gltf", a named one clashes with it.
-      {"pov-crc vivid", WordsResult::allRead, "radial target=vivid"},
-      {"2 vivid", WordsResult::allRead, "target=vivid"},
+      // gives way to "gltf", two asked for by words of their own clash.
       {"gltf pov-csc pov.map", WordsResult::allRead, "map square target=gltf"},
+      {"gltf vivid-crc hills.map", WordsResult::allRead, "map radial target=gltf"},
+      {"vivid-crcr x.map gltf", WordsResult::allRead, "map radial reversed target=gltf"},
       {"gltf 2", WordsResult::twoTargets, ""},
-      {"vivid.map gltf", WordsResult::twoTargets, "map"},
+      {"pov-crc vivid", WordsResult::twoTargets, "radial"},
+      {"2 vivid", WordsResult::twoTargets, ""},
+      {"vivid-crc 2", WordsResult::twoTargets, "radial"},
+      {"vivid-crcr x.map pov-csc", WordsResult::twoTargets, "map radial square reversed"},
+      {"-pov73 vivid x.map", WordsResult::allRead, "map target=vivid"},  // a text found clashes with nothing
+      // A file's name chooses nothing, nor turns metal on.
+      {"vivid.map gltf", WordsResult::allRead, "map target=gltf"},
+      {"2 -mesh vivid_hills.map", WordsResult::allRead, "map mesh target=pov"},
+      {"2 -mesh metallic.map", WordsResult::allRead, "map mesh target=pov"},
+      {"povray.map", WordsResult::allRead, "map"},
+      {"x.map ../vivid/a", WordsResult::allRead, "map"},
+      {"vivid-crc x.map", WordsResult::allRead, "map radial target=vivid"},
+      {"vivid-crc", WordsResult::allRead, "radial"},
   };
   for (const auto& c : cases) {
     RunOptions options;
     EXPECT_EQ(parseCommandLine(options, c.line), c.result) << c.line;
     EXPECT_EQ(fieldsSet(options), c.set) << c.line;
   }
-  RunOptions options;
-  parseCommandLine(options, "vivid 2 gltf");
-  EXPECT_EQ(options.clashingWord, "2") << "POV-Ray's word is named first";
+  // The refusal names the two words: glTF's, POV-Ray's, ViVid's, in that order.
+  const struct {
+    const char* line;
+    const char* first;
+    const char* second;
+  } clashes[] = {
+      {"vivid 2 gltf", "gltf", "2"},
+      {"vivid gltf", "gltf", "vivid"},
+      {"vivid-crc 2 pov-crc", "2", "vivid-crc"},
+      {"vivid pov-csc", "pov-csc", "vivid"},
+  };
+  for (const auto& c : clashes) {
+    RunOptions options;
+    parseCommandLine(options, c.line);
+    EXPECT_EQ(options.clashingWords[0], c.first) << c.line;
+    EXPECT_EQ(options.clashingWords[1], c.second) << c.line;
+  }
 }
 
 // What a new row must hold together for its warnings to be said at all.

@@ -51,7 +51,7 @@ struct MapRun {
   ScratchDir dir;
   Console console = Console::transcript(std::nullopt, true);
   morwenth::Run run{dir.path(), console, testkit::testClock()};
-  MapRun() { run.options.mapFileName = "x.map"; }
+  MapRun() { run.options.mapFileName = run.options.mapPath = "x.map"; }
 };
 
 const char kReading[] = "\n\n{14}Reading and converting ({12}x.map{14}) for use with ViVid v2.0\n";

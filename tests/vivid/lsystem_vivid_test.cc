@@ -165,10 +165,8 @@ TEST(LsystemVivid, ConvertsEndToEnd) {
       {"-crc x.map vivid", true, sceneLines(false), vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
       {"vivid-crc x.map", true, sceneLines(false), vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
       {"vivid-crcr x.map", true, sceneLines(false), vividObjects("diff  .2 0 1}", "diff  .5019 0 1}", "diff  .4 0 1}")},
-      // A word that chose POV-Ray first changes nothing: the objects and the
-      // map texts are ViVid's.
-      {"2 vivid", false, sceneLines(true), vividObjects("diff col_2 }", "diff col_4 }", "diff col_5 }")},
-      {"pov-crc x.map vivid", true, sceneLines(false),
+      // ViVid's word beside its own colouring.
+      {"vivid x.map vivid-crc", true, sceneLines(false),
        vividObjects("diff  .8 0 1}", "diff  .498 0 1}", "diff  .6 0 1}")},
   };
   for (const Case& c : cases) {

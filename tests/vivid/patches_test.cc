@@ -204,9 +204,9 @@ TEST(PolygonPatches, IndexRulesInAWholeRun) {
       {"-csc hills.map vivid", 141},       // 1.6666666 / 3 × 255
       {"-csc -crc hills.map vivid", 135},  // radial wins: 2.6666666 / 5 × 255
       {"vivid-crcr hills.map", 135},       // colours as -crc does here, never reversed
-      // A word that chose POV-Ray first: the map texts are still ViVid's.
-      {"2 hills.map vivid", 255},
-      {"pov-csc hills.map vivid", 141},
+      // A word of POV-Ray's that is no target: the map texts are still ViVid's.
+      {"-pov37 hills.map vivid", 255},
+      {"-csc hills.map -pov37 vivid", 141},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -380,8 +380,9 @@ TEST(PatchRoads, WhatStandsBetweenTheLightsAndTheTransform) {
       {"tree.raw", "vivid metal", kPlum + std::vector<std::string>{""} + metalStart},
       {"tree.raw", "hills.map vivid", {"", "", ""}},
       {"tree.raw", "hills.map vivid metal", std::vector<std::string>{""} + metalStart},
-      {"tree.raw", "metal.map vivid", std::vector<std::string>{""} + metalStart},  // the word inside a file name
-      {"tree.raw", "vivid-crcr metal.map", std::vector<std::string>{""} + metalStart},
+      {"tree.raw", "metal.map vivid", {"", "", ""}},  // the text inside a file's name turns nothing on
+      {"tree.raw", "vivid-crcr metal.map", {"", "", ""}},
+      {"tree.raw", "vivid-crcr metal.map metal", std::vector<std::string>{""} + metalStart},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
