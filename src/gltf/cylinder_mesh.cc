@@ -93,6 +93,11 @@ ShapeTables makeEllipsoid() {
 
 Matrix3 turnOf(const CylinderValues& values) { return gltfRotation(values.rotation2) * gltfRotation(values.rotation1); }
 
+Point3 placedPoint(const BranchPlace& place, const Vec3d& p) {
+  const Vec3d& s = place.scale;
+  return asFloats(place.translation + place.rotation * Vec3d{s.x * p.x, s.y * p.y, s.z * p.z});
+}
+
 }  // namespace
 
 const BranchShape& unitCylinder() {
@@ -155,9 +160,12 @@ void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace
     const Vec3d& n = shape.normals[i];
     // A normal goes through the inverse of the scale, then is made unit again.
     const Vec3d turned = r * Vec3d{n.x / s.x, n.y / s.y, n.z / s.z};
-    to.put(asFloats(place.translation + r * Vec3d{s.x * p.x, s.y * p.y, s.z * p.z}),
-           asFloats((1.0 / length(turned)) * turned));
+    to.put(placedPoint(place, p), asFloats((1.0 / length(turned)) * turned));
   }
+}
+
+void takePlacedBounds(const BranchShape& shape, const BranchPlace& place, Bounds& to) {
+  for (std::uint32_t i = 0; i < shape.vertices; ++i) to.take(placedPoint(place, shape.positions[i]));
 }
 
 InstanceRecord instanceOf(const BranchPlace& place) {

@@ -123,10 +123,13 @@ void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& sc
   ++to.branches[key];
   if (!to.writing) return;
   const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
-  if (plan.instances)
-    to.instanceLists[key].put(instanceOf(place));
-  else
+  if (plan.instances) {
+    InstanceBlock& list = to.instanceLists[key];
+    list.put(instanceOf(place));
+    takePlacedBounds(plan.shape, place, list.drawn);
+  } else {
     putPlacedShape(plan.shape, to.branchLists[key], place);
+  }
 }
 
 // Where each colour's objects go in the file.
