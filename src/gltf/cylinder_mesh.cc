@@ -93,6 +93,15 @@ ShapeTables makeEllipsoid() {
 
 Matrix3 turnOf(const CylinderValues& values) { return gltfRotation(values.rotation2) * gltfRotation(values.rotation1); }
 
+// A scale with an odd number of axes turned over (a negative length, say)
+// would turn the shape inside out, every triangle wound inward, which
+// readers cull as back faces. Both unit shapes are the same under z -> -z,
+// so turning z over once more draws the same surface, wound outward.
+Vec3d outward(Vec3d s) {
+  if (s.x * s.y * s.z < 0) s.z = -s.z;
+  return s;
+}
+
 Point3 placedPoint(const BranchPlace& place, const Vec3d& p) {
   const Vec3d& s = place.scale;
   return asFloats(place.translation + place.rotation * Vec3d{s.x * p.x, s.y * p.y, s.z * p.z});
@@ -122,11 +131,11 @@ Vec3d ellipsoidScale(float scaleX, float scaleY, float scaleZ) {
 }
 
 BranchPlace placeCylinder(const CylinderValues& values) {
-  return {gltfFromPov(values.translation), turnOf(values), cylinderScale(values)};
+  return {gltfFromPov(values.translation), turnOf(values), outward(cylinderScale(values))};
 }
 
 BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float scaleY, float scaleZ) {
-  return {gltfFromPov(values.translation), turnOf(values), ellipsoidScale(scaleX, scaleY, scaleZ)};
+  return {gltfFromPov(values.translation), turnOf(values), outward(ellipsoidScale(scaleX, scaleY, scaleZ))};
 }
 
 bool drawable(const BranchShape& shape, const Vec3d& translation, const Vec3d& scale) {

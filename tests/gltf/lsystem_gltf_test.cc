@@ -403,6 +403,33 @@ TEST(LsystemGltf, ThePackedFileDrawsThePlainFilesObjects) {
   }
 }
 
+// The branches are closed and show their front faces only, every triangle
+// turned as its outward normals; a leaf, open, shows both of its faces.
+TEST(LsystemGltf, BranchesShowTheirFrontFacesAndLeavesBoth) {
+  for (const char* example : {"lsystem-pov-inc", "lsystem-pov-object"}) {
+    for (const char* words : {"gltf", "gltf -compress"}) {
+      SCOPED_TRACE(std::string(example) + ": " + words);
+      ScratchDir dir;
+      testkit::copyExample(dir, example);
+      const testkit::RunResult run = testkit::runIn(dir, words);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const GlbFile glb = testkit::readGlb(dir.read("tree.glb"));
+      for (const char* mesh : {"Branches", "Leaves"}) {
+        const bool branches = std::string(mesh) == "Branches";
+        const std::vector<testkit::GlbTriangle> triangles = glb.triangles(glb.node(mesh)["mesh"].asInt());
+        ASSERT_FALSE(triangles.empty()) << mesh;
+        if (branches) {
+          EXPECT_EQ(testkit::trianglesTurnedAgainstNormals(triangles), 0u);
+        }
+        for (const testkit::GlbTriangle& t : triangles) {
+          const testkit::Json& m = glb.json["materials"][static_cast<std::size_t>(t.material)];
+          ASSERT_EQ(m.has("doubleSided"), !branches) << mesh << ": " << m["name"].text;
+        }
+      }
+    }
+  }
+}
+
 // The far plane is twice the distance from the camera to the farthest
 // corner of the box of the plain file's vertices (its accessors' bounds),
 // whether the branches are written plainly, as instances or packed.
