@@ -21,12 +21,15 @@ void separate(Json& j, int& items) {
   if (items++ > 0) j.raw(",");
 }
 
-// Twice the distance from the camera to the farthest corner of what is
-// drawn; some way past the near plane when nothing is.
+// Twice the distance from the camera to the farthest corner of the box of
+// every vertex drawn, the same box whether a shape is written at each place
+// or once and drawn by instances (its unit shape is drawn nowhere as it
+// stands); some way past the near plane when nothing is drawn.
 double farPlane(const GlbModel& m) {
-  Bounds all = m.instanceReach;
-  for (const auto& g : m.geometries) {
-    if (g->kept()) all.take(g->bounds);
+  Bounds all = m.instanceDrawn;
+  for (const GlbPrimitive& p : m.primitives) {
+    const GlbGeometry& g = m.geometryOf(p);
+    if (g.kept() && m.meshes[static_cast<std::size_t>(p.mesh)].instances < 0) all.take(g.bounds);
   }
   double farthest = 0;
   if (all.min[0] <= all.max[0]) {

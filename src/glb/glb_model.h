@@ -78,7 +78,7 @@ struct GlbModel {
   GlbCamera camera;
   bool hasCamera = false;
   std::vector<GlbLight> lights;
-  Bounds instanceReach;  // where the instances draw, roughly
+  Bounds instanceDrawn;  // the box of the vertices the instances draw
   bool compress = false;
   std::vector<PositionSteps> meshSteps;                 // with compress, by mesh
   std::vector<std::unique_ptr<PackedGeometry>> packed;  // with compress, by geometry

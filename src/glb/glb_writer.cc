@@ -162,16 +162,7 @@ void GlbWriter::putInstances(int instances, const InstanceBlock& block) {
   in.translations.put(spill_, block.translations);
   in.rotations.put(spill_, block.rotations);
   in.scales.put(spill_, block.scales);
-  // A unit shape reaches at most 2 from its origin, scaled.
-  const std::size_t n = block.scales.size() / 4;
-  std::vector<float> t(block.translations.size() / 4), s(n);
-  std::memcpy(t.data(), block.translations.data(), block.translations.size());
-  std::memcpy(s.data(), block.scales.data(), block.scales.size());
-  for (std::size_t i = 0; i + 2 < n; i += 3) {
-    const float reach = 2 * std::max({std::fabs(s[i]), std::fabs(s[i + 1]), std::fabs(s[i + 2])});
-    model_.instanceReach.take(Point3{t[i] - reach, t[i + 1] - reach, t[i + 2] - reach});
-    model_.instanceReach.take(Point3{t[i] + reach, t[i + 1] + reach, t[i + 2] + reach});
-  }
+  model_.instanceDrawn.take(block.drawn);
 }
 
 // 14-bit steps over the box of all of a mesh's geometries, one step on

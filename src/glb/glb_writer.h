@@ -57,16 +57,21 @@ struct InstanceRecord {
 // floats, each in its own list.
 constexpr std::size_t kInstanceBytes = sizeof(float) * (3 + 4 + 3);
 
-// Instances gathered in memory, one list per attribute as the file holds them.
+// Instances gathered in memory, one list per attribute as the file holds
+// them. `drawn` is the box of the vertices they draw, as the road places the
+// shape (the writer cannot: it never sees the shape placed), so the scene
+// has the same bounds whether its shapes are written plainly or as instances.
 struct InstanceBlock {
   std::string translations, rotations, scales;
   std::uint64_t count = 0;
+  Bounds drawn;
   void put(const InstanceRecord& r);
   void clear() {
     translations.clear();
     rotations.clear();
     scales.clear();
     count = 0;
+    drawn = {};
   }
 };
 

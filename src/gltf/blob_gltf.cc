@@ -154,7 +154,8 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   for (int colour = 0; colour < kBlobColours; ++colour) {
     geometry[colour] = glb.addGeometry(form);
     const std::string name = "col_" + std::to_string(colour);
-    glb.addPrimitive(mesh, geometry[colour], glb.addMaterial(materialFor(name, generatorColour(colour), kBlobLook)));
+    glb.addPrimitive(mesh, geometry[colour],
+                     glb.addMaterial(materialFor(name, generatorColour(colour), kBlobLook, Faces::front)));
   }
   glb.start();
   SurfaceRoom room(run, glb, glbName, form);

@@ -93,6 +93,20 @@ ShapeTables makeEllipsoid() {
 
 Matrix3 turnOf(const CylinderValues& values) { return gltfRotation(values.rotation2) * gltfRotation(values.rotation1); }
 
+// A scale with an odd number of axes turned over (a negative length, say)
+// would turn the shape inside out, every triangle wound inward, which
+// readers cull as back faces. Both unit shapes are the same under z -> -z,
+// so turning z over once more draws the same surface, wound outward.
+Vec3d outward(Vec3d s) {
+  if (s.x * s.y * s.z < 0) s.z = -s.z;
+  return s;
+}
+
+Point3 placedPoint(const BranchPlace& place, const Vec3d& p) {
+  const Vec3d& s = place.scale;
+  return asFloats(place.translation + place.rotation * Vec3d{s.x * p.x, s.y * p.y, s.z * p.z});
+}
+
 }  // namespace
 
 const BranchShape& unitCylinder() {
@@ -117,11 +131,11 @@ Vec3d ellipsoidScale(float scaleX, float scaleY, float scaleZ) {
 }
 
 BranchPlace placeCylinder(const CylinderValues& values) {
-  return {gltfFromPov(values.translation), turnOf(values), cylinderScale(values)};
+  return {gltfFromPov(values.translation), turnOf(values), outward(cylinderScale(values))};
 }
 
 BranchPlace placeEllipsoid(const CylinderValues& values, float scaleX, float scaleY, float scaleZ) {
-  return {gltfFromPov(values.translation), turnOf(values), ellipsoidScale(scaleX, scaleY, scaleZ)};
+  return {gltfFromPov(values.translation), turnOf(values), outward(ellipsoidScale(scaleX, scaleY, scaleZ))};
 }
 
 bool drawable(const BranchShape& shape, const Vec3d& translation, const Vec3d& scale) {
@@ -155,9 +169,12 @@ void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace
     const Vec3d& n = shape.normals[i];
     // A normal goes through the inverse of the scale, then is made unit again.
     const Vec3d turned = r * Vec3d{n.x / s.x, n.y / s.y, n.z / s.z};
-    to.put(asFloats(place.translation + r * Vec3d{s.x * p.x, s.y * p.y, s.z * p.z}),
-           asFloats((1.0 / length(turned)) * turned));
+    to.put(placedPoint(place, p), asFloats((1.0 / length(turned)) * turned));
   }
+}
+
+void takePlacedBounds(const BranchShape& shape, const BranchPlace& place, Bounds& to) {
+  for (std::uint32_t i = 0; i < shape.vertices; ++i) to.take(placedPoint(place, shape.positions[i]));
 }
 
 InstanceRecord instanceOf(const BranchPlace& place) {

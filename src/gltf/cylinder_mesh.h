@@ -73,6 +73,9 @@ bool drawable(const BranchShape& shape, const Vec3d& translation, const Vec3d& s
 void putUnitShape(const BranchShape& shape, VertexBlock& to);
 // The placed shape's vertices into `to`, in the unit shape's order.
 void putPlacedShape(const BranchShape& shape, VertexBlock& to, const BranchPlace& place);
+// The box of the placed shape's vertices, the very points putPlacedShape
+// writes, into `to`: where an instance of the shape draws.
+void takePlacedBounds(const BranchShape& shape, const BranchPlace& place, Bounds& to);
 // The instance that draws the unit shape at the place.
 InstanceRecord instanceOf(const BranchPlace& place);
 

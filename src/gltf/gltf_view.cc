@@ -68,7 +68,7 @@ void addViewerLights(GlbWriter& glb, const ViewerInfo& info) {
   }
 }
 
-GlbMaterial materialFor(std::string name, const std::array<float, 3>& display, const Look& look) {
+GlbMaterial materialFor(std::string name, const std::array<float, 3>& display, const Look& look, Faces faces) {
   GlbMaterial m;
   m.name = std::move(name);
   for (int k = 0; k < 3; ++k) {
@@ -78,7 +78,7 @@ GlbMaterial materialFor(std::string name, const std::array<float, 3>& display, c
   }
   m.metallic = look.metallic;
   m.roughness = look.roughness;
-  m.doubleSided = true;
+  m.doubleSided = faces == Faces::both;
   return m;
 }
 

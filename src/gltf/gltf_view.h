@@ -31,13 +31,18 @@ void addViewerLights(GlbWriter& glb, const ViewerInfo& info);
 
 // The look of one of POV-Ray's textures: a display colour turned linear,
 // POV-Ray's ambient share as an emissive share of the colour (glTF has no
-// ambient light, and faces no light reaches would be black), both faces.
+// ambient light, and faces no light reaches would be black).
 struct Look {
   float ambient = 0.3f;
   float roughness = 0.4f;
   float metallic = 0;
 };
-GlbMaterial materialFor(std::string name, const std::array<float, 3>& display, const Look& look);
+// Which faces a material shows. A closed mesh wound outward shows only its
+// front faces, so readers may cull the back ones; an open surface (data
+// surfaces face away from the camera in places, a leaf either way) shows
+// both.
+enum class Faces { front, both };
+GlbMaterial materialFor(std::string name, const std::array<float, 3>& display, const Look& look, Faces faces);
 
 }  // namespace morwenth
 

@@ -123,10 +123,13 @@ void takeBranch(const Plan& plan, const CylinderValues& values, const Point3& sc
   ++to.branches[key];
   if (!to.writing) return;
   const BranchPlace place = cylinder ? placeCylinder(values) : placeEllipsoid(values, scale.x, scale.y, scale.z);
-  if (plan.instances)
-    to.instanceLists[key].put(instanceOf(place));
-  else
+  if (plan.instances) {
+    InstanceBlock& list = to.instanceLists[key];
+    list.put(instanceOf(place));
+    takePlacedBounds(plan.shape, place, list.drawn);
+  } else {
     putPlacedShape(plan.shape, to.branchLists[key], place);
+  }
 }
 
 // Where each colour's objects go in the file.
@@ -263,11 +266,15 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   if (run.options.compress) glb.compress(run.workers);
   glb.setCamera(camera);
   addViewerLights(glb, info);
-  std::array<int, kKeys> material{};
-  material.fill(-1);
-  auto materialOf = [&](int key) {
-    auto& m = material[static_cast<std::size_t>(key)];
-    if (m < 0) m = glb.addMaterial(materialFor(keyName(key), keyColour(key, map), look));
+  // A colour's branches (closed, wound outward) and its leaves (open) each
+  // have their own material.
+  std::array<int, kKeys> branchMaterial{}, leafMaterial{};
+  branchMaterial.fill(-1);
+  leafMaterial.fill(-1);
+  auto materialOf = [&](int key, Faces faces) {
+    auto& m = (faces == Faces::front ? branchMaterial : leafMaterial)[static_cast<std::size_t>(key)];
+    const std::string name = faces == Faces::front ? keyName(key) : keyName(key) + " leaves";
+    if (m < 0) m = glb.addMaterial(materialFor(name, keyColour(key, map), look, faces));
     return m;
   };
   const int leafMesh = glb.addMesh("Leaves");
@@ -282,18 +289,18 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     const auto k = static_cast<std::size_t>(key);
     if (counted.leaves[k] > 0) {
       layout.leafGeometry[k] = glb.addGeometry(leafForm);
-      glb.addPrimitive(leafMesh, layout.leafGeometry[k], materialOf(key));
+      glb.addPrimitive(leafMesh, layout.leafGeometry[k], materialOf(key, Faces::both));
     }
     const std::uint64_t n = counted.branches[k];
     if (n == 0) continue;
     if (!plan.instances) {
       layout.branchGeometry[k] = glb.addGeometry();
-      glb.addPrimitive(branchMesh, layout.branchGeometry[k], materialOf(key));
+      glb.addPrimitive(branchMesh, layout.branchGeometry[k], materialOf(key, Faces::front));
       continue;
     }
     if (unitShape < 0) unitShape = glb.addGeometry();
     const int mesh = glb.addMesh("Branches " + keyName(key) + " (instances)");
-    glb.addPrimitive(mesh, unitShape, materialOf(key));
+    glb.addPrimitive(mesh, unitShape, materialOf(key, Faces::front));
     layout.instances[k] = glb.addInstances(mesh, n);
   }
   glb.start();

@@ -139,10 +139,10 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     form.normals = data.run.options.smooth;
     form.palette = map_.has_value();
     const SurfaceGeometry to{glb, glb.addGeometry(form), form};
-    GlbMaterial material = materialFor(kPlainTextureName, kPlum, look);
+    GlbMaterial material = materialFor(kPlainTextureName, kPlum, look, Faces::both);
     if (map_) {
       glb.setPalette(paletteOf(*map_));
-      material = materialFor(kMapTextureName, {1, 1, 1}, look);
+      material = materialFor(kMapTextureName, {1, 1, 1}, look, Faces::both);
       material.palette = true;
     }
     glb.addPrimitive(mesh, to.geometry, glb.addMaterial(material));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -75,6 +77,36 @@ TEST(BlobGltf, EachColourOfTheBundledExampleIsClosedAndFacesOut) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"col_0", "col_1", "col_2", "col_3", "col_4", "col_5", "col_6", "col_7"}));
   EXPECT_EQ(r.err, "");
+}
+
+// Each colour's surface shows only its front faces, so every triangle must
+// turn as its normals (the field's gradient, pointing out) do; packed, but
+// for slivers the 14-bit grid flattens or turns over (under one step high).
+TEST(BlobGltf, EveryTriangleTurnsAsItsOutwardNormalsAndShowsItsFrontFace) {
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "gltf -compress" : "gltf");
+    ScratchDir dir;
+    testkit::copyExample(dir, "lsystem-pov-blobs");
+    testkit::RunResult r;
+    const testkit::GlbFile glb = runGltf(dir, packed ? "gltf -compress" : "gltf", r);
+    const std::vector<testkit::GlbTriangle> triangles = glb.triangles(glb.node("Blobs")["mesh"].asInt());
+    EXPECT_GT(triangles.size(), 100000u);
+    double step = 0;
+    if (packed) {
+      double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+      for (const testkit::GlbTriangle& t : triangles) {
+        for (const testkit::Vec3& p : t.position) {
+          for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+          }
+        }
+      }
+      step = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}) / 16383;
+    }
+    EXPECT_EQ(testkit::trianglesTurnedAgainstNormals(triangles, step), 0u);
+    for (const testkit::Json& m : glb.json["materials"].items) EXPECT_FALSE(m.has("doubleSided")) << m["name"].text;
+  }
 }
 
 TEST(BlobGltf, EndsAsThePovRayRoadDoes) {

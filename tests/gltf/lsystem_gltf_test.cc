@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -437,6 +438,70 @@ TEST(LsystemGltf, ThePackedFileDrawsThePlainFilesObjects) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.example) + ": " + c.words);
     testkit::expectPackedAsPlain([&](const ScratchDir& d) { testkit::copyExample(d, c.example); }, c.words, "tree.glb");
+  }
+}
+
+// The branches are closed and show their front faces only, every triangle
+// turned as its outward normals; a leaf, open, shows both of its faces.
+TEST(LsystemGltf, BranchesShowTheirFrontFacesAndLeavesBoth) {
+  for (const char* example : {"lsystem-pov-inc", "lsystem-pov-object"}) {
+    for (const char* words : {"gltf", "gltf -compress"}) {
+      SCOPED_TRACE(std::string(example) + ": " + words);
+      ScratchDir dir;
+      testkit::copyExample(dir, example);
+      const testkit::RunResult run = testkit::runIn(dir, words);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const GlbFile glb = testkit::readGlb(dir.read("tree.glb"));
+      for (const char* mesh : {"Branches", "Leaves"}) {
+        const bool branches = std::string(mesh) == "Branches";
+        const std::vector<testkit::GlbTriangle> triangles = glb.triangles(glb.node(mesh)["mesh"].asInt());
+        ASSERT_FALSE(triangles.empty()) << mesh;
+        if (branches) {
+          EXPECT_EQ(testkit::trianglesTurnedAgainstNormals(triangles), 0u);
+        }
+        for (const testkit::GlbTriangle& t : triangles) {
+          const testkit::Json& m = glb.json["materials"][static_cast<std::size_t>(t.material)];
+          ASSERT_EQ(m.has("doubleSided"), !branches) << mesh << ": " << m["name"].text;
+        }
+      }
+    }
+  }
+}
+
+// The far plane is twice the distance from the camera to the farthest
+// corner of the box of the plain file's vertices (its accessors' bounds),
+// whether the branches are written plainly, as instances or packed.
+TEST(LsystemGltf, TheFarPlaneIsTheSameForEveryFormOfTheScene) {
+  for (const char* example : {"lsystem-pov-inc", "lsystem-pov-object"}) {
+    SCOPED_TRACE(example);
+    std::vector<double> zfar;
+    Vec3 low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, eye{};
+    for (const char* words : {"gltf", "gltf -instances", "gltf -compress", "gltf -instances -compress"}) {
+      ScratchDir dir;
+      testkit::copyExample(dir, example);
+      const testkit::RunResult run = testkit::runIn(dir, words);
+      ASSERT_EQ(run.status, 0) << words << ": " << run.err;
+      const GlbFile glb = testkit::readGlb(dir.read("tree.glb"));
+      zfar.push_back(glb.json["cameras"][0]["perspective"]["zfar"].number);
+      if (zfar.size() > 1) continue;
+      for (const testkit::Json& mesh : glb.json["meshes"].items) {
+        for (const testkit::Json& p : mesh["primitives"].items) {
+          const testkit::Json& a = glb.json["accessors"][static_cast<std::size_t>(p["attributes"]["POSITION"].asInt())];
+          for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], a["min"][k].number);
+            high[k] = std::max(high[k], a["max"][k].number);
+          }
+        }
+      }
+      for (std::size_t k = 0; k < 3; ++k) eye[k] = glb.node("Camera")["translation"][k].number;
+    }
+    double farthest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 c{corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1], corner & 4 ? high[2] : low[2]};
+      farthest = std::max(farthest, lengthOf(minus(c, eye)));
+    }
+    EXPECT_NEAR(zfar[0], 2 * farthest, 1e-5 * farthest);
+    for (std::size_t i = 1; i < zfar.size(); ++i) EXPECT_EQ(zfar[i], zfar[0]) << "form " << i;
   }
 }
 

@@ -471,6 +471,29 @@ std::size_t repeatedVertices(const GlbFile& file, const Json& primitive) {
   return repeated;
 }
 
+std::size_t trianglesTurnedAgainstNormals(const std::vector<GlbTriangle>& triangles, double flat) {
+  std::size_t against = 0;
+  for (const GlbTriangle& t : triangles) {
+    Vec3 edge[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+      for (std::size_t i = 0; i < 3; ++i) edge[k][i] = t.position[(k + 1) % 3][i] - t.position[k][i];
+    }
+    const Vec3& e1 = edge[0];
+    const Vec3 e2{-edge[2][0], -edge[2][1], -edge[2][2]};
+    const Vec3 turn{e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const Vec3 n{t.normal[0][0] + t.normal[1][0] + t.normal[2][0], t.normal[0][1] + t.normal[1][1] + t.normal[2][1],
+                 t.normal[0][2] + t.normal[1][2] + t.normal[2][2]};
+    if (turn[0] * n[0] + turn[1] * n[1] + turn[2] * n[2] > 0) continue;
+    // Twice the area over the longest edge: the height.
+    double longest = 0;
+    for (const Vec3& e : edge) longest = std::max(longest, std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]));
+    const double twiceArea = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2]);
+    if (flat > 0 && twiceArea <= flat * longest) continue;
+    ++against;
+  }
+  return against;
+}
+
 namespace {
 
 double centreX(const GlbTriangle& t) { return (t.position[0][0] + t.position[1][0] + t.position[2][0]) / 3; }

@@ -90,6 +90,14 @@ struct GlbFile {
 // attribute (a welded primitive has none).
 std::size_t repeatedVertices(const GlbFile& file, const Json& primitive);
 
+// How many triangles turn (by the right-hand rule on their corners, in the
+// file's order) against their corners' normals, or have no area: a closed
+// mesh whose normals point out must have none, or readers culling back
+// faces show holes. With `flat` above 0, a triangle whose height is at most
+// `flat` (a sliver a grid of that step may flatten or turn over, which
+// leaves no visible hole) is passed over.
+std::size_t trianglesTurnedAgainstNormals(const std::vector<GlbTriangle>& triangles, double flat = 0);
+
 // How many triangles of `a` have no triangle of `b` (each taken once) of
 // the same material and texels, its corners within `corner` of a's in the
 // same turn (from any corner: a packed index list may start a triangle at
