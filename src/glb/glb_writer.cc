@@ -71,6 +71,7 @@ int GlbWriter::addMaterial(const GlbMaterial& material) {
 int GlbWriter::addGeometry(const VertexForm& form) {
   auto g = std::make_unique<GlbGeometry>();
   g->form = form;
+  g->weld.holds(form.normals, form.palette);
   model_.geometries.push_back(std::move(g));
   return static_cast<int>(model_.geometries.size()) - 1;
 }
