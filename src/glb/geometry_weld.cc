@@ -63,6 +63,8 @@ void CornerWelder::startUnit(GlbGeometry& g, std::uint64_t corners) {
     g.partStart = g.vertices;
     g.inPart = 0;
   }
+  // The unit's first corner follows the indices gathered so far.
+  if (g.inPart == 0) g.parts.push_back({g.indices + indexBytes_.size() / 4, g.vertices});
   if (!g.weld.reserved()) g.weld.reserve(g.partCorners);
   g.inPart += corners;
 }

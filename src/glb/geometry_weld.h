@@ -100,6 +100,12 @@ struct VertexBlock {
 // kept for primitive restart).
 constexpr std::uint64_t kShortIndexVertices = 65535;
 
+// Where a part of a welded geometry starts: its first corner and vertex.
+// No corner refers to a vertex of an earlier part.
+struct PartStart {
+  std::uint64_t corner = 0, vertex = 0;
+};
+
 // What one mesh primitive draws: its vertex list (position, then the
 // normal and the palette coordinates where its form has them, interleaved)
 // and its 32-bit index list, as they are gathered.
@@ -111,6 +117,7 @@ struct GlbGeometry {
   std::uint64_t partStart = 0;    // the number of the current part's first vertex
   std::uint64_t partCorners = 0;  // the most corners of a part
   std::uint64_t inPart = 0;       // corners in the current part
+  std::vector<PartStart> parts;   // where each part starts
   Bounds bounds;
   bool kept() const { return indices > 0; }
   bool shortIndices() const { return vertices <= kShortIndexVertices; }
@@ -135,7 +142,7 @@ class CornerWelder {
 
  private:
   // A new part where the unit's corners would not fit in this one.
-  static void startUnit(GlbGeometry& g, std::uint64_t corners);
+  void startUnit(GlbGeometry& g, std::uint64_t corners);
   // The number in the geometry of a vertex (as the form holds it).
   std::uint32_t weld(GlbGeometry& g, const WeldVertex& v, std::uint64_t hash);
   // The same for `v`, the i-th of a list whose hashes are known, the slot

@@ -57,7 +57,7 @@ void InstanceBlock::put(const InstanceRecord& r) {
 }
 
 GlbWriter::GlbWriter(BinaryWriter& file, std::string sceneName, const std::filesystem::path& dir)
-    : file_(file), spill_(dir, file.name()) {
+    : file_(file), dir_(dir), spill_(dir, file.name()) {
   model_.sceneName = std::move(sceneName);
 }
 
@@ -202,21 +202,17 @@ void GlbWriter::pack() {
   }
   m.packed.clear();
   m.packed.resize(m.geometries.size());
+  packSpill_.emplace(dir_, file_.name());
+  packSpill_->bufferBytes = spill_.bufferBytes;
   for (std::size_t i = 0; i < m.geometries.size(); ++i) {
     GlbGeometry& g = *m.geometries[i];
     if (!g.kept()) continue;
     g.weld.release();
-    std::vector<std::uint32_t> indices(g.indices);
-    g.indexList.read(spill_.file, reinterpret_cast<char*>(indices.data()));
-    auto vertices = [&] {
-      std::string bytes(g.vertexList.size, '\0');
-      g.vertexList.read(spill_.file, bytes.data());
-      return bytes;
-    };
+    const WeldedLists welded{spill_.file, g.vertexList,   g.indexList,    g.vertices,
+                             g.indices,   g.form.normals, g.form.palette, g.parts};
     const PositionSteps steps = meshOf[i] >= 0 ? m.meshSteps[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
     m.packed[i] =
-        std::make_unique<PackedGeometry>(packGeometry(vertices, g.vertices, g.form.normals, g.form.palette,
-                                                      std::move(indices), g.shortIndices(), steps, packWorkers_));
+        std::make_unique<PackedGeometry>(packGeometry(welded, g.shortIndices(), steps, *packSpill_, packWorkers_));
   }
 }
 
@@ -251,10 +247,10 @@ void GlbWriter::finish() {
     const GeometryPlaces& at = layout.geometryPlaces[i];
     if (model_.compress) {
       const PackedGeometry& p = *model_.packed[i];
-      writeAligned(file_, binStart + at.positions, p.positions.bytes);
-      if (g.form.normals) writeAligned(file_, binStart + at.normals, p.normals.bytes);
-      if (g.form.palette) writeAligned(file_, binStart + at.coordinates, p.coordinates.bytes);
-      writeAligned(file_, binStart + at.indices, p.indices.bytes);
+      p.positions.copyTo(file_, binStart + at.positions, packSpill_->file);
+      if (g.form.normals) p.normals.copyTo(file_, binStart + at.normals, packSpill_->file);
+      if (g.form.palette) p.coordinates.copyTo(file_, binStart + at.coordinates, packSpill_->file);
+      p.indices.copyTo(file_, binStart + at.indices, packSpill_->file);
       continue;
     }
     g.vertexList.copyTo(file_, binStart + at.vertices, false, spill_.file);

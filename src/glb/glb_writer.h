@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,9 @@ class GlbWriter {
   void pack();
 
   BinaryWriter& file_;
+  std::filesystem::path dir_;
   ListSpill spill_;
+  std::optional<ListSpill> packSpill_;  // the packed lists, with compress
   GlbModel model_;
   CornerWelder welder_{spill_};
   bool started_ = false;
