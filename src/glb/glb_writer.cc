@@ -203,7 +203,9 @@ void GlbWriter::pack() {
   m.packed.clear();
   m.packed.resize(m.geometries.size());
   packSpill_.emplace(dir_, file_.name());
-  packSpill_->bufferBytes = spill_.bufferBytes;
+  // Five lists a geometry where the welded lists were two: their buffers
+  // within the same budget.
+  packSpill_->bufferBytes = std::max<std::size_t>(4 << 10, 2 * spill_.bufferBytes / 5);
   for (std::size_t i = 0; i < m.geometries.size(); ++i) {
     GlbGeometry& g = *m.geometries[i];
     if (!g.kept()) continue;
