@@ -25,6 +25,19 @@ constexpr std::size_t kOrderTriangles = std::size_t{1} << 18;
 // ordering a large geometry whole would take.
 constexpr int kMostOrderings = 6;
 
+// What ordering a run takes, its indices read back included: meshoptimizer's
+// tables (16 bytes a vertex it spans, 17 every three indices) and the
+// ordered copy. The runs ordered at once stay within kOrderingBytes, so a
+// surface whose runs span many vertices (triangles that share no corner)
+// orders fewer at once, and the peak is the same at any size.
+constexpr std::uint64_t kOrderingBytes = std::uint64_t{96} << 20;
+std::uint64_t orderingBytes(const std::vector<std::uint32_t>& indices) {
+  if (indices.empty()) return 0;
+  const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+  const std::uint64_t span = std::uint64_t{*high} - *low + 1;
+  return 16 * span + indices.size() / 3 * 17 + 8 * indices.size();
+}
+
 // One run's triangles in the cache's order, in place. Its vertices are
 // numbered from the lowest it uses, which keeps meshoptimizer's tables near
 // the size of the run: the writer welds in parts, so a run's vertices lie
@@ -61,20 +74,35 @@ class GeometryPacker {
   }
 
   PackedGeometry run() {
-    // Runs ordered side by side, then each numbered and written in turn.
-    const std::size_t runs = (from_.indices / 3 + kOrderTriangles - 1) / kOrderTriangles;
-    const std::size_t batch = static_cast<std::size_t>(std::max(1, std::min(workers_.count, kMostOrderings)));
-    std::vector<std::vector<std::uint32_t>> ordered(batch);
-    for (std::size_t first = 0; first < runs; first += batch) {
-      const std::size_t n = std::min(batch, runs - first);
-      for (std::size_t k = 0; k < n; ++k) {
-        const std::uint64_t from = (first + k) * kOrderTriangles * 3;
-        ordered[k].resize(static_cast<std::size_t>(std::min<std::uint64_t>(kOrderTriangles * 3, from_.indices - from)));
-        from_.indexList.read(from_.spill, 4 * from, 4 * ordered[k].size(), reinterpret_cast<char*>(ordered[k].data()));
+    // Runs ordered side by side, as many as the workers and the budget
+    // take, then each numbered and written in turn.
+    const std::size_t most = static_cast<std::size_t>(std::max(1, std::min(workers_.count, kMostOrderings)));
+    std::vector<std::vector<std::uint32_t>> batch;
+    std::uint64_t next = 0;  // the first corner of the next run not yet in a batch
+    std::vector<std::uint32_t> waiting;
+    while (next < from_.indices || !waiting.empty()) {
+      const std::uint64_t first = next - (waiting.empty() ? 0 : waiting.size());
+      batch.clear();
+      std::uint64_t bytes = 0;
+      while (batch.size() < most && (next < from_.indices || !waiting.empty())) {
+        if (waiting.empty()) {
+          waiting.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kOrderTriangles * 3, from_.indices - next)));
+          from_.indexList.read(from_.spill, 4 * next, 4 * waiting.size(), reinterpret_cast<char*>(waiting.data()));
+          next += waiting.size();
+        }
+        const std::uint64_t more = orderingBytes(waiting);
+        if (!batch.empty() && bytes + more > kOrderingBytes) break;
+        bytes += more;
+        batch.push_back(std::move(waiting));
+        waiting.clear();
       }
-      forEachTask({static_cast<int>(n), workers_.pieceBytes}, n,
-                  [&](std::size_t k) { orderRun(ordered[k].data(), ordered[k].size()); });
-      for (std::size_t k = 0; k < n; ++k) putRun((first + k) * kOrderTriangles * 3, ordered[k]);
+      forEachTask({static_cast<int>(batch.size()), workers_.pieceBytes}, batch.size(),
+                  [&](std::size_t k) { orderRun(batch[k].data(), batch[k].size()); });
+      std::uint64_t corner = first;
+      for (std::vector<std::uint32_t>& run : batch) {
+        putRun(corner, run);
+        corner += run.size();
+      }
     }
     return finish();
   }
