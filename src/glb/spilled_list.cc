@@ -25,11 +25,17 @@ void SpilledList::put(ListSpill& spill, std::string_view bytes) {
   size += bytes.size();
   spill.bytes += bytes.size();
   if (spill.bytes > kLargestGlb) glbTooLarge(spill.name);
-  buffer.append(bytes);
-  if (buffer.size() >= spill.bufferBytes) {
+  if (bytes.size() < spill.bufferBytes) {
+    buffer.append(bytes);
+    if (buffer.size() < spill.bufferBytes) return;
     spilled.push_back({spill.file.append(buffer), buffer.size()});
     buffer.clear();
+    return;
   }
+  // Past a buffer: written as it is, so the buffer never grows to it.
+  if (!buffer.empty()) spilled.push_back({spill.file.append(buffer), buffer.size()});
+  buffer.clear();
+  spilled.push_back({spill.file.append(bytes), bytes.size()});
 }
 
 void SpilledList::copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill, bool pad) const {
