@@ -1,12 +1,17 @@
 #include "glb/meshopt_pack.h"
 
 #include <meshoptimizer.h>
+#include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "glb/meshopt_stream.h"
@@ -36,6 +41,23 @@ std::uint64_t orderingBytes(const std::vector<std::uint32_t>& indices) {
   const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
   const std::uint64_t span = std::uint64_t{*high} - *low + 1;
   return 16 * span + indices.size() / 3 * 17 + 8 * indices.size();
+}
+
+// meshoptimizer's tables, some MiB a run, taken and given back for every
+// run on whichever worker orders it: straight from the system and back to
+// it, since the C library keeps what a thread frees for that thread's
+// later use, and the workers' leftovers would add up past the peak.
+void* MESHOPTIMIZER_ALLOC_CALLCONV takeTable(std::size_t bytes) {
+  constexpr std::size_t kHead = 16;  // the mapping's size, keeping the table aligned
+  void* at = ::mmap(nullptr, bytes + kHead, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  *static_cast<std::size_t*>(at) = bytes + kHead;
+  return static_cast<char*>(at) + kHead;
+}
+
+void MESHOPTIMIZER_ALLOC_CALLCONV giveTable(void* table) {
+  char* at = static_cast<char*>(table) - 16;
+  ::munmap(at, *reinterpret_cast<std::size_t*>(at));
 }
 
 // One run's triangles in the cache's order, in place. Its vertices are
@@ -77,32 +99,34 @@ class GeometryPacker {
     // Runs ordered side by side, as many as the workers and the budget
     // take, then each numbered and written in turn.
     const std::size_t most = static_cast<std::size_t>(std::max(1, std::min(workers_.count, kMostOrderings)));
-    std::vector<std::vector<std::uint32_t>> batch;
+    // Every list's room kept from batch to batch.
+    std::vector<std::vector<std::uint32_t>> batch(most);
     std::uint64_t next = 0;  // the first corner of the next run not yet in a batch
     std::vector<std::uint32_t> waiting;
     while (next < from_.indices || !waiting.empty()) {
       const std::uint64_t first = next - (waiting.empty() ? 0 : waiting.size());
-      batch.clear();
+      std::size_t runs = 0;
       std::uint64_t bytes = 0;
-      while (batch.size() < most && (next < from_.indices || !waiting.empty())) {
+      while (runs < most && (next < from_.indices || !waiting.empty())) {
         if (waiting.empty()) {
           waiting.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kOrderTriangles * 3, from_.indices - next)));
           from_.indexList.read(from_.spill, 4 * next, 4 * waiting.size(), reinterpret_cast<char*>(waiting.data()));
           next += waiting.size();
         }
         const std::uint64_t more = orderingBytes(waiting);
-        if (!batch.empty() && bytes + more > kOrderingBytes) break;
+        if (runs > 0 && bytes + more > kOrderingBytes) break;
         bytes += more;
-        batch.push_back(std::move(waiting));
+        batch[runs++].swap(waiting);
         waiting.clear();
       }
-      forEachTask({static_cast<int>(batch.size()), workers_.pieceBytes}, batch.size(),
+      forEachTask({static_cast<int>(runs), workers_.pieceBytes}, runs,
                   [&](std::size_t k) { orderRun(batch[k].data(), batch[k].size()); });
       std::uint64_t corner = first;
-      for (std::vector<std::uint32_t>& run : batch) {
-        putRun(corner, run);
-        corner += run.size();
+      for (std::size_t k = 0; k < runs; ++k) {
+        putRun(corner, batch[k]);
+        corner += batch[k].size();
       }
+      letGo();
     }
     return finish();
   }
@@ -124,11 +148,26 @@ class GeometryPacker {
       }
       index = to;
     }
-    std::string codes, data;
-    indexCoder_.put(indices.data(), indices.size(), codes, data);
-    p_.indices.body.put(to_, codes);
-    p_.indices.extra.put(to_, data);
+    for (std::string& o : out_) o.clear();
+    indexCoder_.put(indices.data(), indices.size(), out_[0], out_[1]);
+    p_.indices.body.put(to_, out_[0]);
+    p_.indices.extra.put(to_, out_[1]);
     putVertices();
+  }
+
+  // The runs' lists given back before the next batch orders, and their
+  // pages with them (the C library would keep them for the thread), so
+  // the two peaks do not add up.
+  void letGo() {
+    std::string().swap(read_);
+    std::vector<unsigned char>().swap(positions_);
+    std::vector<unsigned char>().swap(uv_);
+    std::vector<unsigned char>().swap(octahedral_);
+    std::vector<float>().swap(unit_);
+    for (std::string& o : out_) std::string().swap(o);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
   }
 
   // No later corner refers to a vertex before the part of the run's first
@@ -148,12 +187,13 @@ class GeometryPacker {
     if (n == 0) return;
     const auto [low, high] = std::minmax_element(fetched_.begin(), fetched_.end());
     const std::uint32_t first = *low;
-    std::string bytes(static_cast<std::size_t>(*high - first + 1) * stride_, '\0');
-    from_.vertexList.read(from_.spill, std::uint64_t{first} * stride_, bytes.size(), bytes.data());
-    std::vector<unsigned char> positions(n * positionStride_, 0), uv(from_.coordinates ? n * 4 : 0, 0);
-    std::vector<float> unit(from_.normals ? n * 4 : 0, 0);
+    read_.resize(static_cast<std::size_t>(*high - first + 1) * stride_);
+    from_.vertexList.read(from_.spill, std::uint64_t{first} * stride_, read_.size(), read_.data());
+    positions_.assign(n * positionStride_, 0);
+    uv_.assign(from_.coordinates ? n * 4 : 0, 0);
+    unit_.assign(from_.normals ? n * 4 : 0, 0);
     for (std::size_t i = 0; i < n; ++i) {
-      const char* vertex = bytes.data() + static_cast<std::size_t>(fetched_[i] - first) * stride_;
+      const char* vertex = read_.data() + static_cast<std::size_t>(fetched_[i] - first) * stride_;
       float xyz[3];
       std::memcpy(xyz, vertex, 12);
       for (std::size_t k = 0; k < 3; ++k) {
@@ -161,29 +201,28 @@ class GeometryPacker {
         if (steps_.quantized) {
           const double q = std::clamp(std::round((xyz[k] - steps_.origin[k]) / steps_.step), 0.0, kMostStep);
           const auto word = static_cast<std::uint16_t>(q);
-          std::memcpy(positions.data() + i * 8 + 2 * k, &word, 2);
+          std::memcpy(positions_.data() + i * 8 + 2 * k, &word, 2);
           stored = q;
         } else {
-          std::memcpy(positions.data() + i * 12 + 4 * k, &xyz[k], 4);
+          std::memcpy(positions_.data() + i * 12 + 4 * k, &xyz[k], 4);
         }
         p_.min[k] = std::min(p_.min[k], stored);
         p_.max[k] = std::max(p_.max[k], stored);
       }
-      if (from_.normals) std::memcpy(unit.data() + i * 4, vertex + 12, 12);
-      if (from_.coordinates) std::memcpy(uv.data() + i * 4, vertex + (from_.normals ? 24 : 12), 4);
+      if (from_.normals) std::memcpy(unit_.data() + i * 4, vertex + 12, 12);
+      if (from_.coordinates) std::memcpy(uv_.data() + i * 4, vertex + (from_.normals ? 24 : 12), 4);
     }
-    std::string().swap(bytes);
-    std::vector<unsigned char> octahedral(from_.normals ? n * 4 : 0, 0);
-    if (from_.normals) meshopt_encodeFilterOct(octahedral.data(), n, 4, 8, unit.data());
-    std::string out[3];
+    octahedral_.assign(from_.normals ? n * 4 : 0, 0);
+    if (from_.normals) meshopt_encodeFilterOct(octahedral_.data(), n, 4, 8, unit_.data());
+    for (std::string& o : out_) o.clear();
     forEachTask(workers_, 3, [&](std::size_t list) {
-      if (list == 0) positionCoder_.put(positions.data(), n, out[0]);
-      if (list == 1 && from_.normals) normalCoder_.put(octahedral.data(), n, out[1]);
-      if (list == 2 && from_.coordinates) coordinateCoder_.put(uv.data(), n, out[2]);
+      if (list == 0) positionCoder_.put(positions_.data(), n, out_[0]);
+      if (list == 1 && from_.normals) normalCoder_.put(octahedral_.data(), n, out_[1]);
+      if (list == 2 && from_.coordinates) coordinateCoder_.put(uv_.data(), n, out_[2]);
     });
-    p_.positions.body.put(to_, out[0]);
-    p_.normals.body.put(to_, out[1]);
-    p_.coordinates.body.put(to_, out[2]);
+    p_.positions.body.put(to_, out_[0]);
+    p_.normals.body.put(to_, out_[1]);
+    p_.coordinates.body.put(to_, out_[2]);
   }
 
   static void close(PackedList& list, VertexCoder& coder, ListSpill& to, std::uint32_t stride, std::uint64_t count) {
@@ -216,6 +255,12 @@ class GeometryPacker {
   std::uint32_t window_ = 0;            // the first vertex remap_ holds
   std::vector<std::uint32_t> remap_;    // from window_ on: each vertex's number in the fetch order, ~0u before it
   std::vector<std::uint32_t> fetched_;  // a run's new vertices, in the fetch order
+  // A run's lists, their room kept from run to run of a batch: its
+  // vertices read back, taken apart, and its streams' bytes.
+  std::string read_;
+  std::vector<unsigned char> positions_, uv_, octahedral_;
+  std::vector<float> unit_;
+  std::string out_[3];
 };
 
 }  // namespace
@@ -247,6 +292,7 @@ PackMemory packMemory(std::uint64_t vertices, std::uint64_t indices, bool normal
 
 PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
                             const Workers& workers) {
+  meshopt_setAllocator(takeTable, giveTable);
   return GeometryPacker(from, shortIndices, steps, to, workers).run();
 }
 
