@@ -96,10 +96,12 @@ class GlbWriter {
 
   // The file made small (KHR_mesh_quantization and EXT_meshopt_compression,
   // both required), for the readers that have them; before start().
-  // `workers` pack the lists when the file is finished.
-  void compress(const Workers& workers) {
+  // `workers` pack the lists when the file is finished, ordering runs of
+  // triangles side by side within `orderingBytes`.
+  void compress(const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes) {
     model_.compress = true;
     packWorkers_ = workers;
+    packOrderingBytes_ = orderingBytes;
   }
 
   // Fixes the structure; nothing more may be declared. Faults when the
@@ -144,6 +146,7 @@ class GlbWriter {
   CornerWelder welder_{spill_};
   bool started_ = false;
   Workers packWorkers_;
+  std::uint64_t packOrderingBytes_ = kOrderingBytes;
   int lastAlone_ = -1;  // the geometry put to alone, whose table is kept
 };
 

@@ -32,10 +32,7 @@ constexpr int kMostOrderings = 6;
 
 // What ordering a run takes, its indices read back included: meshoptimizer's
 // tables (16 bytes a vertex it spans, 17 every three indices) and the
-// ordered copy. The runs ordered at once stay within kOrderingBytes, so a
-// surface whose runs span many vertices (triangles that share no corner)
-// orders fewer at once, and the peak is the same at any size.
-constexpr std::uint64_t kOrderingBytes = std::uint64_t{96} << 20;
+// ordered copy.
 std::uint64_t orderingBytes(const std::vector<std::uint32_t>& indices) {
   if (indices.empty()) return 0;
   const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
@@ -79,11 +76,12 @@ void orderRun(std::uint32_t* indices, std::size_t count) {
 class GeometryPacker {
  public:
   GeometryPacker(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
-                 const Workers& workers)
+                 const Workers& workers, std::uint64_t orderingBytes)
       : from_(from),
         steps_(steps),
         to_(to),
         workers_(workers),
+        orderingBytes_(orderingBytes),
         stride_(12 + (from.normals ? 12 : 0) + (from.coordinates ? 4 : 0)),
         positionStride_(steps.quantized ? 8 : 12),
         positionCoder_(positionStride_),
@@ -114,7 +112,7 @@ class GeometryPacker {
           next += waiting.size();
         }
         const std::uint64_t more = orderingBytes(waiting);
-        if (runs > 0 && bytes + more > kOrderingBytes) break;
+        if (runs > 0 && bytes + more > orderingBytes_) break;
         bytes += more;
         batch[runs++].swap(waiting);
         waiting.clear();
@@ -247,6 +245,7 @@ class GeometryPacker {
   const PositionSteps& steps_;
   ListSpill& to_;
   const Workers& workers_;
+  const std::uint64_t orderingBytes_;
   const std::size_t stride_, positionStride_;
   PackedGeometry p_;
   IndexCoder indexCoder_;
@@ -291,9 +290,9 @@ PackMemory packMemory(std::uint64_t vertices, std::uint64_t indices, bool normal
 }
 
 PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
-                            const Workers& workers) {
+                            const Workers& workers, std::uint64_t orderingBytes) {
   meshopt_setAllocator(takeTable, giveTable);
-  return GeometryPacker(from, shortIndices, steps, to, workers).run();
+  return GeometryPacker(from, shortIndices, steps, to, workers, orderingBytes).run();
 }
 
 void PackedList::copyTo(BinaryWriter& file, std::uint64_t at, const SpillFile& spill) const {

@@ -66,10 +66,16 @@ struct WeldedLists {
   const std::vector<PartStart>& parts;
 };
 
+// The runs ordered at once stay within this much of meshoptimizer's tables
+// (at least one at a time), so a surface whose runs span many vertices
+// (triangles that share no corner) orders fewer at once, and the peak is
+// the same at any size.
+constexpr std::uint64_t kOrderingBytes = std::uint64_t{96} << 20;
+
 // The packed lists go to `to`; 16-bit indices where `shortIndices`.
-// `workers` share the work out.
+// `workers` share the work out, within `orderingBytes` (tests make it tiny).
 PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
-                            const Workers& workers);
+                            const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes);
 
 // The memory that packing a geometry of `vertices` vertices (as the writer
 // holds them: positions quantized, normals where `normals`, palette
