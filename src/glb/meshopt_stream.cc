@@ -129,7 +129,8 @@ void IndexCoder::pushVertex(std::uint32_t v) {
 // A free index as the zigzagged step from the last one.
 void IndexCoder::putIndex(std::string& data, std::uint32_t index) {
   const std::uint32_t d = index - last_;
-  putVarint(data, (d << 1) ^ static_cast<std::uint32_t>(static_cast<std::int32_t>(d) >> 31));
+  const std::uint32_t sign = (d >> 31) != 0 ? ~0u : 0u;
+  putVarint(data, (d << 1) ^ sign);
   last_ = index;
 }
 
