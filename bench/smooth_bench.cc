@@ -9,7 +9,9 @@
 // peak at both sizes.
 //
 //   smooth_bench [--terrain 10000000] [--apart 1000000,2000000] [--runs R] [--binary PATH] [--keep]
+//                [--road LABEL]...
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@ struct Options {
   int runs = 1;
   std::string binary = MORWENTH_BINARY;
   bool keep = false;
+  std::vector<std::string> roads;  // by label; none: every road
 };
 
 Options parse(int argc, char** argv) {
@@ -44,8 +47,11 @@ Options parse(int argc, char** argv) {
       o.binary = argv[++i];
     else if (a == "--keep")
       o.keep = true;
+    else if (a == "--road" && i + 1 < argc)
+      o.roads.push_back(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: %s [--terrain N] [--apart N,N] [--runs R] [--binary PATH] [--keep]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--terrain N] [--apart N,N] [--runs R] [--binary PATH] [--keep] [--road LABEL]\n",
+                   argv[0]);
       std::exit(2);
     }
   }
@@ -143,6 +149,9 @@ int main(int argc, char** argv) {
     else
       writeTerrain(dir, set.triangles);
     for (const Road& road : roads) {
+      if (!options.roads.empty() &&
+          std::find(options.roads.begin(), options.roads.end(), road.label) == options.roads.end())
+        continue;
       const Child plain = timed(dir, road.words, road.outputs, options);
       std::vector<std::string> smooth = road.words;
       smooth.push_back("-smooth");

@@ -35,8 +35,7 @@ void VertexBlock::put(const Point3& position, const Point3& normal, std::uint32_
 }
 
 void VertexBlock::weldFor(const VertexForm& form) {
-  table.clear();
-  distinct.clear();
+  table.holds(form.normals, form.palette);
   hashes.clear();
   corners.clear();
   // Masked in place first, so that each is looked up where it lies.
@@ -47,10 +46,7 @@ void VertexBlock::weldFor(const VertexForm& form) {
     const std::uint64_t h = weldHash(v);
     bool added = false;
     corners.push_back(table.find(v, h, added));
-    if (added) {
-      distinct.push_back(v);
-      hashes.push_back(h);
-    }
+    if (added) hashes.push_back(h);
   }
   welded = true;
 }
@@ -67,6 +63,9 @@ void CornerWelder::startUnit(GlbGeometry& g, std::uint64_t corners) {
     g.partStart = g.vertices;
     g.inPart = 0;
   }
+  // The unit's first corner follows the indices gathered so far.
+  if (g.inPart == 0) g.parts.push_back({g.indices + indexBytes_.size() / 4, g.vertices});
+  if (!g.weld.reserved()) g.weld.reserve(g.partCorners);
   g.inPart += corners;
 }
 
@@ -94,10 +93,10 @@ std::uint32_t CornerWelder::weld(GlbGeometry& g, const WeldVertex& v, std::uint6
   return number;
 }
 
-std::uint32_t CornerWelder::weldNext(GlbGeometry& g, const std::vector<WeldVertex>& vertices,
-                                     const std::vector<std::uint64_t>& hashes, std::size_t i) {
+std::uint32_t CornerWelder::weldNext(GlbGeometry& g, const WeldVertex& v, const std::vector<std::uint64_t>& hashes,
+                                     std::size_t i) {
   if (i + kLookAhead < hashes.size()) g.weld.prefetch(hashes[i + kLookAhead]);
-  return weld(g, vertices[i], hashes[i]);
+  return weld(g, v, hashes[i]);
 }
 
 void CornerWelder::flushVertices(GlbGeometry& g) {
@@ -129,8 +128,9 @@ void CornerWelder::putVertices(GlbGeometry& g, const VertexBlock& block) {
     // The whole block in this part: its distinct vertices looked up in
     // the order of their first corners number them as its corners would.
     startUnit(g, block.count);
-    numbers_.resize(block.distinct.size());
-    for (std::size_t i = 0; i < block.distinct.size(); ++i) numbers_[i] = weldNext(g, block.distinct, block.hashes, i);
+    numbers_.resize(block.table.size());
+    for (std::size_t i = 0; i < block.table.size(); ++i)
+      numbers_[i] = weldNext(g, block.table.vertex(i), block.hashes, i);
     flushVertices(g);
     indexBytes_.resize(block.corners.size() * 4);
     for (std::size_t i = 0; i < block.corners.size(); ++i) {
@@ -145,7 +145,7 @@ void CornerWelder::putVertices(GlbGeometry& g, const VertexBlock& block) {
   const std::vector<WeldVertex>& corners = hashCorners(block, g.form);
   for (std::size_t i = 0; i < corners.size(); ++i) {
     startUnit(g, 1);
-    const std::uint32_t number = weldNext(g, corners, cornerHashes_, i);
+    const std::uint32_t number = weldNext(g, corners[i], cornerHashes_, i);
     indexBytes_.append(reinterpret_cast<const char*>(&number), 4);
   }
   flushVertices(g);
@@ -168,7 +168,8 @@ void CornerWelder::putShapes(GlbGeometry& g, const VertexBlock& block, std::uint
   const std::vector<WeldVertex>& corners = hashCorners(block, g.form);
   for (std::size_t first = 0; first + shapeVertices <= corners.size(); first += shapeVertices) {
     startUnit(g, indices);
-    for (std::uint32_t k = 0; k < shapeVertices; ++k) numbers_[k] = weldNext(g, corners, cornerHashes_, first + k);
+    for (std::uint32_t k = 0; k < shapeVertices; ++k)
+      numbers_[k] = weldNext(g, corners[first + k], cornerHashes_, first + k);
     const std::size_t at = indexBytes_.size();
     indexBytes_.resize(at + 4 * std::size_t{indices});
     for (std::uint32_t i = 0; i < indices; ++i)

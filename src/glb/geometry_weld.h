@@ -51,11 +51,11 @@ struct VertexForm {
 
 // The corners welded in one part, shared among the geometries that may be
 // put to in turn (a geometry put to alone has them all): a part's table
-// holds at most that many vertices (36 bytes each with its hash, and two
-// slots of 4), so all of them together hold some 45 MiB at the very most,
-// and a surface's some 15. A vertex equal to one of an earlier part is
-// written again. The parts are counted in corners, so they fall at the same
-// corners however the corners came in blocks.
+// holds at most that many vertices (the words its geometry keeps, 12 to 28
+// bytes, and two slots of 4), so all of them together hold some 36 MiB at
+// the very most, a plain surface's 20. A vertex equal to one of an earlier
+// part is written again. The parts are counted in corners, so they fall at
+// the same corners however the corners came in blocks.
 constexpr std::uint64_t kWeldCorners = std::uint64_t{1} << 20;
 
 // A vertex of a geometry of `form` in its list.
@@ -91,15 +91,20 @@ struct VertexBlock {
   // looks up the distinct vertices; the file is the same either way.
   void weldFor(const VertexForm& form);
   bool welded = false;
-  std::vector<WeldVertex> distinct;    // in the order of their first corners
+  VertexWeld table;                    // the distinct vertices, in the order of their first corners
   std::vector<std::uint64_t> hashes;   // of the distinct vertices
   std::vector<std::uint32_t> corners;  // each corner's number among them
-  VertexWeld table;
 };
 
 // The most vertices a 16-bit index list reaches (its largest value is
 // kept for primitive restart).
 constexpr std::uint64_t kShortIndexVertices = 65535;
+
+// Where a part of a welded geometry starts: its first corner and vertex.
+// No corner refers to a vertex of an earlier part.
+struct PartStart {
+  std::uint64_t corner = 0, vertex = 0;
+};
 
 // What one mesh primitive draws: its vertex list (position, then the
 // normal and the palette coordinates where its form has them, interleaved)
@@ -112,6 +117,7 @@ struct GlbGeometry {
   std::uint64_t partStart = 0;    // the number of the current part's first vertex
   std::uint64_t partCorners = 0;  // the most corners of a part
   std::uint64_t inPart = 0;       // corners in the current part
+  std::vector<PartStart> parts;   // where each part starts
   Bounds bounds;
   bool kept() const { return indices > 0; }
   bool shortIndices() const { return vertices <= kShortIndexVertices; }
@@ -136,13 +142,12 @@ class CornerWelder {
 
  private:
   // A new part where the unit's corners would not fit in this one.
-  static void startUnit(GlbGeometry& g, std::uint64_t corners);
+  void startUnit(GlbGeometry& g, std::uint64_t corners);
   // The number in the geometry of a vertex (as the form holds it).
   std::uint32_t weld(GlbGeometry& g, const WeldVertex& v, std::uint64_t hash);
-  // The same for vertices[i] of a list whose hashes are known, the slot of
-  // the search a few vertices on fetched meanwhile.
-  std::uint32_t weldNext(GlbGeometry& g, const std::vector<WeldVertex>& vertices,
-                         const std::vector<std::uint64_t>& hashes, std::size_t i);
+  // The same for `v`, the i-th of a list whose hashes are known, the slot
+  // of the search a few vertices on fetched meanwhile.
+  std::uint32_t weldNext(GlbGeometry& g, const WeldVertex& v, const std::vector<std::uint64_t>& hashes, std::size_t i);
   // The block's corners as the form holds them, their hashes in
   // cornerHashes_: all first, so that each search's slot can be on its way
   // while the searches before it run, and each corner is looked up where it

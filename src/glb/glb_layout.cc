@@ -142,12 +142,12 @@ class Layout {
 
   int packedView(const PackedList& list, std::uint64_t& at, int target, const char* mode, const char* filter) {
     at = l_.binBytes;
-    const std::uint64_t offset = place(list.bytes.size());
+    const std::uint64_t offset = place(list.bytes());
     const std::uint64_t length = list.count * list.stride;
     const std::uint64_t fallback = l_.fallbackBytes;
     l_.fallbackBytes += roundUp4(length);
     l_.views.push_back({1, fallback, length, target == kArrayBuffer ? list.stride : 0, target,
-                        MeshoptView{offset, list.bytes.size(), list.stride, list.count, mode, filter}});
+                        MeshoptView{offset, list.bytes(), list.stride, list.count, mode, filter}});
     return static_cast<int>(l_.views.size()) - 1;
   }
 

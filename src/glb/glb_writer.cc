@@ -57,7 +57,7 @@ void InstanceBlock::put(const InstanceRecord& r) {
 }
 
 GlbWriter::GlbWriter(BinaryWriter& file, std::string sceneName, const std::filesystem::path& dir)
-    : file_(file), spill_(dir, file.name()) {
+    : file_(file), dir_(dir), spill_(dir, file.name()) {
   model_.sceneName = std::move(sceneName);
 }
 
@@ -71,6 +71,7 @@ int GlbWriter::addMaterial(const GlbMaterial& material) {
 int GlbWriter::addGeometry(const VertexForm& form) {
   auto g = std::make_unique<GlbGeometry>();
   g->form = form;
+  g->weld.holds(form.normals, form.palette);
   model_.geometries.push_back(std::move(g));
   return static_cast<int>(model_.geometries.size()) - 1;
 }
@@ -192,21 +193,19 @@ void GlbWriter::pack() {
   }
   m.packed.clear();
   m.packed.resize(m.geometries.size());
+  packSpill_.emplace(dir_, file_.name());
+  // Five lists a geometry where the welded lists were two: their buffers
+  // within the same budget.
+  packSpill_->bufferBytes = std::max<std::size_t>(4 << 10, 2 * spill_.bufferBytes / 5);
   for (std::size_t i = 0; i < m.geometries.size(); ++i) {
     GlbGeometry& g = *m.geometries[i];
     if (!g.kept()) continue;
     g.weld.release();
-    std::vector<std::uint32_t> indices(g.indices);
-    g.indexList.read(spill_.file, reinterpret_cast<char*>(indices.data()));
-    auto vertices = [&] {
-      std::string bytes(g.vertexList.size, '\0');
-      g.vertexList.read(spill_.file, bytes.data());
-      return bytes;
-    };
+    const WeldedLists welded{spill_.file, g.vertexList,   g.indexList,    g.vertices,
+                             g.indices,   g.form.normals, g.form.palette, g.parts};
     const PositionSteps steps = meshOf[i] >= 0 ? m.meshSteps[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
-    m.packed[i] =
-        std::make_unique<PackedGeometry>(packGeometry(vertices, g.vertices, g.form.normals, g.form.palette,
-                                                      std::move(indices), g.shortIndices(), steps, packWorkers_));
+    m.packed[i] = std::make_unique<PackedGeometry>(
+        packGeometry(welded, g.shortIndices(), steps, *packSpill_, packWorkers_, packOrderingBytes_));
   }
 }
 
@@ -241,10 +240,10 @@ void GlbWriter::finish() {
     const GeometryPlaces& at = layout.geometryPlaces[i];
     if (model_.compress) {
       const PackedGeometry& p = *model_.packed[i];
-      writeAligned(file_, binStart + at.positions, p.positions.bytes);
-      if (g.form.normals) writeAligned(file_, binStart + at.normals, p.normals.bytes);
-      if (g.form.palette) writeAligned(file_, binStart + at.coordinates, p.coordinates.bytes);
-      writeAligned(file_, binStart + at.indices, p.indices.bytes);
+      p.positions.copyTo(file_, binStart + at.positions, packSpill_->file);
+      if (g.form.normals) p.normals.copyTo(file_, binStart + at.normals, packSpill_->file);
+      if (g.form.palette) p.coordinates.copyTo(file_, binStart + at.coordinates, packSpill_->file);
+      p.indices.copyTo(file_, binStart + at.indices, packSpill_->file);
       continue;
     }
     g.vertexList.copyTo(file_, binStart + at.vertices, false, spill_.file);

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,12 @@ class GlbWriter {
 
   // The file made small (KHR_mesh_quantization and EXT_meshopt_compression,
   // both required), for the readers that have them; before start().
-  // `workers` pack the lists when the file is finished.
-  void compress(const Workers& workers) {
+  // `workers` pack the lists when the file is finished, ordering runs of
+  // triangles side by side within `orderingBytes`.
+  void compress(const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes) {
     model_.compress = true;
     packWorkers_ = workers;
+    packOrderingBytes_ = orderingBytes;
   }
 
   // Fixes the structure; nothing more may be declared. Faults when the
@@ -141,11 +144,14 @@ class GlbWriter {
   void pack();
 
   BinaryWriter& file_;
+  std::filesystem::path dir_;
   ListSpill spill_;
+  std::optional<ListSpill> packSpill_;  // the packed lists, with compress
   GlbModel model_;
   CornerWelder welder_{spill_};
   bool started_ = false;
   Workers packWorkers_;
+  std::uint64_t packOrderingBytes_ = kOrderingBytes;
   int lastAlone_ = -1;  // the geometry put to alone, whose table is kept
 };
 

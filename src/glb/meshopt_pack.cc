@@ -1,14 +1,20 @@
 #include "glb/meshopt_pack.h"
 
 #include <meshoptimizer.h>
+#include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
+#include "glb/meshopt_stream.h"
 #include "text/worker_pool.h"
 
 namespace morwenth {
@@ -24,6 +30,33 @@ constexpr std::size_t kOrderTriangles = std::size_t{1} << 18;
 // ordering a large geometry whole would take.
 constexpr int kMostOrderings = 6;
 
+// What ordering a run takes, its indices read back included: meshoptimizer's
+// tables (16 bytes a vertex it spans, 17 every three indices) and the
+// ordered copy.
+std::uint64_t orderingBytes(const std::vector<std::uint32_t>& indices) {
+  if (indices.empty()) return 0;
+  const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+  const std::uint64_t span = std::uint64_t{*high} - *low + 1;
+  return 16 * span + indices.size() / 3 * 17 + 8 * indices.size();
+}
+
+// meshoptimizer's tables, some MiB a run, taken and given back for every
+// run on whichever worker orders it: straight from the system and back to
+// it, since the C library keeps what a thread frees for that thread's
+// later use, and the workers' leftovers would add up past the peak.
+void* MESHOPTIMIZER_ALLOC_CALLCONV takeTable(std::size_t bytes) {
+  constexpr std::size_t kHead = 16;  // the mapping's size, keeping the table aligned
+  void* at = ::mmap(nullptr, bytes + kHead, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  *static_cast<std::size_t*>(at) = bytes + kHead;
+  return static_cast<char*>(at) + kHead;
+}
+
+void MESHOPTIMIZER_ALLOC_CALLCONV giveTable(void* table) {
+  char* at = static_cast<char*>(table) - 16;
+  ::munmap(at, *reinterpret_cast<std::size_t*>(at));
+}
+
 // One run's triangles in the cache's order, in place. Its vertices are
 // numbered from the lowest it uses, which keeps meshoptimizer's tables near
 // the size of the run: the writer welds in parts, so a run's vertices lie
@@ -38,109 +71,196 @@ void orderRun(std::uint32_t* indices, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) indices[i] = ordered[i] + first;
 }
 
-// What a codec wrote, out of room of its bound: the room is left as it
-// came (not filled), so only the pages the codec writes are ever taken.
-std::string encoded(std::size_t bound, const std::function<std::size_t(unsigned char*, std::size_t)>& encode) {
-  const std::unique_ptr<unsigned char[]> room(new unsigned char[bound]);
-  const std::size_t n = encode(room.get(), bound);
-  if (n == 0) throw std::logic_error("meshopt codec without room");
-  return std::string(reinterpret_cast<const char*>(room.get()), n);
-}
+// Vertices taken apart, and their streams written, a run at a time: the
+// run's vertices met first, in the order they are fetched.
+class GeometryPacker {
+ public:
+  GeometryPacker(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
+                 const Workers& workers, std::uint64_t orderingBytes)
+      : from_(from),
+        steps_(steps),
+        to_(to),
+        workers_(workers),
+        orderingBytes_(orderingBytes),
+        stride_(12 + (from.normals ? 12 : 0) + (from.coordinates ? 4 : 0)),
+        positionStride_(steps.quantized ? 8 : 12),
+        positionCoder_(positionStride_),
+        normalCoder_(4),
+        coordinateCoder_(4) {
+    p_.min = {INFINITY, INFINITY, INFINITY};
+    p_.max = {-INFINITY, -INFINITY, -INFINITY};
+    p_.indices.stride = shortIndices ? 2u : 4u;
+    p_.indices.count = from.indices;
+  }
 
-std::string encodeVertices(const std::vector<unsigned char>& data, std::uint64_t count, std::size_t stride) {
-  return encoded(meshopt_encodeVertexBufferBound(count, stride), [&](unsigned char* to, std::size_t room) {
-    return meshopt_encodeVertexBuffer(to, room, data.data(), count, stride);
-  });
-}
+  PackedGeometry run() {
+    // Runs ordered side by side, as many as the workers and the budget
+    // take, then each numbered and written in turn.
+    const std::size_t most = static_cast<std::size_t>(std::max(1, std::min(workers_.count, kMostOrderings)));
+    // Every list's room kept from batch to batch.
+    std::vector<std::vector<std::uint32_t>> batch(most);
+    std::uint64_t next = 0;  // the first corner of the next run not yet in a batch
+    std::vector<std::uint32_t> waiting;
+    while (next < from_.indices || !waiting.empty()) {
+      const std::uint64_t first = next - (waiting.empty() ? 0 : waiting.size());
+      std::size_t runs = 0;
+      std::uint64_t bytes = 0;
+      while (runs < most && (next < from_.indices || !waiting.empty())) {
+        if (waiting.empty()) {
+          waiting.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kOrderTriangles * 3, from_.indices - next)));
+          from_.indexList.read(from_.spill, 4 * next, 4 * waiting.size(), reinterpret_cast<char*>(waiting.data()));
+          next += waiting.size();
+        }
+        const std::uint64_t more = orderingBytes(waiting);
+        if (runs > 0 && bytes + more > orderingBytes_) break;
+        bytes += more;
+        batch[runs++].swap(waiting);
+        waiting.clear();
+      }
+      forEachTask({static_cast<int>(runs), workers_.pieceBytes}, runs,
+                  [&](std::size_t k) { orderRun(batch[k].data(), batch[k].size()); });
+      std::uint64_t corner = first;
+      for (std::size_t k = 0; k < runs; ++k) {
+        putRun(corner, batch[k]);
+        corner += batch[k].size();
+      }
+      letGo();
+    }
+    return finish();
+  }
 
-std::string encodeIndices(const std::vector<std::uint32_t>& indices, std::size_t vertices) {
-  return encoded(meshopt_encodeIndexBufferBound(indices.size(), vertices), [&](unsigned char* to, std::size_t room) {
-    return meshopt_encodeIndexBuffer(to, room, indices.data(), indices.size());
-  });
-}
+ private:
+  // The run's indices renumbered in the order their vertices are first
+  // fetched (over the whole geometry), and written.
+  void putRun(std::uint64_t firstCorner, std::vector<std::uint32_t>& indices) {
+    moveWindow(firstCorner);
+    const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+    if (*low < window_) throw std::logic_error("a corner before its part");
+    if (remap_.size() < *high - window_ + 1) remap_.resize(*high - window_ + 1, ~0u);
+    fetched_.clear();
+    for (std::uint32_t& index : indices) {
+      std::uint32_t& to = remap_[index - window_];
+      if (to == ~0u) {
+        to = static_cast<std::uint32_t>(p_.vertices++);
+        fetched_.push_back(index);
+      }
+      index = to;
+    }
+    for (std::string& o : out_) o.clear();
+    indexCoder_.put(indices.data(), indices.size(), out_[0], out_[1]);
+    p_.indices.body.put(to_, out_[0]);
+    p_.indices.extra.put(to_, out_[1]);
+    putVertices();
+  }
 
-// Vertices taken apart (in runs on the workers) at a time.
-constexpr std::size_t kVertexRun = std::size_t{1} << 16;
+  // The runs' lists given back before the next batch orders, and their
+  // pages with them (the C library would keep them for the thread), so
+  // the two peaks do not add up.
+  void letGo() {
+    std::string().swap(read_);
+    std::vector<unsigned char>().swap(positions_);
+    std::vector<unsigned char>().swap(uv_);
+    std::vector<unsigned char>().swap(octahedral_);
+    std::vector<float>().swap(unit_);
+    for (std::string& o : out_) std::string().swap(o);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
 
-// The vertex lists of a geometry, read back and packed: positions quantized
-// (their bounds found run by run and then joined, which gives the same
-// bounds in any order), normals turned octahedral, each list then packed by
-// a task of its own.
-void packVertices(PackedGeometry& p, const std::function<std::string()>& readVertices, std::size_t vertices,
-                  bool normals, bool coordinates, std::vector<std::uint32_t>& remap, const PositionSteps& steps,
-                  const Workers& workers) {
-  const std::size_t stride = 12 + (normals ? 12 : 0) + (coordinates ? 4 : 0);
-  const std::size_t used = p.vertices;
-  std::string vertexBytes = readVertices();
-  if (vertexBytes.size() != vertices * stride) throw std::logic_error("packed vertices of a wrong length");
-  const std::size_t positionStride = steps.quantized ? 8 : 12;
-  std::vector<unsigned char> positions(used * positionStride, 0), uv(coordinates ? used * 4 : 0, 0);
-  std::vector<float> unit(normals ? used * 4 : 0, 0);
-  const std::size_t runs = (vertices + kVertexRun - 1) / kVertexRun;
-  std::vector<std::array<double, 3>> lows(runs), highs(runs);
-  forEachTask(workers, runs, [&](std::size_t r) {
-    // The run's bounds in its own variables, written out once: the runs'
-    // entries lie side by side, and writing them as it goes would pass their
-    // cache lines from core to core for every vertex.
-    std::array<double, 3> low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-    for (std::size_t v = r * kVertexRun; v < std::min(vertices, (r + 1) * kVertexRun); ++v) {
-      const std::uint32_t to = remap[v];
-      if (to == ~0u) continue;
-      const char* from = vertexBytes.data() + v * stride;
+  // No later corner refers to a vertex before the part of the run's first
+  // corner, so their numbers are let go.
+  void moveWindow(std::uint64_t firstCorner) {
+    while (part_ + 1 < from_.parts.size() && from_.parts[part_ + 1].corner <= firstCorner) ++part_;
+    const std::uint64_t start = from_.parts.empty() ? 0 : from_.parts[part_].vertex;
+    if (start <= window_) return;
+    const std::uint64_t drop = std::min<std::uint64_t>(start - window_, remap_.size());
+    remap_.erase(remap_.begin(), remap_.begin() + static_cast<std::ptrdiff_t>(drop));
+    window_ = static_cast<std::uint32_t>(start);
+  }
+
+  // The run's new vertices read back, taken apart and written.
+  void putVertices() {
+    const std::size_t n = fetched_.size();
+    if (n == 0) return;
+    const auto [low, high] = std::minmax_element(fetched_.begin(), fetched_.end());
+    const std::uint32_t first = *low;
+    read_.resize(static_cast<std::size_t>(*high - first + 1) * stride_);
+    from_.vertexList.read(from_.spill, std::uint64_t{first} * stride_, read_.size(), read_.data());
+    positions_.assign(n * positionStride_, 0);
+    uv_.assign(from_.coordinates ? n * 4 : 0, 0);
+    unit_.assign(from_.normals ? n * 4 : 0, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char* vertex = read_.data() + static_cast<std::size_t>(fetched_[i] - first) * stride_;
       float xyz[3];
-      std::memcpy(xyz, from, 12);
+      std::memcpy(xyz, vertex, 12);
       for (std::size_t k = 0; k < 3; ++k) {
         double stored = xyz[k];
-        if (steps.quantized) {
-          const double q = std::clamp(std::round((xyz[k] - steps.origin[k]) / steps.step), 0.0, kMostStep);
+        if (steps_.quantized) {
+          const double q = std::clamp(std::round((xyz[k] - steps_.origin[k]) / steps_.step), 0.0, kMostStep);
           const auto word = static_cast<std::uint16_t>(q);
-          std::memcpy(positions.data() + to * 8 + 2 * k, &word, 2);
+          std::memcpy(positions_.data() + i * 8 + 2 * k, &word, 2);
           stored = q;
         } else {
-          std::memcpy(positions.data() + to * 12 + 4 * k, &xyz[k], 4);
+          std::memcpy(positions_.data() + i * 12 + 4 * k, &xyz[k], 4);
         }
-        low[k] = std::min(low[k], stored);
-        high[k] = std::max(high[k], stored);
+        p_.min[k] = std::min(p_.min[k], stored);
+        p_.max[k] = std::max(p_.max[k], stored);
       }
-      if (normals) std::memcpy(unit.data() + to * 4, from + 12, 12);
-      if (coordinates) std::memcpy(uv.data() + to * 4, from + (normals ? 24 : 12), 4);
+      if (from_.normals) std::memcpy(unit_.data() + i * 4, vertex + 12, 12);
+      if (from_.coordinates) std::memcpy(uv_.data() + i * 4, vertex + (from_.normals ? 24 : 12), 4);
     }
-    lows[r] = low;
-    highs[r] = high;
-  });
-  p.min = {INFINITY, INFINITY, INFINITY};
-  p.max = {-INFINITY, -INFINITY, -INFINITY};
-  for (std::size_t r = 0; r < runs; ++r) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      p.min[k] = std::min(p.min[k], lows[r][k]);
-      p.max[k] = std::max(p.max[k], highs[r][k]);
-    }
-  }
-  std::string().swap(vertexBytes);
-  std::vector<std::uint32_t>().swap(remap);
-  std::vector<unsigned char> octahedral(normals ? used * 4 : 0, 0);
-  if (normals) {
-    // Each normal on its own, so in runs as well.
-    forEachTask(workers, (used + kVertexRun - 1) / kVertexRun, [&](std::size_t r) {
-      const std::size_t from = r * kVertexRun;
-      meshopt_encodeFilterOct(octahedral.data() + 4 * from, std::min(kVertexRun, used - from), 4, 8,
-                              unit.data() + 4 * from);
+    octahedral_.assign(from_.normals ? n * 4 : 0, 0);
+    if (from_.normals) meshopt_encodeFilterOct(octahedral_.data(), n, 4, 8, unit_.data());
+    for (std::string& o : out_) o.clear();
+    forEachTask(workers_, 3, [&](std::size_t list) {
+      if (list == 0) positionCoder_.put(positions_.data(), n, out_[0]);
+      if (list == 1 && from_.normals) normalCoder_.put(octahedral_.data(), n, out_[1]);
+      if (list == 2 && from_.coordinates) coordinateCoder_.put(uv_.data(), n, out_[2]);
     });
-    std::vector<float>().swap(unit);
+    p_.positions.body.put(to_, out_[0]);
+    p_.normals.body.put(to_, out_[1]);
+    p_.coordinates.body.put(to_, out_[2]);
   }
-  forEachTask(workers, 3, [&](std::size_t list) {
-    if (list == 0) {
-      p.positions = {encodeVertices(positions, used, positionStride), static_cast<std::uint32_t>(positionStride), used};
-      std::vector<unsigned char>().swap(positions);
-    } else if (list == 1 && normals) {
-      p.normals = {encodeVertices(octahedral, used, 4), 4, used};
-      std::vector<unsigned char>().swap(octahedral);
-    } else if (list == 2 && coordinates) {
-      p.coordinates = {encodeVertices(uv, used, 4), 4, used};
-      std::vector<unsigned char>().swap(uv);
-    }
-  });
-}
+
+  static void close(PackedList& list, VertexCoder& coder, ListSpill& to, std::uint32_t stride, std::uint64_t count) {
+    std::string last;
+    list.head = std::string(1, VertexCoder::kHead);
+    list.tail = coder.finish(last);
+    list.body.put(to, last);
+    list.stride = stride;
+    list.count = count;
+  }
+
+  PackedGeometry finish() {
+    p_.indices.head = std::string(1, IndexCoder::kHead);
+    p_.indices.tail = IndexCoder::tail();
+    close(p_.positions, positionCoder_, to_, static_cast<std::uint32_t>(positionStride_), p_.vertices);
+    if (from_.normals) close(p_.normals, normalCoder_, to_, 4, p_.vertices);
+    if (from_.coordinates) close(p_.coordinates, coordinateCoder_, to_, 4, p_.vertices);
+    return std::move(p_);
+  }
+
+  const WeldedLists& from_;
+  const PositionSteps& steps_;
+  ListSpill& to_;
+  const Workers& workers_;
+  const std::uint64_t orderingBytes_;
+  const std::size_t stride_, positionStride_;
+  PackedGeometry p_;
+  IndexCoder indexCoder_;
+  VertexCoder positionCoder_, normalCoder_, coordinateCoder_;
+  std::size_t part_ = 0;                // the part of the last run's first corner
+  std::uint32_t window_ = 0;            // the first vertex remap_ holds
+  std::vector<std::uint32_t> remap_;    // from window_ on: each vertex's number in the fetch order, ~0u before it
+  std::vector<std::uint32_t> fetched_;  // a run's new vertices, in the fetch order
+  // A run's lists, their room kept from run to run of a batch: its
+  // vertices read back, taken apart, and its streams' bytes.
+  std::string read_;
+  std::vector<unsigned char> positions_, uv_, octahedral_;
+  std::vector<float> unit_;
+  std::string out_[3];
+};
 
 }  // namespace
 
@@ -169,27 +289,19 @@ PackMemory packMemory(std::uint64_t vertices, std::uint64_t indices, bool normal
   return m;
 }
 
-PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
-                            bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
-                            const PositionSteps& steps, const Workers& workers) {
-  // Triangles in the cache's order, then vertices in the order they are
-  // first fetched (which renumbers the indices).
-  const std::size_t runs = (indices.size() / 3 + kOrderTriangles - 1) / kOrderTriangles;
-  forEachTask({std::min(workers.count, kMostOrderings), workers.pieceBytes}, runs, [&](std::size_t r) {
-    const std::size_t from = r * kOrderTriangles * 3;
-    orderRun(indices.data() + from, std::min(indices.size() - from, kOrderTriangles * 3));
-  });
-  std::vector<std::uint32_t> remap(vertices);
-  const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertices);
-  meshopt_remapIndexBuffer(indices.data(), indices.data(), indices.size(), remap.data());
+PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
+                            const Workers& workers, std::uint64_t orderingBytes) {
+  meshopt_setAllocator(takeTable, giveTable);
+  return GeometryPacker(from, shortIndices, steps, to, workers, orderingBytes).run();
+}
 
-  // The indices are packed first and let go, before the vertices come in.
-  PackedGeometry p;
-  p.vertices = used;
-  p.indices = {encodeIndices(indices, used), shortIndices ? 2u : 4u, indices.size()};
-  std::vector<std::uint32_t>().swap(indices);
-  packVertices(p, readVertices, vertices, normals, coordinates, remap, steps, workers);
-  return p;
+void PackedList::copyTo(BinaryWriter& file, std::uint64_t at, const SpillFile& spill) const {
+  file.writeAt(at, head);
+  body.copyTo(file, at + head.size(), false, spill, false);
+  extra.copyTo(file, at + head.size() + body.size, false, spill, false);
+  std::string end = tail;
+  end.append((4 - bytes() % 4) % 4, '\0');
+  file.writeAt(at + head.size() + body.size + extra.size, end);
 }
 
 }  // namespace morwenth

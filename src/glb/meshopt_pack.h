@@ -6,17 +6,19 @@
 // vertices in the order they are fetched (meshoptimizer's optimizers), the
 // positions as 14-bit steps of one size on every axis (so the node's scale
 // turns no normal), the normals octahedral in 8 bits, then each list
-// through meshoptimizer's vertex or index codec. The whole geometry is in
-// memory while it is packed; the cache order (in runs of triangles) and the
-// lists' codecs go to the run's workers, with the same bytes for any count
-// of them.
+// through meshoptimizer's vertex or index codec. The geometry is packed a
+// run of triangles at a time, read back from the spilled lists and the
+// packed lists spilled in turn, so memory stays flat however large it is;
+// the cache order of the runs goes to the run's workers, with the same bytes
+// for any count of them.
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "glb/geometry_weld.h"
+#include "glb/spilled_list.h"
 #include "text/worker_pool.h"
 
 namespace morwenth {
@@ -32,11 +34,17 @@ struct PositionSteps {
   double step = 1;
 };
 
-// One list as the file holds it: packed, and what it unpacks to.
+// One list as the file holds it, a codec's stream: its head, what the
+// codec wrote between (spilled: the index codec's codes, then their extra
+// bytes), its tail; and what it unpacks to.
 struct PackedList {
-  std::string bytes;         // meshoptimizer's codec's
+  std::string head, tail;
+  SpilledList body, extra;
   std::uint32_t stride = 0;  // of an unpacked element
   std::uint64_t count = 0;   // elements
+  std::uint64_t bytes() const { return head.size() + body.size + extra.size + tail.size(); }
+  // The stream to `at` in `file`, zeros to the next multiple of 4.
+  void copyTo(BinaryWriter& file, std::uint64_t at, const SpillFile& spill) const;
 };
 
 struct PackedGeometry {
@@ -45,23 +53,36 @@ struct PackedGeometry {
   std::array<double, 3> min{}, max{};  // of the positions as stored
 };
 
-// `readVertices` gives the writer's `vertices` interleaved vertices
+// A geometry as the writer welded it: `vertices` interleaved vertices
 // (float32 position, float32 normal where `normals`, 16-bit palette
-// coordinates where `coordinates`), read only once the triangles are
-// ordered, so the two are not in memory together with the optimizers'
-// tables; `indices` over them. 16-bit indices where `shortIndices`.
-// `workers` share the work out.
-PackedGeometry packGeometry(const std::function<std::string()>& readVertices, std::size_t vertices, bool normals,
-                            bool coordinates, std::vector<std::uint32_t> indices, bool shortIndices,
-                            const PositionSteps& steps, const Workers& workers);
+// coordinates where `coordinates`) and `indices` 32-bit indices, spilled in
+// `spill`, and where its parts start.
+struct WeldedLists {
+  const SpillFile& spill;
+  const SpilledList& vertexList;
+  const SpilledList& indexList;
+  std::uint64_t vertices = 0, indices = 0;
+  bool normals = true, coordinates = false;
+  const std::vector<PartStart>& parts;
+};
 
-// The memory packGeometry takes for a geometry of `vertices` vertices (as
-// the writer holds them: positions quantized, normals where `normals`,
-// palette coordinates where `coordinates`) and `indices` indices: at most
-// `working` while it packs it (its lists read back whole, the lists made
-// from them, the codecs' room), then `kept` (the packed lists, at most the
-// codecs' bounds) until the file is written. meshoptimizer's own tables
-// while it orders (a few MiB a run of triangles) aside.
+// The runs ordered at once stay within this much of meshoptimizer's tables
+// (at least one at a time), so a surface whose runs span many vertices
+// (triangles that share no corner) orders fewer at once, and the peak is
+// the same at any size.
+constexpr std::uint64_t kOrderingBytes = std::uint64_t{96} << 20;
+
+// The packed lists go to `to`; 16-bit indices where `shortIndices`.
+// `workers` share the work out, within `orderingBytes` (tests make it tiny).
+PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
+                            const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes);
+
+// The memory that packing a geometry of `vertices` vertices (as the writer
+// holds them: positions quantized, normals where `normals`, palette
+// coordinates where `coordinates`) and `indices` indices would take were
+// its lists held whole: at most `working` while it packs it, then `kept`
+// until the file is written. The packing streams and takes less; a road
+// that bounds what it makes holds it to these figures.
 struct PackMemory {
   std::uint64_t working = 0, kept = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "base/failure.h"
 
@@ -24,14 +25,20 @@ void SpilledList::put(ListSpill& spill, std::string_view bytes) {
   size += bytes.size();
   spill.bytes += bytes.size();
   if (spill.bytes > kLargestGlb) glbTooLarge(spill.name);
-  buffer.append(bytes);
-  if (buffer.size() >= spill.bufferBytes) {
+  if (bytes.size() < spill.bufferBytes) {
+    buffer.append(bytes);
+    if (buffer.size() < spill.bufferBytes) return;
     spilled.push_back({spill.file.append(buffer), buffer.size()});
     buffer.clear();
+    return;
   }
+  // Past a buffer: written as it is, so the buffer never grows to it.
+  if (!buffer.empty()) spilled.push_back({spill.file.append(buffer), buffer.size()});
+  buffer.clear();
+  spilled.push_back({spill.file.append(bytes), bytes.size()});
 }
 
-void SpilledList::copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill) const {
+void SpilledList::copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill, bool pad) const {
   constexpr std::size_t kCopyBytes = 1 << 20;
   std::string chunk, out;
   auto put = [&](std::string_view bytes) {
@@ -59,7 +66,7 @@ void SpilledList::copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, cons
   }
   put(buffer);
   const std::uint64_t written = narrow ? size / 2 : size;
-  if (written % 4 != 0) file.writeAt(at, std::string(4 - written % 4, '\0'));
+  if (pad && written % 4 != 0) file.writeAt(at, std::string(4 - written % 4, '\0'));
 }
 
 void SpilledList::read(const SpillFile& spill, char* to) const {
@@ -69,6 +76,23 @@ void SpilledList::read(const SpillFile& spill, char* to) const {
     at += p.size;
   }
   if (!buffer.empty()) std::memcpy(to + at, buffer.data(), buffer.size());
+}
+
+void SpilledList::read(const SpillFile& spill, std::uint64_t from, std::uint64_t bytes, char* to) const {
+  if (from + bytes > size) throw std::logic_error("a read past a spilled list");
+  std::uint64_t start = 0;  // of the piece in the list
+  for (const Piece& p : spilled) {
+    if (bytes == 0) return;
+    if (from < start + p.size) {
+      const std::uint64_t n = std::min(bytes, start + p.size - from);
+      spill.read(p.at + (from - start), n, to);
+      to += n;
+      from += n;
+      bytes -= n;
+    }
+    start += p.size;
+  }
+  if (bytes > 0) std::memcpy(to, buffer.data() + (from - start), bytes);
 }
 
 }  // namespace morwenth

@@ -51,10 +51,12 @@ struct SpilledList {
   // Faults when the lists together pass what a .glb holds.
   void put(ListSpill& spill, std::string_view bytes);
   // The list to `at` in `file`, its 32-bit indices made 16 bits on the way
-  // where `narrow`; zeros to the next multiple of 4.
-  void copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill) const;
+  // where `narrow`; zeros to the next multiple of 4 where `pad`.
+  void copyTo(BinaryWriter& file, std::uint64_t at, bool narrow, const SpillFile& spill, bool pad = true) const;
   // The whole list to `to` (its size).
   void read(const SpillFile& spill, char* to) const;
+  // `bytes` of the list from byte `from` on to `to`.
+  void read(const SpillFile& spill, std::uint64_t from, std::uint64_t bytes, char* to) const;
 };
 
 }  // namespace morwenth

@@ -1,52 +1,73 @@
 #include "glb/vertex_weld.h"
 
 #include <algorithm>
-#include <cstring>
+#include <stdexcept>
 
 namespace morwenth {
 
-namespace {
-
-// Compared where they lie: a copy would be read back across the stores that
-// made it, which the processor cannot hand on directly. The bytes are what
-// is compared, on purpose (a vertex has no padding; -0 and 0 stay apart).
-bool sameBits(const WeldVertex& a, const WeldVertex& b) {
-  return std::memcmp(&a, &b, sizeof(WeldVertex)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+void VertexWeld::holds(bool normals, bool palette) {
+  if (normals == normals_ && palette == palette_) {
+    clear();
+    return;
+  }
+  release();
+  normals_ = normals;
+  palette_ = palette;
+  perVertex_ = 3 + (normals ? 3 : 0) + (palette ? 1 : 0);
 }
 
-// A slot holds a vertex number + 1 in its low half and the low half of the
-// vertex's hash in its high half, so a search mostly reads slots alone: a
-// vertex is compared only where its hash's half matches.
-std::uint64_t slotFor(std::size_t number, std::uint64_t hash) {
-  return (hash << 32) | static_cast<std::uint64_t>(number + 1);
+void VertexWeld::pack(const WeldVertex& v, std::uint32_t* to) const {
+  std::memcpy(to, v.position, 12);
+  std::size_t n = 3;
+  if (normals_) {
+    std::memcpy(to + n, v.normal, 12);
+    n += 3;
+  }
+  if (palette_) to[n] = v.entry;
 }
 
-}  // namespace
+WeldVertex VertexWeld::vertex(std::size_t number) const {
+  WeldVertex v{};
+  const std::uint32_t* from = words_.data() + number * perVertex_;
+  std::memcpy(v.position, from, 12);
+  std::size_t n = 3;
+  if (normals_) {
+    std::memcpy(v.normal, from + n, 12);
+    n += 3;
+  }
+  if (palette_) v.entry = from[n];
+  return v;
+}
 
+// Compared as words, on purpose: a vertex has no padding, and -0 and 0
+// stay apart.
 std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& added) {
+  std::uint32_t packed[7];
+  pack(v, packed);
   // A corner of a surface mostly meets its vertex again a row of triangles
   // later: the vertices met last are looked at first, in a small table that
   // stays in the cache, before the large one.
   if (recent_.empty()) recent_.assign(kRecent, Recent{});
   Recent& seen = recent_[hash & (kRecent - 1)];
-  if (seen.hash == hash && seen.number < vertices_.size() && sameBits(vertices_[seen.number], v)) {
+  if (seen.hash == hash && seen.number < count_ && holdsAt(seen.number, packed)) {
     added = false;
     return seen.number;
   }
-  if (2 * (vertices_.size() + 1) > slots_.size()) grow();
+  if (2 * (count_ + 1) > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
-  const auto tag = static_cast<std::uint32_t>(hash);
+  const std::uint32_t tag = tagOf(hash);
+  const std::uint32_t numberMask = (std::uint32_t{1} << numberBits_) - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint64_t held = slots_[s];
+    const std::uint32_t held = slots_[s];
     if (held == 0) {
-      slots_[s] = slotFor(vertices_.size(), hash);
-      vertices_.push_back(v);
+      slots_[s] = slotFor(count_, hash);
+      words_.insert(words_.end(), packed, packed + perVertex_);
       added = true;
-      seen = {hash, static_cast<std::uint32_t>(vertices_.size() - 1)};
+      seen = {hash, static_cast<std::uint32_t>(count_++)};
       return seen.number;
     }
-    const auto number = static_cast<std::uint32_t>(held) - 1;
-    if (static_cast<std::uint32_t>(held >> 32) == tag && sameBits(vertices_[number], v)) {
+    const std::uint32_t number = (held & numberMask) - 1;
+    if (held >> numberBits_ == tag && holdsAt(number, packed)) {
       added = false;
       seen = {hash, number};
       return number;
@@ -54,24 +75,35 @@ std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& ad
   }
 }
 
+// The slots doubled: each vertex's hash made again from its words, since a
+// slot keeps only a few of the hash's bits.
 void VertexWeld::grow() {
-  std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
-  const std::size_t mask = slots.size() - 1;
-  for (const std::uint64_t held : slots_) {
-    if (held == 0) continue;
-    std::size_t s = (held >> 32) & mask;
-    while (slots[s] != 0) s = (s + 1) & mask;
-    slots[s] = held;
+  const unsigned bits = std::max(10u, numberBits_ + 1);
+  if (bits > 31) throw std::length_error("a weld table past 2^30 vertices");
+  numberBits_ = bits;
+  std::vector<std::uint32_t>(std::size_t{1} << bits, 0).swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t number = 0; number < count_; ++number) {
+    const std::uint64_t hash = weldHash(vertex(number));
+    std::size_t s = hash & mask;
+    while (slots_[s] != 0) s = (s + 1) & mask;
+    slots_[s] = slotFor(number, hash);
   }
-  slots_.swap(slots);
 }
 
 void VertexWeld::clear() {
-  vertices_.clear();
+  words_.clear();
+  count_ = 0;
   std::fill(recent_.begin(), recent_.end(), Recent{});
   std::fill(slots_.begin(), slots_.end(), 0);
 }
 
-void VertexWeld::release() { *this = VertexWeld(); }
+void VertexWeld::release() {
+  std::vector<std::uint32_t>().swap(words_);
+  std::vector<std::uint32_t>().swap(slots_);
+  std::vector<Recent>().swap(recent_);
+  count_ = 0;
+  numberBits_ = 0;
+}
 
 }  // namespace morwenth

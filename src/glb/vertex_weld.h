@@ -55,11 +55,25 @@ inline void fetchLine(const void* at) {
 #endif
 }
 
+// A part's table is the most of a .glb's memory, so it holds each vertex in
+// the words its geometry keeps (a plain surface's position in 12 bytes of
+// the 28 a weld vertex takes) and each slot in 4 bytes.
 class VertexWeld {
  public:
+  // Which of a vertex's words the part holds: the position always, the
+  // normal and the entry where the geometry has them. The vertices given
+  // are as the geometry holds them (zero where it has none), and so are
+  // their hashes. Starts a new part.
+  void holds(bool normals, bool palette);
+  // Room for `vertices` vertices taken at once, so that a table grown to
+  // the size of a part is never in memory twice.
+  void reserve(std::size_t vertices) { words_.reserve(vertices * perVertex_); }
+  bool reserved() const { return words_.capacity() > 0; }
   // The vertex's number in the part; `added` tells whether it is new there.
   std::uint32_t find(const WeldVertex& v, std::uint64_t hash, bool& added);
-  std::size_t size() const { return vertices_.size(); }
+  std::size_t size() const { return count_; }
+  // The part's vertex `number`, as it was found.
+  WeldVertex vertex(std::size_t number) const;
   // Brings the slot a search for `hash` starts at towards the cache, for a
   // caller that knows its next vertices' hashes ahead; not for a vertex met
   // lately, which the search finds without the large table.
@@ -75,13 +89,28 @@ class VertexWeld {
 
  private:
   void grow();
+  // The words held of `v`, into `to` (perVertex_ of them).
+  void pack(const WeldVertex& v, std::uint32_t* to) const;
+  bool holdsAt(std::size_t number, const std::uint32_t* packed) const {
+    return std::memcmp(words_.data() + number * perVertex_, packed, perVertex_ * sizeof(std::uint32_t)) == 0;
+  }
+  // A slot: the vertex's number + 1 in its low numberBits_ bits (0: free),
+  // the hash's top bits above, so a search mostly reads slots alone.
+  std::uint32_t slotFor(std::size_t number, std::uint64_t hash) const {
+    return tagOf(hash) << numberBits_ | static_cast<std::uint32_t>(number + 1);
+  }
+  std::uint32_t tagOf(std::uint64_t hash) const { return static_cast<std::uint32_t>(hash >> (32 + numberBits_)); }
   struct Recent {
     std::uint64_t hash = 0;
     std::uint32_t number = ~0u;  // none
   };
   static constexpr std::size_t kRecent = 4096;
-  std::vector<WeldVertex> vertices_;
-  std::vector<std::uint64_t> slots_;  // 0 is a free slot
+  bool normals_ = true, palette_ = true;
+  std::size_t perVertex_ = 7;
+  std::vector<std::uint32_t> words_;  // the vertices, perVertex_ words each
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> slots_;  // a power of two of them, at most half used
+  unsigned numberBits_ = 0;           // log2 of the slots
   std::vector<Recent> recent_;        // by the hash's low bits: the vertex last found or added there
 };
 

@@ -55,8 +55,9 @@ struct GeometrySink : BlobSink {
 // What the file, and with -compress the memory that packs it, can still
 // take: each colour's surface is bounded before it is made and held against
 // what the colours before it left (the plain file streams its lists, so
-// only the file bounds it; -compress holds each surface whole to pack it,
-// and every packed one until the file is written).
+// only the file bounds it; -compress is held to what packing each surface
+// whole would take, and keeping every packed one until the file is
+// written, which the streamed packing stays below).
 struct SurfaceRoom {
   SurfaceRoom(const Run& run, GlbWriter& to, std::string name, const VertexForm& of)
       : glb(to),

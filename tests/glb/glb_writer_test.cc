@@ -353,8 +353,10 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
 }
 
 // A packed geometry large enough to be ordered in several runs comes out
-// the same whatever the number of workers that packed it, and draws the
-// very triangles put, within half a position step (its normals within the
+// the same whatever the number of workers that packed it and however many
+// runs they ordered at once, with parts of the whole run or of a fraction
+// of one (the runs' numbers let go part by part), and draws the very
+// triangles put, within half a position step (its normals within the
 // octahedral code's error).
 TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
   // A wavy grid of 2 x 420 x 320 triangles, past one run of the cache order.
@@ -363,9 +365,11 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
     return Point3{static_cast<float>(i) * 0.01f + static_cast<float>(j) * 0.0137f,
                   std::sin(static_cast<float>(i + j) * 0.05f), static_cast<float>(j) * 0.01f};
   };
-  auto fill = [&](GlbWriter& glb, bool compress, int workers) {
-    if (compress) glb.compress({workers, 1 << 17});
+  std::uint32_t partCorners = 0;
+  auto fill = [&](GlbWriter& glb, bool compress, int workers, std::uint64_t ordering) {
+    if (compress) glb.compress({workers, 1 << 17}, ordering);
     VertexForm form;
+    form.partCorners = partCorners;
     const int g = glb.addGeometry(form);
     glb.addPrimitive(glb.addMesh("Grid"), g, glb.addMaterial({}));
     glb.start();
@@ -383,23 +387,29 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
     }
     glb.finish();
   };
-  auto run = [&](bool compress, int workers) {
+  auto run = [&](bool compress, int workers, std::uint64_t ordering = kOrderingBytes) {
     ScratchDir dir;
     {
       BinaryWriter file = openBinaryOutput(dir.path(), "t.glb");
       GlbWriter glb(file, "test", dir.path());
-      fill(glb, compress, workers);
+      fill(glb, compress, workers, ordering);
       file.complete();
     }
     return dir.read("t.glb");
   };
-  const std::string one = run(true, 1);
-  for (const int workers : {3, 8}) EXPECT_TRUE(run(true, workers) == one) << workers << " workers";
-  const GlbFile plain = testkit::readGlb(run(false, 1)), packed = testkit::readGlb(one);
-  const std::vector<testkit::GlbTriangle> a = plain.triangles(0), b = packed.triangles(0);
-  ASSERT_EQ(a.size(), std::size_t{2} * kColumns * kRows);
-  const double step = packed.json["nodes"][0]["scale"][0].number;
-  EXPECT_EQ(testkit::unmatchedTriangles(a, b, step / 2 + 1e-6, 0.02), 0u);
+  for (const std::uint32_t corners : {0u, 50000u}) {
+    SCOPED_TRACE(std::to_string(corners) + " corners a part");
+    partCorners = corners;
+    const std::string one = run(true, 1);
+    for (const int workers : {3, 8}) EXPECT_TRUE(run(true, workers) == one) << workers << " workers";
+    // One run at a time, the next one read and kept for the next batch.
+    for (const int workers : {1, 8}) EXPECT_TRUE(run(true, workers, 1) == one) << workers << " workers, one run";
+    const GlbFile plain = testkit::readGlb(run(false, 1)), packed = testkit::readGlb(one);
+    const std::vector<testkit::GlbTriangle> a = plain.triangles(0), b = packed.triangles(0);
+    ASSERT_EQ(a.size(), std::size_t{2} * kColumns * kRows);
+    const double step = packed.json["nodes"][0]["scale"][0].number;
+    EXPECT_EQ(testkit::unmatchedTriangles(a, b, step / 2 + 1e-6, 0.02), 0u);
+  }
 }
 
 }  // namespace
