@@ -164,8 +164,9 @@ inline void makeGeneratorDir(const fs::path& dir) {
   writeCommon(dir);
 }
 
-// Branch lines as the generator writes them, the numbers varied.
-inline void makeGeneratorInput(const fs::path& dir, long lines) {
+// Branch lines as the generator writes them, the numbers varied; with
+// `leaves`, a leaf line after each, in a colour of its own.
+inline void makeGeneratorInput(const fs::path& dir, long lines, bool leaves = false) {
   makeGeneratorDir(dir);
   OutFile out(dir / "output.inc");
   for (long i = 0; i < lines; ++i) {
@@ -176,6 +177,12 @@ inline void makeGeneratorInput(const fs::path& dir, long lines) {
                  decimal(0.05 + b / 40).c_str(), decimal(0.4 + b / 9).c_str(), decimal(0.05 + b / 40).c_str(),
                  decimal(a - 50).c_str(), decimal(b * 9).c_str(), decimal(std::sin(a) * 8).c_str(),
                  decimal(b / 2).c_str(), decimal(std::cos(a) * 8).c_str(), i % 16);
+    if (!leaves) continue;
+    const double x = std::sin(a) * 8, y = b / 2 + 1, z = std::cos(a) * 8;
+    std::fprintf(
+        out.file, "triangle { <%s, %s, %s>, <%s, %s, %s>, <%s, %s, %s> finish { t_leaf } pigment { col_%ld } }\r\n",
+        decimal(x).c_str(), decimal(y).c_str(), decimal(z).c_str(), decimal(x + 0.2).c_str(), decimal(y + 0.3).c_str(),
+        decimal(z).c_str(), decimal(x).c_str(), decimal(y + 0.3).c_str(), decimal(z + 0.2).c_str(), (i * 7) % 16);
   }
 }
 

@@ -192,13 +192,22 @@ int main(int argc, char** argv) {
   if (options.cylinders > 0) {
     const fs::path root = makeBenchRoot();
     makeGeneratorInput(root / "vol", options.cylinders);
+    makeGeneratorInput(root / "leafy", options.cylinders, true);
     const Road roads[] = {
         {"POV-Ray L-system", "vol", {"2"}, "Nodewick.inc", "output.inc"},
         {"glTF L-system", "vol", {"gltf"}, "tree.glb", "output.inc"},
         {"glTF L-system, -instances", "vol", {"gltf", "-instances"}, "tree.glb", "output.inc"},
+        {"glTF L-system, -compress", "vol", {"gltf", "-compress"}, "tree.glb", "output.inc"},
     };
     Yardstick none;
     for (const Road& road : roads) measure(root, road, options.cylinders, options, none);
+    // As many leaves again, a leaf after each branch.
+    const Road leafy[] = {
+        {"glTF L-system, leaves", "leafy", {"gltf"}, "tree.glb", "output.inc"},
+        {"glTF L-system, leaves, -instances", "leafy", {"gltf", "-instances"}, "tree.glb", "output.inc"},
+        {"glTF L-system, leaves, -compress", "leafy", {"gltf", "-compress"}, "tree.glb", "output.inc"},
+    };
+    for (const Road& road : leafy) measure(root, road, 2 * options.cylinders, options, none);
     if (!options.keep) fs::remove_all(root);
   }
   std::printf("(medians of %d runs each; copy: the output read and written once right after each run)\n", options.runs);

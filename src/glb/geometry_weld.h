@@ -31,10 +31,13 @@ struct Bounds {
       if (p[k] > max[k]) max[k] = p[k];
     }
   }
+  // An empty box adds nothing (its corners are infinities turned inside out).
   void take(const Bounds& other) {
+    if (other.empty()) return;
     take(other.min);
     take(other.max);
   }
+  bool empty() const { return !(min[0] <= max[0]); }
 };
 
 // What a geometry's vertices hold besides their position, and how it is

@@ -65,8 +65,9 @@ Vec3d ellipsoidScale(float scaleX, float scaleY, float scaleZ);
 // axes), however turned, has every vertex and normal a finite single: no
 // axis scaled to 0, nothing so far out that a coordinate could pass the
 // range of a single. A shape that fails has nothing to draw (or nothing a
-// glTF file can hold) and is left out. Without the turn, so a counting pass
-// decides it cheaply and as the writing pass does.
+// glTF file can hold) and is left out. Without the turn, so it is decided
+// cheaply as the line is read; the shape drawn at the place later then
+// holds nothing a glTF file cannot.
 bool drawable(const BranchShape& shape, const Vec3d& translation, const Vec3d& scale);
 
 // The unit shape's vertices into `to`.

@@ -81,15 +81,7 @@ void passLines(const ObjectPass& pass, LineContext& context, ObjectPiece& to, Te
     std::string line;
     while (!source.atEnd()) {
       source.readLine(line);
-      if (!pass.faultsPassedBy) {
-        take(line);
-        continue;
-      }
-      try {
-        take(line);
-      } catch (const Fault&) {
-        context.lineRemark.clear();
-      }
+      take(line);
     }
   } catch (const Fault& f) {
     rethrowPlaced(f, source.name(), source.lineNumber());

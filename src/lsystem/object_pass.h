@@ -33,8 +33,7 @@ enum class ObjectForm {
 
 struct ObjectPass {
   ObjectForm form = ObjectForm::includeFile;
-  Workers workers;              // the piece size as the sink wants it
-  bool faultsPassedBy = false;  // a counting pass: the pass after it meets them
+  Workers workers;  // the piece size as the sink wants it
 };
 
 // Every line of `source`, from where it stands to its end, to `sink`. The

@@ -107,6 +107,9 @@ struct Run {
   // would pass 4 GiB: what the file's lengths count to, less room for its
   // JSON (tests make it small).
   std::uint64_t glbDataBytes = 0xffffffffu - (std::uint64_t{1} << 24);
+  // What the generator's glTF road holds of its objects in memory while it
+  // reads their file, before they go to a spill file (tests make it small).
+  std::size_t objectStreamBytes = std::size_t{1} << 20;
   // The most memory a blob may take at each of its steps: a colour file's
   // components with the grid's lists of them, and with -compress the
   // surfaces as the packing holds them (tests make it small).

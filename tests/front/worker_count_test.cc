@@ -48,13 +48,23 @@ struct Outcome {
 
 using Inputs = std::map<std::string, std::string>;
 
-// `smoothTableBytes`: the budget of -smooth's corner table (0: the run's own).
-Outcome runWith(const Inputs& inputs, const std::string& words, Workers workers, std::size_t smoothTableBytes = 0) {
+// What a test makes small in the run (0: the run's own): -smooth's corner
+// table, and what the generator's glTF road holds of its objects before
+// they go to a spill file.
+struct Budgets {
+  std::size_t smoothTableBytes = 0;
+  std::size_t objectStreamBytes = 0;
+};
+
+Outcome runWith(const Inputs& inputs, const std::string& words, Workers workers, const Budgets& budgets = {}) {
   ScratchDir dir;
   for (const auto& [name, text] : inputs) dir.write(name, text);
   RunSetup setup;
   setup.workers = workers;
-  if (smoothTableBytes > 0) setup.prepare = [smoothTableBytes](Run& run) { run.smoothTableBytes = smoothTableBytes; };
+  setup.prepare = [budgets](Run& run) {
+    if (budgets.smoothTableBytes > 0) run.smoothTableBytes = budgets.smoothTableBytes;
+    if (budgets.objectStreamBytes > 0) run.objectStreamBytes = budgets.objectStreamBytes;
+  };
   Outcome o{testkit::runIn(dir, words, setup), {}};
   o.files = testkit::filesIn(dir);
   return o;
@@ -77,11 +87,11 @@ void expectSameOutcome(const Outcome& many, const Outcome& one) {
 // The run on one thread, then with 2, 3 and 8 workers on pieces of
 // `pieceBytes`: each the same as the first. Gives back the first.
 Outcome expectSameForEveryWorkerCount(const Inputs& inputs, const std::string& words, std::size_t pieceBytes,
-                                      std::size_t smoothTableBytes = 0) {
-  const Outcome one = runWith(inputs, words, Workers{1, pieceBytes}, smoothTableBytes);
+                                      const Budgets& budgets = {}) {
+  const Outcome one = runWith(inputs, words, Workers{1, pieceBytes}, budgets);
   for (int workers : {2, 3, 8}) {
     SCOPED_TRACE(std::to_string(workers) + " workers, pieces of " + std::to_string(pieceBytes) + ": " + words);
-    expectSameOutcome(runWith(inputs, words, Workers{workers, pieceBytes}, smoothTableBytes), one);
+    expectSameOutcome(runWith(inputs, words, Workers{workers, pieceBytes}, budgets), one);
   }
   return one;
 }
@@ -234,6 +244,19 @@ TEST(EveryWorkerCount, GeneratedInputsOfManyPieces) {
   }
 }
 
+// The generator's glTF road puts its objects aside while it reads their
+// file once, and makes the file's structure from the totals: the same bytes
+// whether they stay in memory or go to the spill file a list at a time, with
+// every worker count.
+TEST(EveryWorkerCount, TheGeneratorsGltfObjectsHeldOrSpilled) {
+  const Inputs files = roadInputs(kRoads[0], generatorLines(3000));
+  for (const char* words : {"gltf", "gltf -instances", "gltf -compress", "-crc leaves.map gltf -instances -compress"}) {
+    const Outcome held = expectSameForEveryWorkerCount(files, words, 999);
+    EXPECT_EQ(held.result.status, 0) << words << ": " << held.result.err;
+    expectSameOutcome(expectSameForEveryWorkerCount(files, words, 999, {.objectStreamBytes = 1}), held);
+  }
+}
+
 // A bumpy grid of triangle data lines whose corners are shared, so that a
 // line left out of the corner table shows in the normals around it.
 std::string sharedCornerGrid() {
@@ -275,7 +298,7 @@ TEST(EveryWorkerCount, SmoothingLinesOfEveryShape) {
       EXPECT_EQ(one.result.status, c.status) << one.result.err;
       // The normals streamed in a pass for every shard: the same outcome.
       SCOPED_TRACE("streamed");
-      expectSameOutcome(expectSameForEveryWorkerCount(files, words, 200, 1), one);
+      expectSameOutcome(expectSameForEveryWorkerCount(files, words, 200, {.smoothTableBytes = 1}), one);
     }
   }
 }

@@ -61,14 +61,14 @@ struct Passed {
   std::string surfaceName;  // as the last line left it
 };
 
-Passed passFile(const std::string& text, ObjectForm form, int workers, bool faultsPassedBy = false) {
+Passed passFile(const std::string& text, ObjectForm form, int workers) {
   ScratchDir dir;
   dir.write("output.inc", text);
   TextReader source(dir.path() / "output.inc");
   RunOptions options;
   LineContext context{options, {-2, -3, -1}, {2, 3, 9}};
   RecordingSink sink;
-  ObjectPass pass{form, Workers{workers, 1}, faultsPassedBy};
+  ObjectPass pass{form, Workers{workers, 1}};
   Passed passed;
   passed.tally = passObjects(pass, context, source, sink);
   passed.objects = sink.objects;
@@ -166,9 +166,8 @@ TEST(ObjectPass, HandsEachObjectsValuesInFileOrderForEveryWorkerCount) {
   }
 }
 
-// output.inc's first line that does not read ends the pass at that line;
-// a counting pass goes past it, keeping what the line held before the fault.
-TEST(ObjectPass, ALineThatDoesNotReadEndsThePassUnlessFaultsArePassedBy) {
+// output.inc's first line that does not read ends the pass at that line.
+TEST(ObjectPass, ALineThatDoesNotReadEndsThePass) {
   const std::string text =
       std::string(kLeaf) + "\n" + kLeaf + "\ntriangle { <1, 2, 3 pigment { col_1 } }\n" + kLeaf + "\n";
   for (const int workers : {1, 3}) {
@@ -178,9 +177,6 @@ TEST(ObjectPass, ALineThatDoesNotReadEndsThePassUnlessFaultsArePassedBy) {
     } catch (const Fault& f) {
       EXPECT_TRUE(std::string(f.what()).starts_with("output.inc line 3: ")) << f.what();
     }
-    const Passed counted = passFile(text, ObjectForm::includeFile, workers, true);
-    EXPECT_EQ(counted.objects.size(), 3u) << workers;
-    EXPECT_EQ(counted.tally.objects, 4u) << workers;
   }
 }
 
