@@ -66,7 +66,7 @@ class SurfacePart final : public TrianglePart {
     ++lists.triangles;
     const auto entry = static_cast<std::uint32_t>(byColour_ ? t.colour : 0);
     for (const std::size_t k : {0, 2, 1}) {
-      lists.corners.put(asFloats(gltfFromViewer(t.cut.v[k])), asFloats(gltfFromViewer(t.corners[k])), entry);
+      lists.corners.put(asFloats(gltfFromViewer(t.written.v[k])), asFloats(gltfFromViewer(t.corners[k])), entry);
     }
   }
   void done() override { lists.corners.weldFor(form_); }
@@ -121,6 +121,10 @@ class GltfSurfaceRoad final : public SurfaceRoad {
     return info_;
   }
   SurfaceOutputs outputs() const override { return {{fileName_}, fileName_, kGltfTagColour, kGltfTag}; }
+  // A file of singles has no need of the tracers' four-decimal cut: the
+  // corners are the data file's numbers as read, and the normals and the
+  // -smooth corners' sharing follow what is drawn.
+  CornerForm cornerForm() const override { return CornerForm::asRead; }
   void createOutputs(Run& run) override { file_.emplace(createBinaryOutput(run, fileName_)); }
   ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const override {
     return patchColourRules(run, info_, heights, source);

@@ -48,7 +48,7 @@ void writeTriangle(MeshOutput& to, const SurfaceTriangle& t) {
   char* end = putText(line, to.smooth ? " smooth_triangle { " : " triangle { ");
   for (std::size_t i = 0; i < 3; ++i) {
     if (i > 0) *end++ = ',';
-    end = putPoint(to.forms, end, t.cut.v[i]);
+    end = putPoint(to.forms, end, t.written.v[i]);
     if (to.smooth) {
       *end++ = ',';
       end = putPoint(to.normalForms, end, t.corners[i]);

@@ -1,9 +1,13 @@
 #ifndef MORWENTH_SURFACE_CORNER_NORMALS_H_
 #define MORWENTH_SURFACE_CORNER_NORMALS_H_
 
-// Smooth shading: a corner that several triangles share (the same
-// coordinates after the cuts) takes the normalised mean of their unit
-// normals, so the tracer shades the surface as one curved piece. The table
+// Smooth shading: a corner that several triangles share takes the
+// normalised mean of their unit normals, so the tracer shades the surface
+// as one curved piece. Corners are shared when their coordinates as written
+// are the same singles (a zero of either sign one): after the cut on the
+// tracers' roads; on glTF's, as read, so corners whose numbers read to the
+// same singles are shared however their text is spelt, and corners only
+// the cut would make one are not. The table
 // keeps the sums of the distinct corners of a range of its shards (the
 // streamed normals sum a few shards at a time, within a budget). Each unit
 // normal is added as whole numbers (its components in steps of 2^-30), so a
@@ -95,13 +99,13 @@ std::size_t cornerShard(std::uint64_t hash);
 std::optional<Point3> entryNormal(const CornerNormals::Entry& e);
 const CornerNormals::Entry& entryOf(const CornerNormals& normals, std::uint32_t ref);
 
-// Adds the unit normal of a triangle to each of its cut corners: into the
+// Adds the unit normal of a triangle to each of its written corners: into the
 // batch (taken into its table when it has grown), or straight into the
 // table. Either is safe on several threads at once.
 void addTriangleNormal(CornerBatch& batch, const Triangle& cut, const Point3& unit);
 void addTriangleNormal(CornerNormals& normals, const Triangle& cut, const Point3& unit);
 
-// The shares of the corners of a cut triangle whose unit normal is
+// The shares of the corners of a written triangle whose unit normal is
 // `unit`, in its corners' order.
 std::array<CornerShare, 3> cornerShares(const Triangle& cut, const Point3& unit);
 // The hash a share's corner is kept under (cornerHash of its corner).

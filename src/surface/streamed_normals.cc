@@ -93,11 +93,11 @@ std::size_t sumBucket(StreamedNormals& normals, std::size_t number) {
 
 }  // namespace
 
-void gatherCorners(PieceCorners& piece, const Triangle& t) {
-  const Triangle cut = cutCorners(t);
-  const std::optional<Point3> unit = unitNormal(cut);
+void gatherCorners(PieceCorners& piece, const Triangle& written) {
+  const std::optional<Point3> unit = unitNormal(written);
   if (!unit) return;
-  for (const CornerShare& share : cornerShares(cut, *unit)) piece.byBucket[bucketOf(shareHash(share))].push_back(share);
+  for (const CornerShare& share : cornerShares(written, *unit))
+    piece.byBucket[bucketOf(shareHash(share))].push_back(share);
 }
 
 StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, std::string outputName)
@@ -182,10 +182,10 @@ const NormalRecord& StreamedNormalReader::take(std::size_t bucket) {
   return c.buffer[c.at++];
 }
 
-std::array<Point3, 3> StreamedNormalReader::next(const Triangle& cut, const Point3& own) {
+std::array<Point3, 3> StreamedNormalReader::next(const Triangle& written, const Point3& own) {
   std::array<Point3, 3> out;
   for (std::size_t k = 0; k < 3; ++k) {
-    const std::uint64_t hash = cornerHash(cut.v[k]);
+    const std::uint64_t hash = cornerHash(written.v[k]);
     const NormalRecord& r = take(bucketOf(hash));
     if (r.check != static_cast<std::uint32_t>(hash)) changedFault(from_.dataFileName);
     out[k] = std::isnan(r.normal[0]) ? own : Point3{r.normal[0], r.normal[1], r.normal[2]};

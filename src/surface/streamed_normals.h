@@ -52,9 +52,9 @@ struct PieceCorners {
   std::array<std::vector<CornerShare>, kBuckets> byBucket;
 };
 
-// One triangle as read, cut as the writing pass cuts it, its unit normal
-// added to each of its corners unless it is degenerate.
-void gatherCorners(PieceCorners& piece, const Triangle& t);
+// One triangle, its corners as the writing pass writes them, its unit
+// normal added to each of its corners unless it is degenerate.
+void gatherCorners(PieceCorners& piece, const Triangle& written);
 
 struct StreamedNormals {
   // The spill file in `dir`, its faults headed by `outputName` (the file
@@ -100,9 +100,10 @@ class StreamedNormalReader {
  public:
   explicit StreamedNormalReader(const StreamedNormals& from);
   void startAt(std::uint64_t pieceOffset);
-  // The normals at the corners of a cut triangle that is not degenerate, in
-  // its corners' order; `own` (the triangle's own) where its table gives none.
-  std::array<Point3, 3> next(const Triangle& cut, const Point3& own);
+  // The normals at the corners of a written triangle that is not
+  // degenerate, in its corners' order; `own` (the triangle's own) where its
+  // table gives none.
+  std::array<Point3, 3> next(const Triangle& written, const Point3& own);
 
  private:
   struct Cursor {

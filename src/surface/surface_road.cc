@@ -47,8 +47,8 @@ void runPass(SurfaceData& data, PassKind kind, const std::function<std::unique_p
   runSecondPass(data.run, data.reader, data.scan, pieces, kind);
 }
 
-// A road's part in a writing pass: each triangle coloured, cut and given
-// its normals before the part takes it.
+// A road's part in a writing pass: each triangle coloured, its corners put
+// in the road's form and given its normals before the part takes it.
 class WritingPiece final : public PassPiece {
  public:
   WritingPiece(const SurfaceData& data, std::unique_ptr<TrianglePart> road) : part(std::move(road)), data_(data) {
@@ -60,10 +60,10 @@ class WritingPiece final : public PassPiece {
   }
   void take(const Triangle& t) override {
     triangle_.colour = colourIndexOf(t, data_.rules);
-    triangle_.cut = cutCorners(t);
-    triangle_.normal = patchNormal(triangle_.cut);
+    triangle_.written = writtenCorners(t, data_.corners);
+    triangle_.normal = patchNormal(triangle_.written);
     if (const std::optional<Point3>& n = triangle_.normal) {
-      triangle_.corners = normals_ ? normals_->next(triangle_.cut, *n) : std::array<Point3, 3>{*n, *n, *n};
+      triangle_.corners = normals_ ? normals_->next(triangle_.written, *n) : std::array<Point3, 3>{*n, *n, *n};
     }
     part->take(triangle_);
   }
@@ -80,18 +80,22 @@ class WritingPiece final : public PassPiece {
 // order when it is joined.
 class GatheringPiece final : public PassPiece {
  public:
+  explicit GatheringPiece(CornerForm form) : form_(form) {}
   void startAt(std::uint64_t at) override { offset = at; }
-  void take(const Triangle& t) override { gatherCorners(corners, t); }
+  void take(const Triangle& t) override { gatherCorners(corners, writtenCorners(t, form_)); }
   void done() override {}
   std::uint64_t offset = 0;
   PieceCorners corners;
+
+ private:
+  CornerForm form_;
 };
 
 // The corners' normals, prepared once for every road: their shares
 // gathered in one pass, then summed within the run's budget.
 void prepareNormals(SurfaceData& data, StreamedNormals& normals) {
   runPass(
-      data, PassKind::smoothing, [] { return std::make_unique<GatheringPiece>(); },
+      data, PassKind::smoothing, [&data] { return std::make_unique<GatheringPiece>(data.corners); },
       [&normals](PassPiece& part) {
         auto& piece = static_cast<GatheringPiece&>(part);
         notePiece(normals, piece.offset, piece.corners);
@@ -124,7 +128,7 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   TextReader reader = openInput(run, dataFileName);
   if (road.smoothingLineAlways() || run.options.smooth) run.console.line("Smoothing......");
   const ColourRules rules = road.colourRules(run, scan.heights, source);
-  SurfaceData data{run, source, dataFileName, scan, rules, nullptr, std::move(reader)};
+  SurfaceData data{run, source, road.cornerForm(), dataFileName, scan, rules, nullptr, std::move(reader)};
   std::optional<StreamedNormals> normals;
   if (run.options.smooth) {
     normals.emplace(run.dir, dataFileName, outputs.names.front());

@@ -65,6 +65,7 @@ class TrianglePass {
 struct SurfaceData {
   Run& run;
   TriangleSource source;
+  CornerForm corners;  // the road's, for the writing pass and the -smooth passes alike
   const std::string& fileName;
   const DataScan& scan;
   const ColourRules& rules;
@@ -93,6 +94,10 @@ class SurfaceRoad {
   virtual void createOutputs(Run& run) = 0;
   // The colour rules from the height pass's range.
   virtual ColourRules colourRules(const Run& run, const HeightRange& heights, TriangleSource source) const = 0;
+  // How the road writes the corners; the normals (flat and -smooth) are
+  // made from the corners so written, and -smooth shares a corner between
+  // triangles whose written corners are the same.
+  virtual CornerForm cornerForm() const { return CornerForm::cut; }
   // Whether "Smoothing......" is shown without -smooth too.
   virtual bool smoothingLineAlways() const { return false; }
   // Every triangle written, in one pass or more.

@@ -5,8 +5,8 @@ namespace morwenth {
 SurfaceTriangle flatTriangle(const Triangle& t, int colour) {
   SurfaceTriangle s;
   s.colour = colour;
-  s.cut = cutCorners(t);
-  s.normal = patchNormal(s.cut);
+  s.written = cutCorners(t);
+  s.normal = patchNormal(s.written);
   if (s.normal) s.corners = {*s.normal, *s.normal, *s.normal};
   return s;
 }

@@ -2,9 +2,10 @@
 #define MORWENTH_SURFACE_SURFACE_TRIANGLE_H_
 
 // A triangle as the writing passes hand it to a road: read, coloured (the
-// colour-map entry worked out before the cut, so a colour rule's fault
-// comes first), cut, and with its normals. The cut, the normal and the
-// corners' normals are the same for every road, so they are made once.
+// colour-map entry worked out from the corners as read, so a colour rule's
+// fault comes first), its corners in the road's form, and with its
+// normals. The corners, the normal and the corners' normals are made once,
+// before the road takes them.
 
 #include <array>
 #include <optional>
@@ -15,7 +16,7 @@
 namespace morwenth {
 
 struct SurfaceTriangle {
-  Triangle cut;
+  Triangle written;  // the corners as the road writes them (see CornerForm)
   int colour = 0;
   // The patch normal; none for a degenerate triangle, which is only
   // counted.
@@ -25,8 +26,8 @@ struct SurfaceTriangle {
   std::array<Point3, 3> corners{};
 };
 
-// `t` as a road takes it without -smooth: every corner the triangle's own
-// normal.
+// `t` as a road of cut corners takes it without -smooth: every corner the
+// triangle's own normal.
 SurfaceTriangle flatTriangle(const Triangle& t, int colour);
 
 }  // namespace morwenth

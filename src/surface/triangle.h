@@ -1,10 +1,11 @@
 #ifndef MORWENTH_SURFACE_TRIANGLE_H_
 #define MORWENTH_SURFACE_TRIANGLE_H_
 
-// A triangle of a data file and the two rules every tracer's output of it
-// shares: the corners cut to four decimals and the unit normal of the cut
-// corners. Both are exact single arithmetic, so the ViVid patches and the
-// POV-Ray mesh of one file hold the very same numbers.
+// A triangle of a data file and the two rules every output of it shares:
+// the corners as written (cut to four decimals for the tracers' text, as
+// read for glTF) and the unit normal of those corners. Both are exact
+// single arithmetic, so the ViVid patches and the POV-Ray mesh of one file
+// hold the very same numbers.
 
 #include <array>
 #include <optional>
@@ -27,14 +28,22 @@ struct Triangle {
 // Every corner coordinate cut to four decimals, toward minus infinity.
 Triangle cutCorners(const Triangle& t);
 
-// The normal a patch carries, worked out from the cut corners: the cross
+// How a road writes a data file's corners: cut, as the tracers' text holds
+// them, or as read (each number the single nearest its text), which a file
+// of singles keeps whole.
+enum class CornerForm { cut, asRead };
+
+// The corners as a road of that form writes them.
+Triangle writtenCorners(const Triangle& t, CornerForm form);
+
+// The normal a patch carries, worked out from the corners as written: the cross
 // product (V2 - V1) x (V3 - V1) turned round, divided by its length and cut
 // to five decimals. Nothing for a triangle whose normal has length 0.
-std::optional<Point3> patchNormal(const Triangle& cut);
+std::optional<Point3> patchNormal(const Triangle& corners);
 
 // The same unit normal, not cut: each component the single nearest to it.
 // Smoothing sums these, so the cut is made once, on the mean.
-std::optional<Point3> unitNormal(const Triangle& cut);
+std::optional<Point3> unitNormal(const Triangle& corners);
 
 // A normal component as the patches write it: cut to five decimals toward
 // minus infinity, worked out in double and only then stored, so the value it

@@ -18,7 +18,7 @@ void writeTriangle(PatchOutput& to, const SurfaceTriangle& t) {
     ++to.degenerateCount;
     return;
   }
-  const Triangle& cut = t.cut;
+  const Triangle& cut = t.written;
   if (to.map != nullptr) to.out.line((*to.map)[static_cast<std::size_t>(t.colour)]);
 
   // Without smoothing the normal's text is the same on all three lines.

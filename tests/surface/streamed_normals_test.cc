@@ -55,7 +55,7 @@ void gatherInPasses(StreamedNormals& out, const std::vector<Triangle>& triangles
   for (const auto& [from, to, offset] : {std::tuple{std::size_t{0}, kSecondPiece, std::uint64_t{0}},
                                          std::tuple{kSecondPiece, triangles.size(), kSecondOffset}}) {
     PieceCorners piece;
-    for (std::size_t i = from; i < to; ++i) gatherCorners(piece, triangles[i]);
+    for (std::size_t i = from; i < to; ++i) gatherCorners(piece, cutCorners(triangles[i]));
     notePiece(out, offset, piece);
   }
   finishNormals(out, budget, Workers{3, 1 << 10});
