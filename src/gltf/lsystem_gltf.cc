@@ -305,6 +305,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   const Totals written = linesPass(run, fileName, plan, &glb, layout);
   run.setStep("writing " + glbName);
   glb.finish();
+  addViewerPage(run, file, glb, info);
   file.complete();
   settleObjectLines(run, fileName, written.tally, "left out of the glTF file");
   warnOfFlat(run, fileName, written);

@@ -46,6 +46,7 @@ struct RunOptions {
   bool smooth = false;     // surface roads: shared corners take the mean of their normals
   bool instances = false;  // glTF: each colour's branches as one cylinder drawn at every branch
   bool compress = false;   // glTF: quantized and meshopt-compressed, both extensions required
+  bool html = false;       // glTF: a page beside the .glb that shows it in a browser
   int blobDetail = 0;      // glTF blobs: cells per smallest component radius (0: the default)
   // -C: the directory the run reads and writes in, as typed, each one after
   // the first taken from the one before (empty: where it was started).
