@@ -5,7 +5,7 @@
 // writes the picture it drew beside it, FILE.page.tga (24 bits: black where
 // nothing was drawn), at width × height.
 //
-//   node page_open.mjs NODE_MODULES WIDTH HEIGHT [--no-webgl] FILE.html...
+//   node page_open.mjs NODE_MODULES WIDTH HEIGHT [--no-webgl] [--firefox] FILE.html...
 //
 // For each page it prints one line:
 //   page FILE state S drawn TRIANGLES CALLS requests N errors N
@@ -20,13 +20,15 @@ import { pathToFileURL } from "node:url";
 import { launchChromium, loadPuppeteer } from "./three_page.mjs";
 
 const [modules, widthText, heightText, ...rest] = process.argv.slice(2);
-// --no-webgl: a browser without WebGL, where the page must say so.
-const noWebgl = rest[0] === "--no-webgl";
-const files = noWebgl ? rest.slice(1) : rest;
+// --no-webgl: a browser without WebGL, where the page must say so;
+// --firefox: Debian's firefox-esr instead of Chromium.
+const noWebgl = rest.includes("--no-webgl");
+const firefox = rest.includes("--firefox");
+const files = rest.filter((a) => a !== "--no-webgl" && a !== "--firefox");
 const width = Number(widthText);
 const height = Number(heightText);
 if (!modules || !(width > 0) || !(height > 0) || files.length === 0) {
-  console.error("usage: node page_open.mjs NODE_MODULES WIDTH HEIGHT [--no-webgl] FILE.html...");
+  console.error("usage: node page_open.mjs NODE_MODULES WIDTH HEIGHT [--no-webgl] [--firefox] FILE.html...");
   process.exit(2);
 }
 const puppeteer = loadPuppeteer(modules);
@@ -55,8 +57,24 @@ function tga(pixels) {
 // The page asks for antialiasing, which would widen every thin branch's
 // outline by its blended edge pixels; the picture is judged as POV-Ray's,
 // one sample a pixel.
-const browser = await launchChromium(puppeteer, ["--webgl-antialiasing-mode=none",
-                                                 ...(noWebgl ? ["--disable-webgl", "--disable-3d-apis"] : [])]);
+// Headless Firefox draws WebGL with Mesa's software EGL once told to use
+// it and to pass over its list of unfit drivers.
+const browser = firefox
+  ? await puppeteer.launch({
+      browser: "firefox",
+      executablePath: process.env.MORWENTH_FIREFOX || "/usr/bin/firefox-esr",
+      headless: true,
+      env: { ...process.env, MOZ_WEBGL_FORCE_EGL: "1", LIBGL_ALWAYS_SOFTWARE: "1" },
+      extraPrefsFirefox: {
+        "webgl.disabled": noWebgl,
+        "webgl.force-enabled": !noWebgl,
+        "webgl.out-of-process": false,
+        "webgl.msaa-force": false,
+        "webgl.msaa-samples": 0,
+      },
+    })
+  : await launchChromium(puppeteer, ["--webgl-antialiasing-mode=none",
+                                     ...(noWebgl ? ["--disable-webgl", "--disable-3d-apis"] : [])]);
 let failed = false;
 try {
   for (const file of files) {

@@ -9,14 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
-#include <memory>
-#include <regex>
 #include <string>
-#include <vector>
 
 #include "support/client_scenes.h"
-#include "support/outline_mask.h"
 #include "support/page_client.h"
 #include "support/povray.h"
 #include "support/scratch.h"
@@ -28,66 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using testkit::ScratchDir;
 
-// A number the page's body states, as data-NAME="N".
-std::uint64_t statedNumber(const ScratchDir& dir, const fs::path& page, const std::string& name) {
-  const std::string text = dir.read(page.filename().string());
-  std::smatch found;
-  if (!std::regex_search(text.cbegin(), text.cbegin() + static_cast<long>(std::min<std::size_t>(text.size(), 4096)),
-                         found, std::regex("data-" + name + "=\"([0-9]+)\"")))
-    return 0;
-  return std::stoull(found[1]);
-}
-
-struct PageCase {
-  PageCase(std::string e, std::string w) : example(std::move(e)), words(std::move(w)) {}
-  std::string example, words;
-  std::unique_ptr<ScratchDir> dir = std::make_unique<ScratchDir>();
-  testkit::TwinRender twin;
-  fs::path page;
-};
-
 TEST(PagesInChromium, EveryExampleShownAsPovRayDrawsIt) {
   MORWENTH_REQUIRE_THREE();
   MORWENTH_REQUIRE_POVRAY();
-  std::vector<PageCase> cases;
-  for (const testkit::RunLine& line : testkit::bundledLinesWith("gltf")) {
-    cases.emplace_back(line.example, line.words + " -html");
-  }
-  cases.emplace_back("surface-ray", "gltf -compress -html");
-  cases.emplace_back("lsystem-pov-blobs", "gltf -compress -html");
-  cases.emplace_back("lsystem-pov-inc", "gltf -instances -html");
-  std::vector<fs::path> pages;
-  for (PageCase& c : cases) {
-    SCOPED_TRACE(c.example + ": morwenth " + c.words);
-    testkit::copyExample(*c.dir, c.example);
-    c.twin = testkit::convertWithTwin(*c.dir, c.words);
-    ASSERT_FALSE(c.twin.glb.empty());
-    c.page = fs::path(c.twin.glb).replace_extension(".html");
-    ASSERT_TRUE(fs::exists(c.page));
-    pages.push_back(c.page);
-  }
-  const testkit::PageRun run = testkit::openPages(pages, testkit::kClientWidth, testkit::kClientHeight);
-  ASSERT_EQ(run.status, 0) << run.output;
-  ASSERT_EQ(run.views.size(), cases.size()) << run.output;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const PageCase& c = cases[i];
-    const testkit::PageView& view = run.views[i];
-    SCOPED_TRACE(c.example + ": morwenth " + c.words);
-    EXPECT_EQ(view.state, "shown");
-    EXPECT_TRUE(view.requests.empty()) << view.requests.front();
-    EXPECT_TRUE(view.errors.empty()) << view.errors.front();
-    // What the page says it draws is what three.js drew in its first frame.
-    EXPECT_EQ(view.triangles, statedNumber(*c.dir, c.page, "triangles"));
-    EXPECT_EQ(view.calls, statedNumber(*c.dir, c.page, "draw-calls"));
-    EXPECT_GT(view.triangles, 0u);
-    ASSERT_FALSE(view.outline.empty()) << run.output;
-    if (c.twin.povray.empty()) continue;
-    testkit::expectInView(view.outline);
-    const testkit::OutlineMatch match = testkit::matchOutlines(view.outline, c.twin.povray);
-    std::cout << "[ outline  ] morwenth " << c.words << " (" << c.example << "): the page against POV-Ray ("
-              << c.twin.twin << "): " << testkit::describe(match) << "\n";
-    testkit::expectPovraysOutline(match, false);
-  }
+  testkit::expectExamplePagesShown(testkit::PageBrowser::chromium);
 }
 
 TEST(PagesInChromium, MarkupInTheObjectNameShownAsText) {

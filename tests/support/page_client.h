@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/outline_mask.h"
+#include "support/scratch.h"
 
 namespace morwenth::testkit {
 
@@ -31,10 +32,31 @@ struct PageRun {
   std::vector<PageView> views;  // one for each page opened, in order
 };
 
+enum class PageBrowser { chromium, firefox };
+
+// Why Debian's firefox-esr cannot open the pages here, or empty when it can
+// (the npm clients drive it too).
+std::string firefoxMissing();
+
 // Opens every page in one browser, each in a window whose picture is width
 // × height; without WebGL where `webgl` is false.
-PageRun openPages(const std::vector<std::filesystem::path>& pages, int width, int height, bool webgl = true);
+PageRun openPages(const std::vector<std::filesystem::path>& pages, int width, int height, bool webgl = true,
+                  PageBrowser browser = PageBrowser::chromium);
+
+// Converts every bundled example line of gltf with -html (and a -compress
+// and an -instances page among them), opens the pages in `browser` and
+// expects each shown with no request beyond itself and no console error,
+// drawing what it says it draws, its picture POV-Ray's outline. Failures go
+// to the running test.
+void expectExamplePagesShown(PageBrowser browser);
 
 }  // namespace morwenth::testkit
+
+// Skips the test with a visible message where Firefox cannot be run.
+#define MORWENTH_REQUIRE_FIREFOX()                                                            \
+  do {                                                                                        \
+    const std::string missing = ::morwenth::testkit::firefoxMissing();                        \
+    if (!missing.empty()) GTEST_SKIP() << missing << "; the pages are not opened in Firefox"; \
+  } while (0)
 
 #endif  // MORWENTH_TESTS_SUPPORT_PAGE_CLIENT_H_
