@@ -57,6 +57,12 @@ std::string number(double value) {
   return text;
 }
 
+// Whole MiB: a file's rounded up and a bound's down, so a file just past
+// the bound never reads as within it.
+std::string mebibytes(std::uint64_t bytes, bool up) {
+  return std::to_string((bytes + (up ? (1u << 20) - 1 : 0)) >> 20) + " MiB";
+}
+
 std::string counted(std::uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -85,10 +91,11 @@ std::string factsLine(const PageFacts& facts) {
 
 void writeViewerPage(Run& run, const BinaryWriter& glb, std::string_view pageName, const PageFacts& facts) {
   const std::uint64_t glbBytes = glb.size();
-  if (glbBytes > kComfortablePageGlb) {
-    addWarning(run.warnings, pageNameFor(glb.name()) + " carries " + std::to_string(glbBytes >> 20) + " MiB of " +
-                                 glb.name() +
-                                 ", more than a browser opens comfortably (256 MiB); -compress makes it smaller");
+  if (glbBytes > run.comfortablePageBytes) {
+    addWarning(run.warnings, std::string(pageName) + " carries " + mebibytes(glbBytes, true) + " of " + glb.name() +
+                                 ", more than a browser opens comfortably (" +
+                                 mebibytes(run.comfortablePageBytes, false) + ")" +
+                                 (run.options.compress ? "" : "; -compress makes it smaller"));
   }
   BinaryWriter file = createBinaryOutput(run, pageName);
   PageOut out(file);

@@ -27,10 +27,6 @@ struct PageFacts {
   std::array<double, 3> lookAt{};  // the viewer's look-at point, in glTF's axes
 };
 
-// Past this size of .glb a browser no longer opens a page comfortably: the
-// run warns and suggests -compress (the page is still written).
-constexpr std::uint64_t kComfortablePageGlb = std::uint64_t{256} << 20;
-
 // The page's name for a .glb's ("hills.glb" gives "hills.html").
 std::string pageNameFor(std::string_view glbName);
 
@@ -39,7 +35,8 @@ std::string factsLine(const PageFacts& facts);
 
 // Writes the page of `glb`, complete (all its bytes written, not yet
 // completed itself), as the run's output `pageName`, and completes it into
-// the run's pending outputs.
+// the run's pending outputs. Past run.comfortablePageBytes of .glb it warns
+// (suggesting -compress where the file is not packed) and still writes it.
 void writeViewerPage(Run& run, const BinaryWriter& glb, std::string_view pageName, const PageFacts& facts);
 
 }  // namespace morwenth

@@ -106,6 +106,9 @@ struct Run {
   // components with the grid's lists of them, and with -compress the
   // surfaces as the packing holds them (tests make it small).
   std::uint64_t blobMemoryBytes = kBlobMemory;
+  // -html: past this many bytes of .glb the page is more than a browser
+  // opens comfortably, and the run says so (tests make it small).
+  std::uint64_t comfortablePageBytes = std::uint64_t{256} << 20;
   // Set when an exception the system did not foresee ended the run, a mark
   // no cause line can imitate (tests and the fuzz targets look for it).
   bool unforeseenFault = false;

@@ -111,6 +111,30 @@ TEST(ViewerPage, AFaultWritingThePageLeavesNeitherFile) {
                                                    "morwenth.cfg"}));
 }
 
+TEST(ViewerPage, AFilePastWhatABrowserOpensComfortablyIsNamedAndStillShown) {
+  const struct {
+    const char* words;
+    const char* warning;
+  } cases[] = {
+      {"gltf -html",
+       "warning: hills.html carries 1 MiB of hills.glb, more than a browser opens comfortably (0 MiB); -compress "
+       "makes it smaller\n"},
+      {"gltf -html -compress",
+       "warning: hills.html carries 1 MiB of hills.glb, more than a browser opens comfortably (0 MiB)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    ScratchDir dir;
+    writeInput(dir, Input::surface);
+    testkit::RunSetup setup;
+    setup.prepare = [](morwenth::Run& run) { run.comfortablePageBytes = 100; };
+    const testkit::RunResult run = testkit::runIn(dir, c.words, setup);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.warning);
+    EXPECT_EQ(carriedText(dir.read("hills.html")), base64(dir.read("hills.glb")));
+  }
+}
+
 TEST(ViewerPage, TheTracersPassTheWordOver) {
   for (const char* words : {"vivid -html", "2 -mesh -html"}) {
     SCOPED_TRACE(words);
