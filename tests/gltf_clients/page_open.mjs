@@ -9,7 +9,10 @@
 //
 // For each page it prints one line:
 //   page FILE state S drawn TRIANGLES CALLS requests N errors N
-// then the line the page shows of its scene ("facts TEXT"), what it said of a
+// then, for a page shown, what a drag, the wheel and the ways home did to its
+// picture ("moves turned N home-key N zoomed N r-key N home-button N", the
+// pixels that differ from the first frame), the line the page shows of its
+// scene ("facts TEXT"), what it said of a
 // failure ("said TEXT", when it did) and one line for
 // each request ("request URL") and error ("error TEXT"). With
 // MORWENTH_PAGE_SCREENSHOTS set it also saves the window as FILE.page.png.
@@ -59,6 +62,57 @@ function tga(pixels) {
 // one sample a pixel.
 // Headless Firefox draws WebGL with Mesa's software EGL once told to use
 // it and to pass over its list of unfit drivers.
+// The canvas's pixels as they are now, once the frames asked for are drawn.
+async function picture(tab) {
+  await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  return Buffer.from(await tab.evaluate(() => {
+    const canvas = document.getElementById("scene");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext("2d");
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, copy.width, copy.height).data;
+    let text = "";
+    for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
+    return btoa(text);
+  }), "base64");
+}
+
+// Pixels of two pictures that differ.
+function differing(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) n += a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2];
+  return n;
+}
+
+// What a user's hands do to the view: a drag turns it, the wheel zooms, and
+// Home, R and the button each bring back the file's view. Each figure is
+// the pixels that differ from the first frame.
+async function moves(tab) {
+  const first = await picture(tab);
+  const box = await (await tab.$("#scene")).boundingBox();
+  const drag = async () => {
+    await tab.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await tab.mouse.down();
+    await tab.mouse.move(box.x + box.width / 2 + 60, box.y + box.height / 2 + 20, { steps: 6 });
+    await tab.mouse.up();
+  };
+  await drag();
+  const turned = differing(first, await picture(tab));
+  await tab.keyboard.press("Home");
+  const homeKey = differing(first, await picture(tab));
+  await tab.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await tab.mouse.wheel({ deltaY: -300 });
+  const zoomed = differing(first, await picture(tab));
+  await tab.keyboard.press("r");
+  const rKey = differing(first, await picture(tab));
+  await drag();
+  await tab.click("#home");
+  const button = differing(first, await picture(tab));
+  return `turned ${turned} home-key ${homeKey} zoomed ${zoomed} r-key ${rKey} home-button ${button}`;
+}
+
 const browser = firefox
   ? await puppeteer.launch({
       browser: "firefox",
@@ -122,10 +176,12 @@ try {
       if (result.pixels && result.size[0] === width && result.size[1] === height)
         await writeFile(file.replace(/\.html$/, "") + ".page.tga", tga(Buffer.from(result.pixels, "base64")));
       else if (result.pixels) errors.push(`the picture is ${result.size[0]} x ${result.size[1]}`);
+      const moved = result.state === "shown" ? await moves(tab) : "";
       if (process.env.MORWENTH_PAGE_SCREENSHOTS)
         await tab.screenshot({ path: file.replace(/\.html$/, "") + ".page.png" });
       console.log(`page ${file} state ${result.state.replace(/\s+/g, "_")} drawn ${result.drawn}` +
                   ` requests ${requests.length} errors ${errors.length}`);
+      if (moved) console.log("moves " + moved);
       console.log("facts " + result.facts);
       if (result.said) console.log("said " + result.said);
     } catch (error) {

@@ -49,6 +49,26 @@ TEST(PagesInChromium, MarkupInTheObjectNameShownAsText) {
   EXPECT_EQ(run.views[0].facts, name + ": 128 triangles, 1 draw call");
 }
 
+// A drag turns the view and the wheel zooms it about the look-at point;
+// Home, R and the button each bring back the file's own view, pixel for
+// pixel.
+TEST(PagesInChromium, TurnedAndZoomedThenBackToTheFilesView) {
+  MORWENTH_REQUIRE_THREE();
+  ScratchDir dir;
+  testkit::copyExample(dir, "lsystem-pov-inc");
+  ASSERT_EQ(testkit::runIn(dir, "gltf -compress -html").status, 0);
+  const testkit::PageRun run =
+      testkit::openPages({dir.path() / "tree.html"}, testkit::kClientWidth, testkit::kClientHeight);
+  ASSERT_EQ(run.views.size(), 1u) << run.output;
+  const testkit::PageView& view = run.views[0];
+  const long pixels = testkit::kClientWidth * testkit::kClientHeight;
+  EXPECT_GT(view.turned, pixels / 100) << run.output;
+  EXPECT_GT(view.zoomed, pixels / 100) << run.output;
+  EXPECT_EQ(view.homeKey, 0) << run.output;
+  EXPECT_EQ(view.rKey, 0) << run.output;
+  EXPECT_EQ(view.homeButton, 0) << run.output;
+}
+
 // A browser that cannot show the scene says so in words, and the state
 // says why: one without WebGL, and a page whose file is damaged.
 TEST(PagesInChromium, WhatCannotBeShownIsSaidInWords) {

@@ -51,6 +51,12 @@ PageRun openPages(const std::vector<fs::path>& pages, int width, int height, boo
       continue;
     } else if (line.rfind("facts ", 0) == 0) {
       run.views.back().facts = rest(6);
+    } else if (line.rfind("moves ", 0) == 0) {
+      std::istringstream in(rest(6));
+      PageView& view = run.views.back();
+      std::string key;
+      in >> key >> view.turned >> key >> view.homeKey >> key >> view.zoomed >> key >> view.rKey >> key >>
+          view.homeButton;
     } else if (line.rfind("said ", 0) == 0) {
       run.views.back().said = rest(5);
     } else if (line.rfind("request ", 0) == 0) {

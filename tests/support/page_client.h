@@ -21,9 +21,11 @@ struct PageView {
   std::uint64_t triangles = 0, calls = 0;  // what three.js counted in its first frame
   std::string facts;                       // the line the page shows of its scene
   std::string said;                        // what it says in words of a failure
-  std::vector<std::string> requests;       // any beyond the page and its blob:/data: URLs
-  std::vector<std::string> errors;         // the console's errors and the page's faults
-  Outline outline;                         // its picture, covered where not black
+  // Pixels that differ from the first frame after each of a user's moves.
+  long turned = -1, homeKey = -1, zoomed = -1, rKey = -1, homeButton = -1;
+  std::vector<std::string> requests;  // any beyond the page and its blob:/data: URLs
+  std::vector<std::string> errors;    // the console's errors and the page's faults
+  Outline outline;                    // its picture, covered where not black
 };
 
 struct PageRun {
