@@ -1,7 +1,8 @@
 // -html on a large terrain: 1,000,000 triangles of the grid of hills with
 // -compress -html, the page's bytes against its bound (the .glb's base64,
 // 4/3 of it, plus the scripts, under 2 MB) and the first frame in headless
-// Chromium from file:// (bench/page_first_frame.mjs; goal: under 2 s).
+// Chromium from file:// (bench/page_first_frame.mjs; goal: under 2 s); and
+// the peak memory of the plain file with and without its page.
 //
 //   page_bench [--triangles 1000000] [--runs 3] [--modules NODE_MODULES]
 
@@ -37,6 +38,15 @@ int main(int argc, char** argv) {
       "and scripts (bound: under 2 MB: %s); run %.2f s, peak %.1f MB\n",
       triangles, glb, page, carried, scripts, scripts < 2e6 ? "kept" : "PASSED", child.seconds,
       static_cast<double>(child.peakKiB) / 1024.0);
+  // The page is written from the finished file read back in blocks, so it
+  // adds no memory that grows with the file: the plain file with and
+  // without its page.
+  const Child plain = runMorWenth(dir, {"gltf"});
+  const Child plainPage = runMorWenth(dir, {"gltf", "-html"});
+  std::printf("plain gltf: hills.glb %.0f B, peak %.1f MB; gltf -html: hills.html %.0f B, peak %.1f MB\n",
+              static_cast<double>(fs::file_size(dir / "hills.glb")), static_cast<double>(plain.peakKiB) / 1024.0,
+              static_cast<double>(fs::file_size(dir / "hills.html")), static_cast<double>(plainPage.peakKiB) / 1024.0);
+  runMorWenth(dir, {"gltf", "-compress", "-html"});
   std::fflush(stdout);
   const std::string command = "node " + std::string(MORWENTH_SOURCE_DIR) + "/bench/page_first_frame.mjs '" + modules +
                               "' " + std::to_string(runs) + " '" + (dir / "hills.html").string() + "'";
