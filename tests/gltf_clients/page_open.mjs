@@ -153,29 +153,19 @@ try {
       await tab.goto(url);
       await tab.waitForFunction("document.body && document.body.dataset.state !== 'loading'", { timeout: 120000 });
       const result = await tab.evaluate(() => {
-        const state = document.body.dataset.state;
-        const drawn = document.body.dataset.drawn || "0 0";
         const canvas = document.getElementById("scene");
-        let pixels = "";
-        if (state === "shown") {
-          const copy = document.createElement("canvas");
-          copy.width = canvas.width;
-          copy.height = canvas.height;
-          const context = copy.getContext("2d");
-          context.drawImage(canvas, 0, 0);
-          const data = context.getImageData(0, 0, copy.width, copy.height).data;
-          let text = "";
-          for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
-          pixels = btoa(text);
-        }
-        const facts = document.getElementById("facts").textContent;
         const message = document.getElementById("message");
-        const said = message.hidden ? "" : message.textContent;
-        return { state, drawn, facts, said, pixels, size: [canvas.width, canvas.height] };
+        return {
+          state: document.body.dataset.state,
+          drawn: document.body.dataset.drawn || "0 0",
+          facts: document.getElementById("facts").textContent,
+          said: message.hidden ? "" : message.textContent,
+          size: [canvas.width, canvas.height],
+        };
       });
-      if (result.pixels && result.size[0] === width && result.size[1] === height)
-        await writeFile(file.replace(/\.html$/, "") + ".page.tga", tga(Buffer.from(result.pixels, "base64")));
-      else if (result.pixels) errors.push(`the picture is ${result.size[0]} x ${result.size[1]}`);
+      if (result.state === "shown" && result.size[0] === width && result.size[1] === height)
+        await writeFile(file.replace(/\.html$/, "") + ".page.tga", tga(await picture(tab)));
+      else if (result.state === "shown") errors.push(`the picture is ${result.size[0]} x ${result.size[1]}`);
       const moved = result.state === "shown" ? await moves(tab) : "";
       if (process.env.MORWENTH_PAGE_SCREENSHOTS)
         await tab.screenshot({ path: file.replace(/\.html$/, "") + ".page.png" });
