@@ -134,6 +134,20 @@ std::uint64_t GlbWriter::partCorners(int geometry) const {
   return model_.geometries[static_cast<std::size_t>(geometry)]->partCorners;
 }
 
+GlbDrawn GlbWriter::drawn() const {
+  GlbDrawn drawn;
+  for (const GlbPrimitive& p : model_.primitives) {
+    const GlbGeometry& g = model_.geometryOf(p);
+    if (!g.kept()) continue;
+    const int instances = model_.meshes[static_cast<std::size_t>(p.mesh)].instances;
+    const std::uint64_t times =
+        instances >= 0 ? model_.instances[static_cast<std::size_t>(instances)]->count : std::uint64_t{1};
+    drawn.triangles += g.indices / 3 * times;
+    ++drawn.drawCalls;
+  }
+  return drawn;
+}
+
 GlbGeometry& GlbWriter::putTo(int geometry) {
   GlbGeometry& g = *model_.geometries[static_cast<std::size_t>(geometry)];
   if (g.form.alone && lastAlone_ != geometry) {

@@ -76,6 +76,12 @@ struct InstanceBlock {
   }
 };
 
+// What a reader draws of a file: its triangles, each instance's counted,
+// and its draw calls, one a primitive drawn.
+struct GlbDrawn {
+  std::uint64_t triangles = 0, drawCalls = 0;
+};
+
 class GlbWriter {
  public:
   // `file` is a fresh output of the run in `dir`; the writer only ever
@@ -132,6 +138,9 @@ class GlbWriter {
   // The corners welded in one part of the geometry (after start()): a
   // vertex of several parts is written in each.
   std::uint64_t partCorners(int geometry) const;
+
+  // What the file draws, as far as its data is put.
+  GlbDrawn drawn() const;
 
   // Writes the file. Faults when its data passes what a .glb holds; an
   // instance list left short is a changed input.

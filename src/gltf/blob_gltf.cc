@@ -174,6 +174,7 @@ void convertBlobsToGltf(Run& run, const ViewerInfo& info, const GlbCamera& camer
   }
   run.setStep("writing " + glbName);
   glb.finish();
+  addViewerPage(run, file, glb, info);
   file.complete();
   if (!missingList.empty()) con.line("Missing the file(s): output" + missingList + ".inc");
   con.holdLine(lastMissing ? "Done!...(could be a bad job this time....)" : "Done!");

@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "gltf/gltf_axes.h"
+#include "page/viewer_page.h"
 #include "text/number_text.h"
 
 namespace morwenth {
@@ -66,6 +67,15 @@ void addViewerLights(GlbWriter& glb, const ViewerInfo& info) {
     light.intensity = kDiffuse * std::numbers::pi * d * d;
     glb.addLight(light);
   }
+}
+
+void addViewerPage(Run& run, const BinaryWriter& file, const GlbWriter& glb, const ViewerInfo& info) {
+  if (!run.options.html) return;
+  const std::string pageName = pageNameFor(file.name());
+  run.setStep("writing " + pageName);
+  const GlbDrawn drawn = glb.drawn();
+  writeViewerPage(run, file, pageName,
+                  {info.baseName, drawn.triangles, drawn.drawCalls, asArray(gltfFromViewer(info.lookAt))});
 }
 
 GlbMaterial materialFor(std::string name, const std::array<float, 3>& display, const Look& look, Faces faces) {

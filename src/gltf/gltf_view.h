@@ -7,6 +7,7 @@
 #include <string>
 
 #include "glb/glb_writer.h"
+#include "run/run.h"
 #include "viewer/viewer_info.h"
 
 namespace morwenth {
@@ -28,6 +29,11 @@ GlbCamera viewerCamera(const ViewerInfo& info, float direction);
 // `diffuse` is there: glTF's lights fall off with the square of the
 // distance and glTF's diffuse term divides by pi, POV-Ray's neither.
 void addViewerLights(GlbWriter& glb, const ViewerInfo& info);
+
+// -html: the page of the finished `file` (before it is completed), which
+// `glb` wrote, named for it, orbiting about the viewer's look-at point.
+// Nothing without the word.
+void addViewerPage(Run& run, const BinaryWriter& file, const GlbWriter& glb, const ViewerInfo& info);
 
 // The look of one of POV-Ray's textures: a display colour turned linear,
 // POV-Ray's ambient share as an emissive share of the colour (glTF has no

@@ -469,6 +469,7 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
   putStream(run, glbName, stream, target);
   run.setStep("writing " + glbName);
   glb.finish();
+  addViewerPage(run, file, glb, info);
   file.complete();
   settleObjectLines(run, fileName, totals.tally, "left out of the glTF file");
   warnOfFlat(run, fileName, totals);

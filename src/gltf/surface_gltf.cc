@@ -160,6 +160,7 @@ class GltfSurfaceRoad final : public SurfaceRoad {
   SurfaceTotals close(Run& run) override {
     run.setStep("writing " + fileName_);
     glb_->finish();
+    addViewerPage(run, *file_, *glb_, info_);
     file_->complete();
     return {"Total triangles :", triangles_, degenerate_};
   }

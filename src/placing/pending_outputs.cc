@@ -139,12 +139,12 @@ PendingFile createPendingFile(const std::filesystem::path& dir, std::string_view
   PendingFile file{std::string(name), dir / std::string(name), {}, -1};
   checkReplaceable(file.finalPath, file.name);
   if (temporaries == TemporaryFiles::unnamed) {
-    file.fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    file.fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (file.fd < 0 && !unnamedRefused(errno)) outputFault(file.name, std::strerror(errno));
   }
   for (int attempt = 0; file.fd < 0 && attempt < kNameAttempts; ++attempt) {
     file.tempPath = temporaryPath(dir, name);
-    file.fd = ::open(file.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    file.fd = ::open(file.tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.fd < 0 && errno != EEXIST) {
       file.tempPath.clear();
       outputFault(file.name, std::strerror(errno));

@@ -51,6 +51,7 @@ struct RunOptions {
   bool smooth = false;     // surface roads: shared corners take the mean of their normals
   bool instances = false;  // glTF: each colour's branches as one cylinder drawn at every branch
   bool compress = false;   // glTF: quantized and meshopt-compressed, both extensions required
+  bool html = false;       // glTF: a page beside the .glb that shows it in a browser
   int blobDetail = 0;      // glTF blobs: cells per smallest component radius (0: the default)
   // -C: the directory the run reads and writes in, as typed, each one after
   // the first taken from the one before (empty: where it was started).
@@ -114,6 +115,9 @@ struct Run {
   // components with the grid's lists of them, and with -compress the
   // surfaces as the packing holds them (tests make it small).
   std::uint64_t blobMemoryBytes = kBlobMemory;
+  // -html: past this many bytes of .glb the page is more than a browser
+  // opens comfortably, and the run says so (tests make it small).
+  std::uint64_t comfortablePageBytes = std::uint64_t{256} << 20;
   // Set when an exception the system did not foresee ended the run, a mark
   // no cause line can imitate (tests and the fuzz targets look for it).
   bool unforeseenFault = false;

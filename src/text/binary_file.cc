@@ -1,5 +1,6 @@
 #include "text/binary_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,27 @@ void BinaryWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
     offset += static_cast<std::uint64_t>(n);
     left -= static_cast<std::size_t>(n);
   }
+}
+
+void BinaryWriter::readAt(std::uint64_t offset, char* to, std::size_t size) const {
+  checkInterruption();
+  while (size > 0) {
+    ssize_t n = ::pread(file_->descriptor(), to, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) {
+      checkInterruption();
+      continue;
+    }
+    if (n <= 0) outputFault(name_, n < 0 ? std::strerror(errno) : "shorter than written");
+    to += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+std::uint64_t BinaryWriter::size() const {
+  struct stat st {};
+  if (::fstat(file_->descriptor(), &st) != 0) outputFault(name_, std::strerror(errno));
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 void BinaryWriter::complete() {

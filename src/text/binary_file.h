@@ -27,6 +27,11 @@ class BinaryWriter {
   // Bytes at `offset` of the file, past or over what is already there.
   // Faults as a write does.
   void writeAt(std::uint64_t offset, std::string_view bytes);
+  // Reads back `size` bytes written at `offset` (a page carries the finished
+  // .glb); faults as a write does, and where the file is shorter.
+  void readAt(std::uint64_t offset, char* to, std::size_t size) const;
+  // The file's length so far.
+  std::uint64_t size() const;
   // Hands the complete file on; a writer dropped before that drops its file.
   void complete();
   bool completed() const { return file_ == nullptr; }

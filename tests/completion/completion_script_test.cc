@@ -54,7 +54,7 @@ TEST(CompletionScript, AfterATargetOnlyItsWordsAreOffered) {
             with({"pov-crc", "pov-crcr", "pov-csc", "2", "-pov37", "-mesh", "-smooth", "-c", "-q", "-crcr", "metal"}));
   // -csc and -cac colour a glTF surface as they colour the mesh.
   EXPECT_EQ(wordsOfferedOn(Target::gltf),
-            with({"-smooth", "gltf", "-instances", "-compress", "-detail", "-c", "-q", "-crcr", "metal"}));
+            with({"-smooth", "gltf", "-instances", "-compress", "-html", "-detail", "-c", "-q", "-crcr", "metal"}));
   Words vivid = with({"vivid-crc", "vivid-crcr", "-smooth", "-c", "-q", "-crcr", "metal"});
   vivid.insert(vivid.begin() + 2, "vivid");
   EXPECT_EQ(wordsOfferedOn(Target::vivid), vivid);

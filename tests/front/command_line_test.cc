@@ -293,9 +293,9 @@ TEST(CommandLine, TheManualPageNamesEveryWordTheTableKnows) {
 TEST(CommandLine, TheKnownWordsAreTheTablesWordsInItsOrder) {
   const std::vector<std::string_view> words = knownWordTexts();
   const std::vector<std::string_view> expected = {
-      "-h",         "--help",     "vivid",     "-crc",    "-csc", "-cac", "-v",     "--version", "vivid-crc",
-      "vivid-crcr", "pov-crc",    "pov-crcr",  "pov-csc", "pov",  "2",    "-pov37", "-mesh",     "-smooth",
-      "gltf",       "-instances", "-compress", "-detail", "-c",   "-q",   "-crcr",  "metal"};
+      "-h",         "--help",     "vivid",     "-crc",    "-csc",    "-cac", "-v",     "--version", "vivid-crc",
+      "vivid-crcr", "pov-crc",    "pov-crcr",  "pov-csc", "pov",     "2",    "-pov37", "-mesh",     "-smooth",
+      "gltf",       "-instances", "-compress", "-html",   "-detail", "-c",   "-q",     "-crcr",     "metal"};
   EXPECT_EQ(words, expected);
   for (std::string_view word : words) EXPECT_TRUE(isKnownWord(word, false)) << word;
 }

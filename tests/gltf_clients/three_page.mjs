@@ -70,11 +70,12 @@ export async function serveThree(modules, page, served, read = readFile) {
   return { server, origin: `http://127.0.0.1:${server.address().port}` };
 }
 
-// Headless Chromium drawing WebGL with SwiftShader, so no GPU is needed.
-export function launchChromium(puppeteer) {
+// Headless Chromium drawing WebGL with SwiftShader, so no GPU is needed;
+// `extra` switches after those.
+export function launchChromium(puppeteer, extra = []) {
   return puppeteer.launch({
     executablePath: process.env.MORWENTH_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", ...extra],
   });
 }
