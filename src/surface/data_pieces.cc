@@ -80,8 +80,7 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
     to.heights = {};
     to.notes = {};
     if (gathering) {
-      // A piece whose shares were not noted may still hold them.
-      for (std::vector<CornerShare>& shares : to.corners.byBucket) shares.clear();
+      clearPiece(to.corners);
       to.gatherStopped = false;
       scanDataLines(piece, [&](std::string& line) {
         takeGatheredLine(to, line, static_cast<std::uint64_t>(piece.lineNumber()));

@@ -43,6 +43,29 @@ void putPending(StreamedNormals& normals, StreamedNormals::Bucket& bucket) {
   bucket.pending.clear();
 }
 
+// The slot of open addressing `slots` (0 empty) that holds the key `same`
+// tells, or the empty one where it belongs, with room for one more beside
+// the `entries` held (at most half full, so a search ends soon); `hashOf`
+// gives a held one's hash when the slots are doubled.
+template <class Slot, class Same, class HashOf>
+Slot* slotFor(std::vector<Slot>& slots, std::size_t entries, std::uint64_t hash, Same&& same, HashOf&& hashOf) {
+  if ((entries + 1) * 2 > slots.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(slots.size() * 2, 1 << 10), 0);
+    old.swap(slots);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot held : old) {
+      if (held == 0) continue;
+      auto s = static_cast<std::size_t>(hashOf(held)) & mask;
+      while (slots[s] != 0) s = (s + 1) & mask;
+      slots[s] = held;
+    }
+  }
+  const std::size_t mask = slots.size() - 1;
+  for (auto s = static_cast<std::size_t>(hash) & mask;; s = (s + 1) & mask) {
+    if (slots[s] == 0 || same(slots[s])) return &slots[s];
+  }
+}
+
 // The record of an entry of the table.
 NormalRecord recordOf(const CornerNormals::Entry& e) {
   const Point3 corner{std::bit_cast<float>(e.x), std::bit_cast<float>(e.y), std::bit_cast<float>(e.z)};
@@ -93,11 +116,45 @@ std::size_t sumBucket(StreamedNormals& normals, std::size_t number) {
 
 }  // namespace
 
+void clearPiece(PieceCorners& piece) {
+  for (std::vector<CornerShare>& shares : piece.byBucket) shares.clear();
+  piece.corners = 0;
+  piece.slotsStale = true;
+}
+
 void gatherCorners(PieceCorners& piece, const Triangle& t) {
   const Triangle cut = cutCorners(t);
   const std::optional<Point3> unit = unitNormal(cut);
   if (!unit) return;
-  for (const CornerShare& share : cornerShares(cut, *unit)) piece.byBucket[bucketOf(shareHash(share))].push_back(share);
+  if (piece.slotsStale) {
+    std::fill(piece.slots.begin(), piece.slots.end(), 0);
+    piece.slotsStale = false;
+  }
+  for (const CornerShare& share : cornerShares(cut, *unit)) {
+    const std::uint64_t hash = shareHash(share);
+    const std::size_t bucket = bucketOf(hash);
+    std::uint64_t* slot = slotFor(
+        piece.slots, piece.corners, hash,
+        [&](std::uint64_t held) {
+          const CornerShare& s = piece.byBucket[held >> 32][(held & 0xffffffffu) - 1];
+          return s.x == share.x && s.y == share.y && s.z == share.z;
+        },
+        [&](std::uint64_t held) {
+          const CornerShare& s = piece.byBucket[held >> 32][(held & 0xffffffffu) - 1];
+          return shareHash(s);
+        });
+    if (*slot == 0) {
+      std::vector<CornerShare>& shares = piece.byBucket[bucket];
+      shares.push_back(share);
+      *slot = std::uint64_t{bucket} << 32 | shares.size();
+      ++piece.corners;
+      continue;
+    }
+    CornerShare& held = piece.byBucket[*slot >> 32][(*slot & 0xffffffffu) - 1];
+    if (held.count == 0xffffffffu) fault("too many triangles at one corner to smooth");
+    ++held.count;
+    for (std::size_t i = 0; i < 3; ++i) held.sum[i] += share.sum[i];
+  }
 }
 
 StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, std::string outputName)
@@ -111,12 +168,12 @@ void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& pie
       normals.spill.append(std::string_view(reinterpret_cast<const char*>(before.data()), sizeof before)));
   for (std::size_t b = 0; b < kBuckets; ++b) {
     StreamedNormals::Bucket& bucket = normals.buckets[b];
-    std::vector<CornerShare>& shares = piece.byBucket[b];
+    const std::vector<CornerShare>& shares = piece.byBucket[b];
     bucket.pending.insert(bucket.pending.end(), shares.begin(), shares.end());
     bucket.corners += shares.size();
-    shares.clear();
     if (bucket.pending.size() >= kPendingShares) putPending(normals, bucket);
   }
+  clearPiece(piece);
 }
 
 void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& workers) {
@@ -165,6 +222,8 @@ void StreamedNormalReader::startAt(std::uint64_t pieceOffset) {
     cursors_[b].buffer.clear();
     cursors_[b].at = 0;
   }
+  met_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
 }
 
 const NormalRecord& StreamedNormalReader::take(std::size_t bucket) {
@@ -182,12 +241,30 @@ const NormalRecord& StreamedNormalReader::take(std::size_t bucket) {
   return c.buffer[c.at++];
 }
 
+const NormalRecord& StreamedNormalReader::recordAt(const Point3& corner) {
+  const CornerKey key = cornerKey(corner);
+  const std::uint64_t hash = keyHash(key);
+  std::uint32_t* slot = slotFor(
+      slots_, met_.size(), hash,
+      [&](std::uint32_t held) {
+        const CornerKey& k = met_[held - 1].key;
+        return k.x == key.x && k.y == key.y && k.z == key.z;
+      },
+      [&](std::uint32_t held) { return keyHash(met_[held - 1].key); });
+  if (*slot != 0) return met_[*slot - 1].record;
+  // The piece's first meeting with the corner: its record is the next of
+  // its bucket's.
+  const NormalRecord& r = take(bucketOf(hash));
+  if (r.check != static_cast<std::uint32_t>(hash)) changedFault(from_.dataFileName);
+  met_.push_back({key, r});
+  *slot = static_cast<std::uint32_t>(met_.size());
+  return met_.back().record;
+}
+
 std::array<Point3, 3> StreamedNormalReader::next(const Triangle& cut, const Point3& own) {
   std::array<Point3, 3> out;
   for (std::size_t k = 0; k < 3; ++k) {
-    const std::uint64_t hash = cornerHash(cut.v[k]);
-    const NormalRecord& r = take(bucketOf(hash));
-    if (r.check != static_cast<std::uint32_t>(hash)) changedFault(from_.dataFileName);
+    const NormalRecord& r = recordAt(cut.v[k]);
     out[k] = std::isnan(r.normal[0]) ? own : Point3{r.normal[0], r.normal[1], r.normal[2]};
   }
   return out;

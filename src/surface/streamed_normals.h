@@ -7,14 +7,17 @@
 // bucket of the corners' hashes, in file order. Then the buckets are summed
 // from there, as many side by side as fit the memory budget, each leaving
 // its corners' normals in the same order after them. The writing pass reads
-// each corner's normal back in turn from its bucket's. Memory stays near the budget however many corners the file has,
-// the data file is parsed once for them, and the normals are the very ones
-// a table of every corner gives.
+// each corner's normal back in turn from its bucket's. Memory stays near
+// the budget however many corners the file has, and the normals are the
+// very ones a table of every corner gives.
 //
 // The gathering pass and the writing pass must cut the file into the same
 // pieces (they do: the pieces are cut by the file's bytes alone) and meet
 // the same corners in the same order; a corner that is not the one gathered
-// in its place (the file changed in between) is a fault.
+// in its place (the file changed in between) is a fault. Within a piece a
+// corner is put aside once, its shares summed, and the writing pass keeps
+// the piece's corners as it meets them, so that a corner met again is
+// found there and the spill file holds a record only for the first.
 
 #include <array>
 #include <cstdint>
@@ -47,10 +50,21 @@ constexpr unsigned kBucketBits = 8;
 constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
 static_assert(kBucketBits >= CornerNormals::kShardBits);
 
-// The corners of one piece on their way to the spill file, by bucket.
+// The corners of one piece on their way to the spill file, by bucket,
+// each distinct corner of the piece once, its shares summed (a corner of a
+// surface is met by two to six triangles, mostly close together in the
+// file), in the order the piece first meets them.
 struct PieceCorners {
   std::array<std::vector<CornerShare>, kBuckets> byBucket;
+  // Open addressing over the shares above: 0 empty, else the bucket in the
+  // high half and the place in it plus 1 in the low.
+  std::vector<std::uint64_t> slots;
+  std::size_t corners = 0;
+  bool slotsStale = false;  // they still point at shares taken away
 };
+
+// Before a piece's first triangle: what the last piece left, gone.
+void clearPiece(PieceCorners& piece);
 
 // One triangle as read, cut as the writing pass cuts it, its unit normal
 // added to each of its corners unless it is degenerate.
@@ -110,9 +124,19 @@ class StreamedNormalReader {
     std::vector<NormalRecord> buffer;
     std::size_t at = 0;
   };
+  // A corner the piece has met, and its normal.
+  struct Met {
+    CornerKey key;
+    NormalRecord record;
+  };
   const NormalRecord& take(std::size_t bucket);
+  const NormalRecord& recordAt(const Point3& corner);
   const StreamedNormals& from_;
   std::vector<Cursor> cursors_;
+  // The piece's corners met so far, as the gathering kept them: open
+  // addressing over `met_` (0 empty, else its place plus 1).
+  std::vector<Met> met_;
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace morwenth

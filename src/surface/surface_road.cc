@@ -81,7 +81,10 @@ class WritingPiece final : public PassPiece {
 // order when it is joined.
 class GatheringPiece final : public PassPiece {
  public:
-  void startAt(std::uint64_t at) override { offset = at; }
+  void startAt(std::uint64_t at) override {
+    offset = at;
+    clearPiece(corners);
+  }
   void take(const Triangle& t) override { gatherCorners(corners, t); }
   void done() override {}
   std::uint64_t offset = 0;
