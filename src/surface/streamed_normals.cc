@@ -20,9 +20,6 @@ constexpr std::size_t kSharesAtOnce = 1 << 12;
 // at this many: the pass's pieces are joined one at a time, so each write
 // should be more than a piece's few.
 constexpr std::size_t kPendingShares = (16 << 10) / sizeof(CornerShare);
-// Normals a reader holds of each bucket: few, as a part holds a buffer for
-// every bucket.
-constexpr std::size_t kReaderRecords = 64;
 
 std::size_t bucketOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kBucketBits)); }
 
@@ -78,10 +75,10 @@ NormalRecord recordOf(const CornerNormals::Entry& e) {
   return r;
 }
 
-// Sums one bucket from its shares and leaves its normals in the spill file,
-// in their order; gives back the bytes its table, entry list and normals
-// took.
-std::size_t sumBucket(StreamedNormals& normals, std::size_t number) {
+// Sums one bucket from its shares into `records`, its corners' normals in
+// the order they were gathered; gives back the bytes its table, entry list
+// and normals took.
+std::size_t sumBucket(StreamedNormals& normals, std::size_t number, std::vector<NormalRecord>& records) {
   StreamedNormals::Bucket& bucket = normals.buckets[number];
   CornerNormals table;
   table.firstShard = number >> (kBucketBits - CornerNormals::kShardBits);
@@ -102,16 +99,42 @@ std::size_t sumBucket(StreamedNormals& normals, std::size_t number) {
   flushCorners(batch);
   std::vector<StreamedNormals::Run>().swap(bucket.runs);
   const CornerNormals::Shard& shard = table.shards[table.firstShard];
-  std::vector<NormalRecord> records;
+  records.clear();
   records.reserve(refs.size());
   for (const std::uint32_t ref : refs) records.push_back(recordOf(entryOf(table, ref)));
-  const std::size_t bytes = shard.entries * sizeof(CornerNormals::Entry) + shard.slots.size() * sizeof(std::uint32_t) +
-                            refs.size() * (sizeof(std::uint32_t) + sizeof(NormalRecord));
-  if (!records.empty()) {
-    const std::lock_guard<std::mutex> hold(normals.appending);
-    bucket.normalsAt = normals.spill.append(bytesOf(records));
+  return shard.entries * sizeof(CornerNormals::Entry) + shard.slots.size() * sizeof(std::uint32_t) +
+         refs.size() * (sizeof(std::uint32_t) + sizeof(NormalRecord));
+}
+
+using PieceCounts = std::array<std::uint32_t, kBuckets>;
+
+// Pieces whose counts are read at a time.
+constexpr std::size_t kPiecesAtOnce = 256;
+
+// Leaves the normals of buckets `first` on (`records`, one list a bucket)
+// in their places: in each piece, after those of the buckets before them.
+void placeNormals(const StreamedNormals& normals, std::size_t first, std::vector<std::vector<NormalRecord>>& records) {
+  const std::size_t pieces = normals.pieceOffsets.size();
+  std::vector<PieceCounts> counts;
+  std::vector<std::size_t> taken(records.size(), 0);
+  std::vector<NormalRecord> piece;
+  for (std::size_t from = 0; from < pieces; from += counts.size()) {
+    counts.resize(std::min(kPiecesAtOnce, pieces - from));
+    normals.counts.read(from * sizeof(PieceCounts), counts.size() * sizeof(PieceCounts),
+                        reinterpret_cast<char*>(counts.data()));
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+      std::uint64_t before = normals.sharesBefore[from + p];
+      for (std::size_t b = 0; b < first; ++b) before += counts[p][b];
+      piece.clear();
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::uint32_t n = counts[p][first + i];
+        const auto at = records[i].begin() + static_cast<std::ptrdiff_t>(taken[i]);
+        piece.insert(piece.end(), at, at + n);
+        taken[i] += n;
+      }
+      if (!piece.empty()) normals.spill.writeAt(normals.normalsAt + before * sizeof(NormalRecord), bytesOf(piece));
+    }
   }
-  return bytes;
 }
 
 }  // namespace
@@ -158,21 +181,22 @@ void gatherCorners(PieceCorners& piece, const Triangle& t) {
 }
 
 StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, std::string outputName)
-    : spill(dir, std::move(outputName)), dataFileName(std::move(fileName)), buckets(kBuckets) {}
+    : spill(dir, outputName), counts(dir, outputName), dataFileName(std::move(fileName)), buckets(kBuckets) {}
 
 void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece) {
   normals.pieceOffsets.push_back(offset);
-  std::array<std::uint64_t, kBuckets> before;
-  for (std::size_t b = 0; b < kBuckets; ++b) before[b] = normals.buckets[b].corners;
-  normals.beforeAt.push_back(
-      normals.spill.append(std::string_view(reinterpret_cast<const char*>(before.data()), sizeof before)));
+  normals.sharesBefore.push_back(normals.shares);
+  PieceCounts counts;
   for (std::size_t b = 0; b < kBuckets; ++b) {
     StreamedNormals::Bucket& bucket = normals.buckets[b];
     const std::vector<CornerShare>& shares = piece.byBucket[b];
+    counts[b] = static_cast<std::uint32_t>(shares.size());
     bucket.pending.insert(bucket.pending.end(), shares.begin(), shares.end());
     bucket.corners += shares.size();
     if (bucket.pending.size() >= kPendingShares) putPending(normals, bucket);
   }
+  normals.shares += piece.corners;
+  normals.counts.append(std::string_view(reinterpret_cast<const char*>(counts.data()), sizeof counts));
   clearPiece(piece);
 }
 
@@ -181,6 +205,7 @@ void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& 
     putPending(normals, bucket);
     std::vector<CornerShare>().swap(bucket.pending);
   }
+  normals.normalsAt = normals.spill.reserve(normals.shares * sizeof(NormalRecord));
   // Bytes a share is judged to take while its bucket is summed: none known
   // before the first bucket, which is summed alone.
   double bytesPerShare = 0;
@@ -195,7 +220,9 @@ void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& 
       }
     }
     std::vector<std::size_t> bytes(count);
-    forEachTask(workers, count, [&](std::size_t i) { bytes[i] = sumBucket(normals, first + i); });
+    std::vector<std::vector<NormalRecord>> records(count);
+    forEachTask(workers, count, [&](std::size_t i) { bytes[i] = sumBucket(normals, first + i, records[i]); });
+    placeNormals(normals, first, records);
     std::uint64_t shares = 0;
     std::size_t taken = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -207,38 +234,33 @@ void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& 
   }
 }
 
-StreamedNormalReader::StreamedNormalReader(const StreamedNormals& from) : from_(from), cursors_(kBuckets) {}
+StreamedNormalReader::StreamedNormalReader(const StreamedNormals& from) : from_(from) {}
 
 void StreamedNormalReader::startAt(std::uint64_t pieceOffset) {
   const auto& offsets = from_.pieceOffsets;
   const auto it = std::lower_bound(offsets.begin(), offsets.end(), pieceOffset);
   if (it == offsets.end() || *it != pieceOffset) throw std::logic_error("a piece the smoothing pass did not cut");
   const auto piece = static_cast<std::size_t>(it - offsets.begin());
-  std::array<std::uint64_t, kBuckets> before;
-  from_.spill.read(from_.beforeAt[piece], sizeof before, reinterpret_cast<char*>(before.data()));
+  PieceCounts counts;
+  from_.counts.read(piece * sizeof counts, sizeof counts, reinterpret_cast<char*>(counts.data()));
+  std::uint32_t at = 0;
   for (std::size_t b = 0; b < kBuckets; ++b) {
-    cursors_[b].next = before[b];
-    cursors_[b].end = from_.buckets[b].corners;
-    cursors_[b].buffer.clear();
-    cursors_[b].at = 0;
+    next_[b] = at;
+    at += counts[b];
+    end_[b] = at;
   }
+  records_.resize(at);
+  if (at > 0)
+    from_.spill.read(from_.normalsAt + from_.sharesBefore[piece] * sizeof(NormalRecord), at * sizeof(NormalRecord),
+                     reinterpret_cast<char*>(records_.data()));
   met_.clear();
   std::fill(slots_.begin(), slots_.end(), 0);
 }
 
 const NormalRecord& StreamedNormalReader::take(std::size_t bucket) {
-  Cursor& c = cursors_[bucket];
-  if (c.at == c.buffer.size()) {
-    // A corner past what the pass gathered: the file is not as it was.
-    if (c.next == c.end) changedFault(from_.dataFileName);
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kReaderRecords, c.end - c.next));
-    c.buffer.resize(n);
-    from_.spill.read(from_.buckets[bucket].normalsAt + c.next * sizeof(NormalRecord), n * sizeof(NormalRecord),
-                     reinterpret_cast<char*>(c.buffer.data()));
-    c.next += n;
-    c.at = 0;
-  }
-  return c.buffer[c.at++];
+  // A corner past what the pass gathered here: the file is not as it was.
+  if (next_[bucket] == end_[bucket]) changedFault(from_.dataFileName);
+  return records_[next_[bucket]++];
 }
 
 const NormalRecord& StreamedNormalReader::recordAt(const Point3& corner) {

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,17 +83,21 @@ struct StreamedNormals {
   struct Bucket {
     std::vector<CornerShare> pending;  // shares gathered, not yet in the spill file
     std::vector<Run> runs;             // its shares in the spill file, in file order
-    std::uint64_t corners = 0;         // shares gathered, and so normals left
-    std::uint64_t normalsAt = 0;       // where its normals start in the spill file
+    std::uint64_t corners = 0;         // shares gathered
   };
   SpillFile spill;
-  std::mutex appending;  // the buckets summed side by side append their normals
+  // By piece, each bucket's shares gathered in it (kept in a file, as they
+  // grow with the data file), one piece after another.
+  SpillFile counts;
   std::string dataFileName;
   std::vector<Bucket> buckets;
   std::vector<std::uint64_t> pieceOffsets;  // where each piece starts in the data file
-  // By piece: where the spill file holds each bucket's count of corners
-  // gathered before it (kept there, as it grows with the file).
-  std::vector<std::uint64_t> beforeAt;
+  // By piece: the shares of the pieces before it. The normals are left in
+  // the spill file from `normalsAt` in that order, a piece's by bucket, so
+  // a piece reads its own at once.
+  std::vector<std::uint64_t> sharesBefore;
+  std::uint64_t shares = 0;
+  std::uint64_t normalsAt = 0;
 };
 
 // The gathering pass's next piece, in file order, starting at `offset` in
@@ -102,7 +105,8 @@ struct StreamedNormals {
 void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece);
 
 // Once every piece is noted: each bucket summed and its normals left in the
-// spill file, in the order its corners were gathered. The buckets are
+// spill file, each piece's together, by bucket, in the order its corners
+// were gathered. The buckets are
 // summed on the workers, as many at once as their tables take at most
 // `budget` bytes (judged from the buckets summed before; one bucket at a
 // time is the least).
@@ -119,11 +123,6 @@ class StreamedNormalReader {
   std::array<Point3, 3> next(const Triangle& cut, const Point3& own);
 
  private:
-  struct Cursor {
-    std::uint64_t next = 0, end = 0;  // records of the bucket
-    std::vector<NormalRecord> buffer;
-    std::size_t at = 0;
-  };
   // A corner the piece has met, and its normal.
   struct Met {
     CornerKey key;
@@ -132,7 +131,10 @@ class StreamedNormalReader {
   const NormalRecord& take(std::size_t bucket);
   const NormalRecord& recordAt(const Point3& corner);
   const StreamedNormals& from_;
-  std::vector<Cursor> cursors_;
+  // The piece's normals, and by bucket the next of its own there and the
+  // end of them.
+  std::vector<NormalRecord> records_;
+  std::array<std::uint32_t, kBuckets> next_{}, end_{};
   // The piece's corners met so far, as the gathering kept them: open
   // addressing over `met_` (0 empty, else its place plus 1).
   std::vector<Met> met_;
