@@ -106,34 +106,35 @@ std::size_t sumBucket(StreamedNormals& normals, std::size_t number, std::vector<
          refs.size() * (sizeof(std::uint32_t) + sizeof(NormalRecord));
 }
 
-using PieceCounts = std::array<std::uint32_t, kBuckets>;
+using PieceCounts = StreamedNormals::PieceCounts;
 
 // Pieces whose counts are read at a time.
-constexpr std::size_t kPiecesAtOnce = 256;
+constexpr std::size_t kPiecesAtOnce = 64;
 
-// Leaves the normals of buckets `first` on (`records`, one list a bucket)
-// in their places: in each piece, after those of the buckets before them.
-void placeNormals(const StreamedNormals& normals, std::size_t first, std::vector<std::vector<NormalRecord>>& records) {
+// Leaves the normals of the round's buckets (`records`, one list a bucket)
+// in the spill file after what it holds: piece after piece, a piece's by
+// bucket.
+void placeNormals(StreamedNormals& normals, StreamedNormals::Round& round,
+                  const std::vector<std::vector<NormalRecord>>& records) {
   const std::size_t pieces = normals.pieceOffsets.size();
   std::vector<PieceCounts> counts;
   std::vector<std::size_t> taken(records.size(), 0);
-  std::vector<NormalRecord> piece;
+  std::vector<NormalRecord> placed;
+  round.at = normals.spill.append({});
   for (std::size_t from = 0; from < pieces; from += counts.size()) {
     counts.resize(std::min(kPiecesAtOnce, pieces - from));
     normals.counts.read(from * sizeof(PieceCounts), counts.size() * sizeof(PieceCounts),
                         reinterpret_cast<char*>(counts.data()));
-    for (std::size_t p = 0; p < counts.size(); ++p) {
-      std::uint64_t before = normals.sharesBefore[from + p];
-      for (std::size_t b = 0; b < first; ++b) before += counts[p][b];
-      piece.clear();
+    placed.clear();
+    for (const PieceCounts& piece : counts) {
       for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::uint32_t n = counts[p][first + i];
+        const std::uint32_t n = piece.count[round.first + i];
         const auto at = records[i].begin() + static_cast<std::ptrdiff_t>(taken[i]);
-        piece.insert(piece.end(), at, at + n);
+        placed.insert(placed.end(), at, at + n);
         taken[i] += n;
       }
-      if (!piece.empty()) normals.spill.writeAt(normals.normalsAt + before * sizeof(NormalRecord), bytesOf(piece));
     }
+    normals.spill.append(bytesOf(placed));
   }
 }
 
@@ -185,18 +186,17 @@ StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string f
 
 void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece) {
   normals.pieceOffsets.push_back(offset);
-  normals.sharesBefore.push_back(normals.shares);
   PieceCounts counts;
   for (std::size_t b = 0; b < kBuckets; ++b) {
     StreamedNormals::Bucket& bucket = normals.buckets[b];
     const std::vector<CornerShare>& shares = piece.byBucket[b];
-    counts[b] = static_cast<std::uint32_t>(shares.size());
+    counts.before[b] = bucket.corners;
+    counts.count[b] = static_cast<std::uint32_t>(shares.size());
     bucket.pending.insert(bucket.pending.end(), shares.begin(), shares.end());
     bucket.corners += shares.size();
     if (bucket.pending.size() >= kPendingShares) putPending(normals, bucket);
   }
-  normals.shares += piece.corners;
-  normals.counts.append(std::string_view(reinterpret_cast<const char*>(counts.data()), sizeof counts));
+  normals.counts.append(std::string_view(reinterpret_cast<const char*>(&counts), sizeof counts));
   clearPiece(piece);
 }
 
@@ -205,7 +205,6 @@ void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& 
     putPending(normals, bucket);
     std::vector<CornerShare>().swap(bucket.pending);
   }
-  normals.normalsAt = normals.spill.reserve(normals.shares * sizeof(NormalRecord));
   // Bytes a share is judged to take while its bucket is summed: none known
   // before the first bucket, which is summed alone.
   double bytesPerShare = 0;
@@ -222,7 +221,7 @@ void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& 
     std::vector<std::size_t> bytes(count);
     std::vector<std::vector<NormalRecord>> records(count);
     forEachTask(workers, count, [&](std::size_t i) { bytes[i] = sumBucket(normals, first + i, records[i]); });
-    placeNormals(normals, first, records);
+    placeNormals(normals, normals.rounds.emplace_back(StreamedNormals::Round{first, first + count, 0}), records);
     std::uint64_t shares = 0;
     std::size_t taken = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -242,17 +241,25 @@ void StreamedNormalReader::startAt(std::uint64_t pieceOffset) {
   if (it == offsets.end() || *it != pieceOffset) throw std::logic_error("a piece the smoothing pass did not cut");
   const auto piece = static_cast<std::size_t>(it - offsets.begin());
   PieceCounts counts;
-  from_.counts.read(piece * sizeof counts, sizeof counts, reinterpret_cast<char*>(counts.data()));
-  std::uint32_t at = 0;
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    next_[b] = at;
-    at += counts[b];
-    end_[b] = at;
+  from_.counts.read(piece * sizeof counts, sizeof counts, reinterpret_cast<char*>(&counts));
+  records_.clear();
+  for (const StreamedNormals::Round& round : from_.rounds) {
+    // Before the piece in the round: the round's normals of the pieces
+    // before it.
+    std::uint64_t before = 0;
+    const std::size_t start = records_.size();
+    auto at = static_cast<std::uint32_t>(start);
+    for (std::size_t b = round.first; b < round.end; ++b) {
+      before += counts.before[b];
+      next_[b] = at;
+      at += counts.count[b];
+      end_[b] = at;
+    }
+    if (at == start) continue;
+    records_.resize(at);
+    from_.spill.read(round.at + before * sizeof(NormalRecord), (at - start) * sizeof(NormalRecord),
+                     reinterpret_cast<char*>(records_.data() + start));
   }
-  records_.resize(at);
-  if (at > 0)
-    from_.spill.read(from_.normalsAt + from_.sharesBefore[piece] * sizeof(NormalRecord), at * sizeof(NormalRecord),
-                     reinterpret_cast<char*>(records_.data()));
   met_.clear();
   std::fill(slots_.begin(), slots_.end(), 0);
 }

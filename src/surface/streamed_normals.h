@@ -85,19 +85,26 @@ struct StreamedNormals {
     std::vector<Run> runs;             // its shares in the spill file, in file order
     std::uint64_t corners = 0;         // shares gathered
   };
+  // A round of buckets summed together, [first, end): where its normals
+  // stand in the spill file, piece after piece, a piece's by bucket.
+  struct Round {
+    std::size_t first, end;
+    std::uint64_t at;
+  };
+  // What the spill file of counts holds of a piece: by bucket, the shares
+  // gathered before it and in it.
+  struct PieceCounts {
+    std::array<std::uint64_t, kBuckets> before;
+    std::array<std::uint32_t, kBuckets> count;
+  };
   SpillFile spill;
-  // By piece, each bucket's shares gathered in it (kept in a file, as they
-  // grow with the data file), one piece after another.
+  // The pieces' counts, one after another (kept in a file, as they grow
+  // with the data file).
   SpillFile counts;
   std::string dataFileName;
   std::vector<Bucket> buckets;
   std::vector<std::uint64_t> pieceOffsets;  // where each piece starts in the data file
-  // By piece: the shares of the pieces before it. The normals are left in
-  // the spill file from `normalsAt` in that order, a piece's by bucket, so
-  // a piece reads its own at once.
-  std::vector<std::uint64_t> sharesBefore;
-  std::uint64_t shares = 0;
-  std::uint64_t normalsAt = 0;
+  std::vector<Round> rounds;
 };
 
 // The gathering pass's next piece, in file order, starting at `offset` in
@@ -105,8 +112,9 @@ struct StreamedNormals {
 void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece);
 
 // Once every piece is noted: each bucket summed and its normals left in the
-// spill file, each piece's together, by bucket, in the order its corners
-// were gathered. The buckets are
+// spill file, in each round a piece's together, by bucket, in the order its
+// corners were gathered (so a piece reads its own in a read a round). The
+// buckets are
 // summed on the workers, as many at once as their tables take at most
 // `budget` bytes (judged from the buckets summed before; one bucket at a
 // time is the least).
