@@ -37,27 +37,18 @@ SpillFile::~SpillFile() {
 }
 
 std::uint64_t SpillFile::append(std::string_view bytes) {
-  const std::uint64_t at = reserve(bytes.size());
-  writeAt(at, bytes);
-  return at;
-}
-
-std::uint64_t SpillFile::reserve(std::uint64_t size) {
   const std::uint64_t at = size_;
-  size_ += size;
-  return at;
-}
-
-void SpillFile::writeAt(std::uint64_t offset, std::string_view bytes) const {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(size_ + done));
     if (n < 0 && errno == EINTR) continue;
     // Said as a write of the output itself would say it: the spill is
     // the output's data on its way.
     if (n <= 0) outputFault(outputName_, n < 0 ? std::strerror(errno) : "nothing written");
     done += static_cast<std::size_t>(n);
   }
+  size_ += bytes.size();
+  return at;
 }
 
 void SpillFile::read(std::uint64_t offset, std::size_t size, char* to) const {

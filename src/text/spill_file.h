@@ -24,12 +24,6 @@ class SpillFile {
 
   // Appends the bytes; gives back where they start.
   std::uint64_t append(std::string_view bytes);
-  // Room for `size` bytes at the end, written later by writeAt; gives back
-  // where it starts.
-  std::uint64_t reserve(std::uint64_t size);
-  // The bytes at `offset`, inside what is appended or reserved; safe on
-  // several threads at once for ranges apart.
-  void writeAt(std::uint64_t offset, std::string_view bytes) const;
   // `size` bytes from `offset` into `to`.
   void read(std::uint64_t offset, std::size_t size, char* to) const;
 
