@@ -19,7 +19,7 @@ constexpr std::size_t kSharesAtOnce = 1 << 12;
 // A bucket's shares gathered since it last wrote are put in the spill file
 // at this many: the pass's pieces are joined one at a time, so each write
 // should be more than a piece's few.
-constexpr std::size_t kPendingShares = (16 << 10) / sizeof(CornerShare);
+constexpr std::size_t kPendingBytes = (16 << 10) / sizeof(CornerShare) * sizeof(CornerShare);
 
 std::size_t bucketOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kBucketBits)); }
 
@@ -36,8 +36,10 @@ std::string_view bytesOf(const std::vector<T>& v) {
 
 void putPending(StreamedNormals& normals, StreamedNormals::Bucket& bucket) {
   if (bucket.pending.empty()) return;
-  bucket.runs.push_back({normals.spill.append(bytesOf(bucket.pending)), bucket.pending.size()});
-  bucket.pending.clear();
+  const std::size_t count = bucket.pending.size() / sizeof(CornerShare);
+  bucket.runs.push_back({normals.writer->append(std::move(bucket.pending)), count});
+  bucket.pending = {};
+  bucket.pending.reserve(kPendingBytes);
 }
 
 // The slot of open addressing `slots` (0 empty) that holds the key `same`
@@ -182,7 +184,11 @@ void gatherCorners(PieceCorners& piece, const Triangle& t) {
 }
 
 StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, std::string outputName)
-    : spill(dir, outputName), counts(dir, outputName), dataFileName(std::move(fileName)), buckets(kBuckets) {}
+    : spill(dir, outputName),
+      counts(dir, outputName),
+      writer(std::make_unique<SpillWriter>(spill)),
+      dataFileName(std::move(fileName)),
+      buckets(kBuckets) {}
 
 void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece) {
   normals.pieceOffsets.push_back(offset);
@@ -192,9 +198,10 @@ void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& pie
     const std::vector<CornerShare>& shares = piece.byBucket[b];
     counts.before[b] = bucket.corners;
     counts.count[b] = static_cast<std::uint32_t>(shares.size());
-    bucket.pending.insert(bucket.pending.end(), shares.begin(), shares.end());
+    const std::string_view bytes = bytesOf(shares);
+    bucket.pending.insert(bucket.pending.end(), bytes.begin(), bytes.end());
     bucket.corners += shares.size();
-    if (bucket.pending.size() >= kPendingShares) putPending(normals, bucket);
+    if (bucket.pending.size() >= kPendingBytes) putPending(normals, bucket);
   }
   normals.counts.append(std::string_view(reinterpret_cast<const char*>(&counts), sizeof counts));
   clearPiece(piece);
@@ -203,8 +210,10 @@ void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& pie
 void finishNormals(StreamedNormals& normals, std::size_t budget, const Workers& workers) {
   for (StreamedNormals::Bucket& bucket : normals.buckets) {
     putPending(normals, bucket);
-    std::vector<CornerShare>().swap(bucket.pending);
+    std::vector<char>().swap(bucket.pending);
   }
+  normals.writer->finish();
+  normals.writer.reset();
   // Bytes a share is judged to take while its bucket is summed: none known
   // before the first bucket, which is summed alone.
   double bytesPerShare = 0;

@@ -30,6 +30,7 @@
 #include "surface/corner_normals.h"
 #include "surface/triangle.h"
 #include "text/spill_file.h"
+#include "text/spill_writer.h"
 #include "text/worker_pool.h"
 
 namespace morwenth {
@@ -81,9 +82,9 @@ struct StreamedNormals {
     std::uint64_t count;
   };
   struct Bucket {
-    std::vector<CornerShare> pending;  // shares gathered, not yet in the spill file
-    std::vector<Run> runs;             // its shares in the spill file, in file order
-    std::uint64_t corners = 0;         // shares gathered
+    std::vector<char> pending;  // shares gathered, not yet handed to the writer
+    std::vector<Run> runs;      // its shares in the spill file, in file order
+    std::uint64_t corners = 0;  // shares gathered
   };
   // A round of buckets summed together, [first, end): where its normals
   // stand in the spill file, piece after piece, a piece's by bucket.
@@ -101,6 +102,9 @@ struct StreamedNormals {
   // The pieces' counts, one after another (kept in a file, as they grow
   // with the data file).
   SpillFile counts;
+  // Appends the shares to `spill` while they are gathered; gone once they
+  // are all there.
+  std::unique_ptr<SpillWriter> writer;
   std::string dataFileName;
   std::vector<Bucket> buckets;
   std::vector<std::uint64_t> pieceOffsets;  // where each piece starts in the data file
