@@ -39,7 +39,6 @@ void putPending(StreamedNormals& normals, StreamedNormals::Bucket& bucket) {
   const std::size_t count = bucket.pending.size() / sizeof(CornerShare);
   bucket.runs.push_back({normals.writer->append(std::move(bucket.pending)), count});
   bucket.pending = {};
-  bucket.pending.reserve(kPendingBytes);
 }
 
 // The slot of open addressing `slots` (0 empty) that holds the key `same`

@@ -8,7 +8,7 @@ namespace morwenth {
 namespace {
 
 // Bytes given and not yet written at most.
-constexpr std::size_t kMostQueued = std::size_t{4} << 20;
+constexpr std::size_t kMostQueued = std::size_t{1} << 20;
 
 }  // namespace
 

@@ -30,7 +30,7 @@ class SpillWriter {
   SpillWriter& operator=(const SpillWriter&) = delete;
 
   // Takes `bytes` to append after those given before and gives back where
-  // they will stand; waits while a few MiB are still to be written. A fault
+  // they will stand; waits while a MiB is still to be written. A fault
   // of an earlier write is thrown here.
   std::uint64_t append(std::vector<char> bytes);
   // Once every byte given is in the file; the first fault, if any, thrown.
