@@ -198,9 +198,11 @@ void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& pie
     counts.before[b] = bucket.corners;
     counts.count[b] = static_cast<std::uint32_t>(shares.size());
     const std::string_view bytes = bytesOf(shares);
+    // Handed over before it would outgrow its room, which is taken once.
+    if (bucket.pending.size() + bytes.size() > kPendingBytes) putPending(normals, bucket);
+    if (bucket.pending.capacity() == 0) bucket.pending.reserve(std::max(kPendingBytes, bytes.size()));
     bucket.pending.insert(bucket.pending.end(), bytes.begin(), bytes.end());
     bucket.corners += shares.size();
-    if (bucket.pending.size() >= kPendingBytes) putPending(normals, bucket);
   }
   normals.counts.append(std::string_view(reinterpret_cast<const char*>(&counts), sizeof counts));
   clearPiece(piece);
