@@ -182,7 +182,7 @@ void gatherCorners(PieceCorners& piece, const Triangle& t) {
   }
 }
 
-StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, std::string outputName)
+StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string fileName, const std::string& outputName)
     : spill(dir, outputName),
       counts(dir, outputName),
       writer(std::make_unique<SpillWriter>(spill)),

@@ -74,7 +74,7 @@ struct StreamedNormals {
   // The spill file in `dir`, its faults headed by `outputName` (the file
   // the normals are on their way into); `dataFileName` names the faults of
   // a changed data file.
-  StreamedNormals(const std::filesystem::path& dir, std::string dataFileName, std::string outputName);
+  StreamedNormals(const std::filesystem::path& dir, std::string dataFileName, const std::string& outputName);
 
   // Where some of a bucket's shares stand in the spill file.
   struct Run {
