@@ -21,9 +21,7 @@ using Shard = CornerNormals::Shard;
 // A zero of either sign is one coordinate: both print as 0.
 std::uint32_t keyBits(float v) { return std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v); }
 
-struct Key {
-  std::uint32_t x, y, z;
-};
+using Key = CornerKey;
 
 Key keyOf(const Point3& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
 
@@ -83,7 +81,7 @@ std::int64_t steps(float component) { return std::llrint(static_cast<double>(com
 
 // Adds one corner's share to its shard, which the caller holds; gives back
 // its entry's number.
-std::size_t addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int64_t (&sum)[3]) {
+std::size_t addCorner(Shard& n, const Key& k, std::uint64_t hash, std::uint32_t count, const std::int64_t (&sum)[3]) {
   // At most half the slots full, so a search ends soon.
   if ((n.entries + 1) * 2 > n.slots.size()) grow(n);
   const std::size_t s = slotOf(n, k, hash);
@@ -97,8 +95,8 @@ std::size_t addCorner(Shard& n, const Key& k, std::uint64_t hash, const std::int
     n.slots[s] = static_cast<std::uint32_t>(++n.entries);
   }
   CornerNormals::Entry& e = entryAt(n, n.slots[s] - 1);
-  if (e.count == 0xffffffffu) fault("too many triangles at one corner to smooth");
-  ++e.count;
+  if (e.count > 0xffffffffu - count) fault("too many triangles at one corner to smooth");
+  e.count += count;
   e.sx += sum[0];
   e.sy += sum[1];
   e.sz += sum[2];
@@ -111,15 +109,18 @@ CornerNormals::CornerNormals() : shards(std::make_unique<Shard[]>(kShards)) {}
 
 std::uint64_t cornerHash(const Point3& corner) { return hashOf(keyOf(corner)); }
 
+CornerKey cornerKey(const Point3& corner) { return keyOf(corner); }
+
+std::uint64_t keyHash(const CornerKey& key) { return hashOf(key); }
+
 std::size_t cornerShard(std::uint64_t hash) { return shardOf(hash); }
 
 std::array<CornerShare, 3> cornerShares(const Triangle& cut, const Point3& unit) {
-  const auto sx = static_cast<std::int32_t>(steps(unit.x)), sy = static_cast<std::int32_t>(steps(unit.y)),
-             sz = static_cast<std::int32_t>(steps(unit.z));
+  const std::int64_t sx = steps(unit.x), sy = steps(unit.y), sz = steps(unit.z);
   std::array<CornerShare, 3> out;
   for (std::size_t i = 0; i < 3; ++i) {
     const Key k = keyOf(cut.v[i]);
-    out[i] = {k.x, k.y, k.z, {sx, sy, sz}};
+    out[i] = {k.x, k.y, k.z, 1, {sx, sy, sz}};
   }
   return out;
 }
@@ -130,7 +131,7 @@ void addShare(CornerBatch& batch, const CornerShare& share) {
   const std::uint64_t hash = shareHash(share);
   const std::size_t shard = shardOf(hash);
   if (shard < batch.table.firstShard || shard >= batch.table.endShard) return;
-  batch.corners.push_back({hash, share.x, share.y, share.z, {share.sum[0], share.sum[1], share.sum[2]}});
+  batch.corners.push_back({hash, share.x, share.y, share.z, share.count, {share.sum[0], share.sum[1], share.sum[2]}});
   if (batch.corners.size() >= CornerBatch::kFlushAt) flushCorners(batch);
 }
 
@@ -163,7 +164,7 @@ void flushCorners(CornerBatch& batch) {
     const std::lock_guard<std::mutex> hold(n.lock);
     for (std::size_t j = starts[i]; j < starts[i + 1]; ++j) {
       const CornerBatch::Corner& c = batch.sorted[j];
-      const std::size_t entry = addCorner(n, {c.x, c.y, c.z}, c.hash, c.sum);
+      const std::size_t entry = addCorner(n, {c.x, c.y, c.z}, c.hash, c.count, c.sum);
       if (noting) batch.sortedRefs[j] = entryRef(i, entry);
     }
   }

@@ -29,13 +29,22 @@
 
 namespace morwenth {
 
-// One corner's share of a triangle, as the table takes it: the bit
-// patterns of its coordinates and the triangle's unit normal in steps of
-// 2^-30 (at most 2^30 in size).
+// One corner's share of a triangle, or of several summed, as the table
+// takes it: the bit patterns of its coordinates, how many triangles, and
+// the sum of their unit normals in steps of 2^-30.
 struct CornerShare {
   std::uint32_t x, y, z;
-  std::int32_t sum[3];
+  std::uint32_t count;
+  std::int64_t sum[3];
 };
+
+// The bit patterns a corner is kept under: a zero of either sign is one
+// coordinate (both print as 0).
+struct CornerKey {
+  std::uint32_t x, y, z;
+};
+CornerKey cornerKey(const Point3& corner);
+std::uint64_t keyHash(const CornerKey& key);
 
 struct CornerNormals {
   // One distinct corner: the bit patterns of its coordinates, how many
@@ -69,7 +78,8 @@ struct CornerBatch {
   struct Corner {
     std::uint64_t hash;
     std::uint32_t x, y, z;
-    std::int64_t sum[3];  // the triangle's unit normal in steps of 2^-30
+    std::uint32_t count;  // the triangles whose unit normals make the sum
+    std::int64_t sum[3];  // in steps of 2^-30
   };
   static constexpr std::size_t kFlushAt = 3 << 10;  // a few hundred KiB a worker
   CornerNormals& table;

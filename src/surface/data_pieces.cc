@@ -1,8 +1,11 @@
 #include "surface/data_pieces.h"
 
+#include <array>
 #include <memory>
 
+#include "surface/data_triangles.h"
 #include "surface/triangle_data.h"
+#include "text/data_line.h"
 #include "text/piece_pass.h"
 #include "text/progress.h"
 
@@ -21,6 +24,13 @@ struct ScannedPiece {
   std::uint64_t lineCount = 0;    // all its lines
   LineNotes notes;                // line numbers within the piece
   TriangleTexts texts;
+  // Gathering the corners' shares too: what it has put aside, and whether a
+  // line stopped it.
+  PieceCorners corners;
+  CornerForm form = CornerForm::cut;  // the corners as the road writes them
+  bool gatherStopped = false;
+  std::string lineCopy;  // an unusual line as the triangles' pass reads it
+  TriangleTexts gatherTexts;
 };
 
 int nextPhase(int phase, bool passedOver) { return phase == 0 && passedOver ? 0 : (phase + 1) % 3; }
@@ -34,22 +44,54 @@ void scanPolygonPiece(TextReader& piece, ScannedPiece& to) {
   });
 }
 
+// One triangle line of a piece that gathers the corners: its heights and
+// its corners' shares, the usual shape read once for both.
+void takeGatheredLine(ScannedPiece& to, std::string& line, std::uint64_t lineNumber) {
+  if (!to.gatherStopped && !line.empty()) {
+    if (std::array<double, 9> n; readPlainTriangle(line, n)) {
+      takePlainTriangleHeights(to.heights, n);
+      gatherCorners(to.corners, writtenCorners(plainLineTriangle(n), to.form));
+      return;
+    }
+    to.lineCopy = line;
+    try {
+      gatherCorners(to.corners, writtenCorners(lineTriangle(to.lineCopy, to.gatherTexts), to.form));
+    } catch (const Fault&) {
+      to.gatherStopped = true;
+    }
+  }
+  takeTriangleLineHeights(to.heights, line, to.texts, to.notes, lineNumber);
+}
+
 }  // namespace
 
-DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source) {
+DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source, StreamedNormals* normals,
+                         CornerForm form) {
   const bool polygons = source == TriangleSource::polygonData;
+  const bool gathering = normals != nullptr && !polygons;
   DataScan scan;
+  scan.gathered = gathering;
   TextReader data = startHeightScan(run, dataFileName);
   LineBlocks blocks(data, run.workers.pieceBytes);
   int phase = 0;  // at the start of the piece being joined
   std::uint64_t end = 0;
   PiecePass<ScannedPiece> pass;
   pass.fileName = data.name();
-  pass.make = [] { return std::make_unique<ScannedPiece>(); };
-  pass.convert = [polygons](TextReader& piece, ScannedPiece& to) {
+  pass.make = [form] {
+    auto piece = std::make_unique<ScannedPiece>();
+    piece->form = form;
+    return piece;
+  };
+  pass.convert = [polygons, gathering](TextReader& piece, ScannedPiece& to) {
     to.heights = {};
     to.notes = {};
-    if (!polygons) {
+    if (gathering) {
+      clearPiece(to.corners);
+      to.gatherStopped = false;
+      scanDataLines(piece, [&](std::string& line) {
+        takeGatheredLine(to, line, static_cast<std::uint64_t>(piece.lineNumber()));
+      });
+    } else if (!polygons) {
       scanDataLines(piece, [&](std::string& line) {
         takeTriangleLineHeights(to.heights, line, to.texts, to.notes, static_cast<std::uint64_t>(piece.lineNumber()));
       });
@@ -64,11 +106,19 @@ DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSour
   LineNotes notes;
   std::uint64_t linesBefore = 0;
   pass.failed = [&](const ScannedPiece& part) { notes.take(part.notes, 0); };
-  pass.join = [&](const LinePiece& piece, const ScannedPiece& part) {
+  pass.join = [&](const LinePiece& piece, ScannedPiece& part) {
     notes.take(part.notes, linesBefore);
     linesBefore += part.lineCount;
     takeRange(scan.heights, part.heights);
     end = piece.offset + piece.size;
+    if (scan.gathered) {
+      scan.gathered = !part.gatherStopped;
+      try {
+        if (scan.gathered) notePiece(*normals, piece.offset, part.corners);
+      } catch (const Fault&) {
+        scan.gathered = false;
+      }
+    }
     if (!polygons) return;
     // The lines that finish the group open at the piece's start.
     const int finishing = (3 - phase) % 3;

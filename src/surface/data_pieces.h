@@ -14,6 +14,7 @@
 
 #include "run/run.h"
 #include "surface/polygon_data.h"
+#include "surface/streamed_normals.h"
 #include "surface/triangle.h"
 #include "text/line_blocks.h"
 #include "text/piece_pass.h"
@@ -26,14 +27,24 @@ struct DataScan {
   // Polygon data: file offsets where a group starts, about a piece apart,
   // the last one the end of the file.
   std::vector<std::uint64_t> groupCuts;
+  // Whether the corners' shares were put aside by this pass (see
+  // scanDataHeights).
+  bool gathered = false;
 };
 
 // The first pass over the data file: its console line, then the heights of
 // every vertex line (or triangle line), in pieces on the run's workers, one
 // worker or many alike. Arms the data-file failure end (naming this file),
 // which stays armed; the notes on its numbers go to the run's warnings
-// however the pass ends.
-DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source);
+// however the pass ends. Given `normals` on triangle data, the same pass
+// puts each triangle's corner shares aside there, piece by piece as the
+// triangles' passes cut the file, so -smooth reads the file no more often
+// than a plain run. Where a line would fault in the triangles' pass, or
+// the spill fails, the gathering is given up (`gathered` false, `normals`
+// left part-filled), so that a pass of its own meets the fault in the place
+// it is always met. The corners are gathered in the road's `form`.
+DataScan scanDataHeights(Run& run, const std::string& dataFileName, TriangleSource source,
+                         StreamedNormals* normals = nullptr, CornerForm form = CornerForm::cut);
 
 // A pass after the first over `data`, its progress shown under the pass's
 // name: `pass` over pieces cut at the group starts of `scan` (for polygon

@@ -41,9 +41,18 @@ bool readDataTriangle(TextReader& data, TriangleSource source, TriangleLines& li
   }
   data.readLine(lines.first);
   if (lines.first.empty()) return false;  // a "{" line is split like any other here
-  const std::array<VertexNumbers, 3> corners = triangleLineNumbers(lines.first, lines.texts);
-  t.v = {asRead(corners[0]), asRead(corners[1]), asRead(corners[2])};
+  t = lineTriangle(lines.first, lines.texts);
   return true;
+}
+
+Triangle lineTriangle(std::string& line, TriangleTexts& texts) {
+  const std::array<VertexNumbers, 3> corners = triangleLineNumbers(line, texts);
+  return {{asRead(corners[0]), asRead(corners[1]), asRead(corners[2])}};
+}
+
+Triangle plainLineTriangle(const std::array<double, 9>& n) {
+  return {{Point3{single(n[0]), single(n[1]), single(n[2])}, Point3{single(n[3]), single(n[4]), single(n[5])},
+           Point3{single(n[6]), single(n[7]), single(n[8])}}};
 }
 
 }  // namespace morwenth

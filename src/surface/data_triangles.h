@@ -5,6 +5,7 @@
 // every surface road reads them: polygon data in three-line groups (y turned
 // round, heights raised by 1), triangle data one line a triangle as read.
 
+#include <array>
 #include <string>
 
 #include "base/failure.h"
@@ -22,6 +23,12 @@ struct TriangleLines {
   std::string first, second, third;
   TriangleTexts texts;
 };
+
+// A triangle line that is not empty as the second pass reads it, with the
+// same faults; `texts` is room kept between lines. The other from the nine
+// numbers of a line of the usual shape (readPlainTriangle).
+Triangle lineTriangle(std::string& line, TriangleTexts& texts);
+Triangle plainLineTriangle(const std::array<double, 9>& numbers);
 
 // The next triangle into `t`; false for a line that stands between
 // triangles. Faults as the vertex reader does on a line it cannot read.

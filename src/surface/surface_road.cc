@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/failure.h"
 #include "run/converting_lines.h"
 #include "run/output_names.h"
 #include "surface/corner_normals.h"
@@ -81,7 +82,10 @@ class WritingPiece final : public PassPiece {
 class GatheringPiece final : public PassPiece {
  public:
   explicit GatheringPiece(CornerForm form) : form_(form) {}
-  void startAt(std::uint64_t at) override { offset = at; }
+  void startAt(std::uint64_t at) override {
+    offset = at;
+    clearPiece(corners);
+  }
   void take(const Triangle& t) override { gatherCorners(corners, writtenCorners(t, form_)); }
   void done() override {}
   std::uint64_t offset = 0;
@@ -91,16 +95,15 @@ class GatheringPiece final : public PassPiece {
   CornerForm form_;
 };
 
-// The corners' normals, prepared once for every road: their shares
-// gathered in one pass, then summed within the run's budget.
-void prepareNormals(SurfaceData& data, StreamedNormals& normals) {
+// The pass of its own that gathers the corners' shares, where the height
+// pass did not.
+void gatherNormals(SurfaceData& data, StreamedNormals& normals) {
   runPass(
       data, PassKind::smoothing, [&data] { return std::make_unique<GatheringPiece>(data.corners); },
       [&normals](PassPiece& part) {
         auto& piece = static_cast<GatheringPiece&>(part);
         notePiece(normals, piece.offset, piece.corners);
       });
-  finishNormals(normals, data.run.smoothTableBytes, data.run.workers);
 }
 
 }  // namespace
@@ -123,17 +126,31 @@ void convertSurface(Run& run, TriangleSource source, SurfaceRoad& road) {
   writeConvertingLines(run.console, dataFileName, outputs.shown, outputs.tagColour, outputs.tag, false);
   road.createOutputs(run);
 
-  const DataScan scan = scanDataHeights(run, dataFileName, source);
+  // Under -smooth the corners are gathered in the height pass where it can
+  // (triangle data, the spill file made), else in a pass of their own once
+  // the colour rules are known, where a fault on the way is met as it always
+  // was.
+  std::unique_ptr<StreamedNormals> normals;
+  if (run.options.smooth && source == TriangleSource::triangleData) {
+    try {
+      normals = std::make_unique<StreamedNormals>(run.dir, dataFileName, outputs.names.front());
+    } catch (const OutputFault&) {
+    }
+  }
+  const DataScan scan = scanDataHeights(run, dataFileName, source, normals.get(), road.cornerForm());
   noteTriangleCount(run, info, scan.heights.triangles);
   TextReader reader = openInput(run, dataFileName);
   if (road.smoothingLineAlways() || run.options.smooth) run.console.line("Smoothing......");
   const ColourRules rules = road.colourRules(run, scan.heights, source);
   SurfaceData data{run, source, road.cornerForm(), dataFileName, scan, rules, nullptr, std::move(reader)};
-  std::optional<StreamedNormals> normals;
   if (run.options.smooth) {
-    normals.emplace(run.dir, dataFileName, outputs.names.front());
-    prepareNormals(data, *normals);
-    data.normals = &*normals;
+    if (!scan.gathered) {
+      normals.reset();
+      normals = std::make_unique<StreamedNormals>(run.dir, dataFileName, outputs.names.front());
+      gatherNormals(data, *normals);
+    }
+    finishNormals(*normals, run.smoothTableBytes, run.workers);
+    data.normals = normals.get();
   }
   road.writeTriangles(data);
   data.reader.close();

@@ -19,6 +19,11 @@ long numbersIn(std::string_view line) {
   return count;
 }
 
+void takeHeights(HeightRange& range, const std::array<double, 3>& heights) {
+  for (const double c : heights) takeHeight(range, single(c + 1));
+  ++range.triangles;
+}
+
 void takeText(std::string& text, std::string_view piece) {
   text.assign(piece);
   text.push_back(' ');
@@ -72,8 +77,7 @@ void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleText
   }
   // The usual shape read for its heights alone.
   if (std::array<double, 3> heights; readPlainTriangleHeights(line, heights)) {
-    for (const double c : heights) takeHeight(range, single(c + 1));
-    ++range.triangles;
+    takeHeights(range, heights);
     return;
   }
   bool plain = true;
@@ -87,6 +91,10 @@ void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleText
     }
   }
   ++range.triangles;
+}
+
+void takePlainTriangleHeights(HeightRange& range, const std::array<double, 9>& numbers) {
+  takeHeights(range, {numbers[2], numbers[5], numbers[8]});
 }
 
 }  // namespace morwenth

@@ -36,6 +36,11 @@ std::array<VertexNumbers, 3> triangleLineNumbers(std::string& line, TriangleText
 void takeTriangleLineHeights(HeightRange& range, std::string& line, TriangleTexts& texts, LineNotes& notes,
                              std::uint64_t lineNumber);
 
+// The same for a line of the usual shape already read into its nine
+// numbers (readPlainTriangle), so a pass that wants its corners too reads
+// it once.
+void takePlainTriangleHeights(HeightRange& range, const std::array<double, 9>& numbers);
+
 }  // namespace morwenth
 
 #endif  // MORWENTH_SURFACE_TRIANGLE_DATA_H_

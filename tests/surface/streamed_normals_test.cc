@@ -7,7 +7,6 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "base/failure.h"
@@ -48,22 +47,46 @@ std::vector<Triangle> fixture() {
 constexpr std::size_t kSecondPiece = 100;
 constexpr std::uint64_t kSecondOffset = 4096;
 
-// Gathers the triangles piece by piece in file order, as the road's pass
-// does, then sums the shards within `budget` bytes (1: one shard at a
-// time).
-void gatherInPasses(StreamedNormals& out, const std::vector<Triangle>& triangles, std::size_t budget) {
-  for (const auto& [from, to, offset] : {std::tuple{std::size_t{0}, kSecondPiece, std::uint64_t{0}},
-                                         std::tuple{kSecondPiece, triangles.size(), kSecondOffset}}) {
-    PieceCorners piece;
-    for (std::size_t i = from; i < to; ++i) gatherCorners(piece, cutCorners(triangles[i]));
-    notePiece(out, offset, piece);
-  }
-  finishNormals(out, budget, Workers{3, 1 << 10});
+// A piece of the triangles: [from, to) at `offset` in the data file.
+struct Piece {
+  std::size_t from, to;
+  std::uint64_t offset;
+};
+
+std::vector<Piece> twoPieces(std::size_t triangles) {
+  return {{0, kSecondPiece, 0}, {kSecondPiece, triangles, kSecondOffset}};
 }
 
-// Read back piece by piece (the second piece first), every corner's
-// normal is the one a table of every corner gives, bit for bit: the lone
-// and the cancelled corners their triangle's own.
+// A piece a triangle: more pieces than the summing reads the counts of at
+// once.
+std::vector<Piece> onePieceEach(std::size_t triangles) {
+  std::vector<Piece> out;
+  for (std::size_t i = 0; i < triangles; ++i) out.push_back({i, i + 1, 100 * i});
+  return out;
+}
+
+// Gathers the triangles piece by piece in file order, as the road's pass
+// does, then sums the shards within `budget` bytes (1: one shard at a
+// time) on `workers`.
+void gatherInPasses(StreamedNormals& out, const std::vector<Triangle>& triangles, const std::vector<Piece>& pieces,
+                    std::size_t budget, int workers = 3) {
+  PieceCorners piece;
+  for (const Piece& p : pieces) {
+    clearPiece(piece);
+    for (std::size_t i = p.from; i < p.to; ++i) gatherCorners(piece, cutCorners(triangles[i]));
+    notePiece(out, p.offset, piece);
+  }
+  finishNormals(out, budget, Workers{workers, 1 << 10});
+}
+
+void gatherInPasses(StreamedNormals& out, const std::vector<Triangle>& triangles, std::size_t budget) {
+  gatherInPasses(out, triangles, twoPieces(triangles.size()), budget);
+}
+
+// Read back piece by piece (the last piece first), every corner's normal is
+// the one a table of every corner gives, bit for bit: the lone and the
+// cancelled corners their triangle's own. So for every cut into pieces,
+// budget (one bucket a round, a few, all) and worker count.
 TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
   const std::vector<Triangle> triangles = fixture();
   CornerNormals whole;
@@ -72,30 +95,40 @@ TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
     for (const Triangle& t : triangles) gatherTriangle(batch, t);
     flushCorners(batch);
   }
-  for (const std::size_t budget : {std::size_t{1}, std::size_t{2000}, ~std::size_t{0}}) {
-    SCOPED_TRACE(std::to_string(budget) + " bytes to sum in");
-    ScratchDir dir;
-    StreamedNormals streamed(dir.path(), "t.raw", "t.glb");
-    gatherInPasses(streamed, triangles, budget);
-    StreamedNormalReader reader(streamed);
-    std::size_t own = 0;
-    for (const auto& [from, to, offset] : {std::tuple{kSecondPiece, triangles.size(), kSecondOffset},
-                                           std::tuple{std::size_t{0}, kSecondPiece, std::uint64_t{0}}}) {
-      reader.startAt(offset);
-      for (std::size_t i = from; i < to; ++i) {
-        const Triangle cut = cutCorners(triangles[i]);
-        const std::optional<Point3> normal = patchNormal(cut);
-        if (!normal) continue;
-        const std::array<Point3, 3> got = reader.next(cut, *normal);
-        for (std::size_t k = 0; k < 3; ++k) {
-          const Point3 want = cornerNormal(whole, cut.v[k], *normal);
-          using Bits = std::array<float, 3>;
-          EXPECT_EQ(std::bit_cast<Bits>(got[k]), std::bit_cast<Bits>(want)) << "triangle " << i << " corner " << k;
-          if (std::bit_cast<Bits>(want) == std::bit_cast<Bits>(*normal)) ++own;
+  const struct {
+    const char* name;
+    std::vector<Piece> (*cut)(std::size_t);
+  } cuts[] = {{"two pieces", twoPieces}, {"a piece each", onePieceEach}};
+  for (const auto& [cutName, cut] : cuts) {
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{2000}, ~std::size_t{0}}) {
+      for (const int workers : {1, 3, 8}) {
+        SCOPED_TRACE(std::string(cutName) + ", " + std::to_string(budget) + " bytes to sum in, " +
+                     std::to_string(workers) + " workers");
+        ScratchDir dir;
+        StreamedNormals streamed(dir.path(), "t.raw", "t.glb");
+        std::vector<Piece> pieces = cut(triangles.size());
+        gatherInPasses(streamed, triangles, pieces, budget, workers);
+        StreamedNormalReader reader(streamed);
+        std::size_t own = 0;
+        std::swap(pieces.front(), pieces.back());
+        for (const Piece& p : pieces) {
+          reader.startAt(p.offset);
+          for (std::size_t i = p.from; i < p.to; ++i) {
+            const Triangle cutTriangle = cutCorners(triangles[i]);
+            const std::optional<Point3> normal = patchNormal(cutTriangle);
+            if (!normal) continue;
+            const std::array<Point3, 3> got = reader.next(cutTriangle, *normal);
+            for (std::size_t k = 0; k < 3; ++k) {
+              const Point3 want = cornerNormal(whole, cutTriangle.v[k], *normal);
+              using Bits = std::array<float, 3>;
+              EXPECT_EQ(std::bit_cast<Bits>(got[k]), std::bit_cast<Bits>(want)) << "triangle " << i << " corner " << k;
+              if (std::bit_cast<Bits>(want) == std::bit_cast<Bits>(*normal)) ++own;
+            }
+          }
         }
+        EXPECT_GE(own, 9u) << "the lone and cancelling triangles' corners";
       }
     }
-    EXPECT_GE(own, 9u) << "the lone and cancelling triangles' corners";
   }
 }
 

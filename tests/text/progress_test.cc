@@ -122,8 +122,9 @@ TEST(Progress, EachPassOverTheDataFileIsNamed) {
     std::vector<std::string> passes;
   } cases[] = {
       {{"vivid"}, {"reading", "writing from"}},
-      {{"vivid", "-smooth"}, {"reading", "smoothing", "writing from"}},
-      {{"2", "-mesh", "-smooth"}, {"reading", "smoothing", "writing from"}},
+      // Triangle data's corners are gathered as the heights are read.
+      {{"vivid", "-smooth"}, {"reading", "writing from"}},
+      {{"2", "-mesh", "-smooth"}, {"reading", "writing from"}},
       {{"gltf"}, {"reading", "writing from"}},
   };
   for (const auto& c : cases) {
