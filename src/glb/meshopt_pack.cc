@@ -233,7 +233,7 @@ class GeometryPacker {
   }
 
   PackedGeometry finish() {
-    p_.indices.head = std::string(1, IndexCoder::kHead);
+    p_.indices.head = std::string(1, indexCoder_.head());
     p_.indices.tail = IndexCoder::tail();
     close(p_.positions, positionCoder_, to_, static_cast<std::uint32_t>(positionStride_), p_.vertices);
     if (from_.normals) close(p_.normals, normalCoder_, to_, 4, p_.vertices);
