@@ -94,7 +94,7 @@ void measure(const fs::path& root, const Road& road, long objects, const Options
     std::printf("%-34s %9ld %7d %7.1f %8.1f %8.2f %8.3f %7.3f %6.2f %8.1f", road.label, objects, w,
                 static_cast<double>(fs::file_size(dir / road.input)) / 1e6, out / 1e6, perObject, s, k, s / k, peak);
     if (road.goalBytes > 0) {
-      std::printf("  bytes %s (at most %.0f)", perObject <= road.goalBytes ? "met" : "MISSED", road.goalBytes);
+      std::printf("  bytes %s (at most %g)", perObject <= road.goalBytes ? "met" : "MISSED", road.goalBytes);
       if (road.againstMesh && mesh.seconds[i] > 0)
         std::printf(", %.2f of the mesh road's time (%s at %.1f)", s / mesh.seconds[i],
                     s <= road.slower * mesh.seconds[i] ? "met" : "MISSED", road.slower);
@@ -153,13 +153,13 @@ int main(int argc, char** argv) {
     const Road roads[] = {
         {"POV-Ray mesh, polygon data", "ray", {"2", "-mesh"}, "hills.inc", "hills.ray"},
         {"glTF, polygon data", "ray", {"gltf"}, "hills.glb", "hills.ray", 20, true},
-        {"glTF -compress, polygon data", "ray", {"gltf", "-compress"}, "hills.glb", "hills.ray", 3, true, 1.5},
+        {"glTF -compress, polygon data", "ray", {"gltf", "-compress"}, "hills.glb", "hills.ray", 2.08, true, 1.5},
         {"POV-Ray mesh, triangle data", "raw", {"2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data", "raw", {"gltf"}, "hills.glb", "hills.raw", 20, true},
-        {"glTF -compress, triangle data", "raw", {"gltf", "-compress"}, "hills.glb", "hills.raw", 3, true, 1.5},
+        {"glTF -compress, triangle data", "raw", {"gltf", "-compress"}, "hills.glb", "hills.raw", 2.08, true, 1.5},
         {"POV-Ray mesh, triangle data, -smooth", "raw", {"-smooth", "2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data, -smooth", "raw", {"-smooth", "gltf"}, "hills.glb", "hills.raw", 26, true},
-        {"glTF -compress, -smooth", "raw", {"-smooth", "gltf", "-compress"}, "hills.glb", "hills.raw", 3, true, 1.5},
+        {"glTF -compress, -smooth", "raw", {"-smooth", "gltf", "-compress"}, "hills.glb", "hills.raw", 2.35, true, 1.5},
         {"POV-Ray mesh, triangle data, map", "raw", {"-crc", "hills.map", "2", "-mesh"}, "hills.inc", "hills.raw"},
         {"glTF, triangle data, map", "raw", {"-crc", "hills.map", "gltf"}, "hills.glb", "hills.raw", 26, true},
         {"glTF -compress, map",
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
          {"-crc", "hills.map", "gltf", "-compress"},
          "hills.glb",
          "hills.raw",
-         5,
+         3.92,
          true,
          1.5},
     };
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     const long triangles = glbTriangles(root / "blobs" / "tree.glb");
     Yardstick none;
     measure(root, {"glTF, blob example", "blobs", {"gltf"}, "tree.glb", "output0.inc", 26}, triangles, options, none);
-    measure(root, {"glTF -compress, blob example", "blobs", {"gltf", "-compress"}, "tree.glb", "output0.inc", 4},
+    measure(root, {"glTF -compress, blob example", "blobs", {"gltf", "-compress"}, "tree.glb", "output0.inc", 3.5},
             triangles, options, none);
     if (!options.keep) fs::remove_all(root);
   }

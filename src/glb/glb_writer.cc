@@ -218,8 +218,8 @@ void GlbWriter::pack() {
     const WeldedLists welded{spill_.file, g.vertexList,   g.indexList,    g.vertices,
                              g.indices,   g.form.normals, g.form.palette, g.parts};
     const PositionSteps steps = meshOf[i] >= 0 ? m.meshSteps[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
-    m.packed[i] = std::make_unique<PackedGeometry>(
-        packGeometry(welded, g.shortIndices(), steps, *packSpill_, packWorkers_, packOrderingBytes_));
+    m.packed[i] = std::make_unique<PackedGeometry>(packGeometry(welded, g.shortIndices(), steps, *packSpill_,
+                                                                packWorkers_, packOrderingBytes_, packRunTriangles_));
   }
 }
 

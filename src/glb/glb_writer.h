@@ -108,11 +108,13 @@ class GlbWriter {
   // The file made small (KHR_mesh_quantization and EXT_meshopt_compression,
   // both required), for the readers that have them; before start().
   // `workers` pack the lists when the file is finished, ordering runs of
-  // triangles side by side within `orderingBytes`.
-  void compress(const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes) {
+  // triangles of `runTriangles` side by side within `orderingBytes`.
+  void compress(const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes,
+                std::uint64_t runTriangles = kRunTriangles) {
     model_.compress = true;
     packWorkers_ = workers;
     packOrderingBytes_ = orderingBytes;
+    packRunTriangles_ = runTriangles;
   }
 
   // Fixes the structure; nothing more may be declared. Faults when the
@@ -161,6 +163,7 @@ class GlbWriter {
   bool started_ = false;
   Workers packWorkers_;
   std::uint64_t packOrderingBytes_ = kOrderingBytes;
+  std::uint64_t packRunTriangles_ = kRunTriangles;
   int lastAlone_ = -1;  // the geometry put to alone, whose table is kept
 };
 

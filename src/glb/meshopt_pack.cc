@@ -21,11 +21,8 @@ namespace morwenth {
 
 namespace {
 
-// Triangles are ordered for the vertex cache in runs of this many, each run
-// on its own, so the runs can go to the workers, every count of them
-// ordering alike. Runs this long order as well as the whole geometry (the
-// packed lists come out no larger), and their tables are a few MiB each.
-constexpr std::size_t kOrderTriangles = std::size_t{1} << 18;
+// The first triangles of a geometry, packed both ways to choose its order.
+constexpr std::size_t kTrialTriangles = std::size_t{1} << 16;
 // Runs ordered at once, at most: their tables together stay below what
 // ordering a large geometry whole would take.
 constexpr int kMostOrderings = 6;
@@ -57,27 +54,43 @@ void MESHOPTIMIZER_ALLOC_CALLCONV giveTable(void* table) {
   ::munmap(at, *reinterpret_cast<std::size_t*>(at));
 }
 
-// One run's triangles in the cache's order, in place. Its vertices are
+// The two orders a geometry's triangles may take: the vertex cache's, or
+// meshoptimizer's strip-like cache order, whose neighbouring triangles
+// share an edge far more often, so that consecutive vertices lie close and
+// the index codec's steps of one meet nearly every triangle. Strips pack a
+// surface smaller; with a map's seams the plain order can win.
+enum class RunOrder { cache, strip };
+
+// One run's triangles in `order`, in place. Its vertices are
 // numbered from the lowest it uses, which keeps meshoptimizer's tables near
 // the size of the run: the writer welds in parts, so a run's vertices lie
 // close together.
-void orderRun(std::uint32_t* indices, std::size_t count) {
+void orderRun(std::uint32_t* indices, std::size_t count, RunOrder order) {
   const auto [low, high] = std::minmax_element(indices, indices + count);
   const std::uint32_t first = *low;
   const std::size_t span = static_cast<std::size_t>(*high - first) + 1;
   for (std::size_t i = 0; i < count; ++i) indices[i] -= first;
   std::vector<std::uint32_t> ordered(count);
-  meshopt_optimizeVertexCache(ordered.data(), indices, count, span);
+  if (order == RunOrder::strip)
+    meshopt_optimizeVertexCacheStrip(ordered.data(), indices, count, span);
+  else
+    meshopt_optimizeVertexCache(ordered.data(), indices, count, span);
   for (std::size_t i = 0; i < count; ++i) indices[i] = ordered[i] + first;
 }
 
 // Vertices taken apart, and their streams written, a run at a time: the
-// run's vertices met first, in the order they are fetched.
+// run's vertices met first, in the order they are fetched. A trial packs
+// the first `corners` only and keeps nothing but the count of its bytes.
 class GeometryPacker {
  public:
   GeometryPacker(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
-                 const Workers& workers, std::uint64_t orderingBytes)
+                 const Workers& workers, std::uint64_t orderingBytes, std::uint64_t runTriangles, RunOrder order,
+                 std::uint64_t corners = ~std::uint64_t{0}, bool trial = false)
       : from_(from),
+        runTriangles_(std::max<std::uint64_t>(1, runTriangles)),
+        corners_(std::min(corners, from.indices)),
+        order_(order),
+        trial_(trial),
         steps_(steps),
         to_(to),
         workers_(workers),
@@ -101,13 +114,13 @@ class GeometryPacker {
     std::vector<std::vector<std::uint32_t>> batch(most);
     std::uint64_t next = 0;  // the first corner of the next run not yet in a batch
     std::vector<std::uint32_t> waiting;
-    while (next < from_.indices || !waiting.empty()) {
+    while (next < corners_ || !waiting.empty()) {
       const std::uint64_t first = next - (waiting.empty() ? 0 : waiting.size());
       std::size_t runs = 0;
       std::uint64_t bytes = 0;
-      while (runs < most && (next < from_.indices || !waiting.empty())) {
+      while (runs < most && (next < corners_ || !waiting.empty())) {
         if (waiting.empty()) {
-          waiting.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kOrderTriangles * 3, from_.indices - next)));
+          waiting.resize(static_cast<std::size_t>(std::min<std::uint64_t>(runTriangles_ * 3, corners_ - next)));
           from_.indexList.read(from_.spill, 4 * next, 4 * waiting.size(), reinterpret_cast<char*>(waiting.data()));
           next += waiting.size();
         }
@@ -118,7 +131,7 @@ class GeometryPacker {
         waiting.clear();
       }
       forEachTask({static_cast<int>(runs), workers_.pieceBytes}, runs,
-                  [&](std::size_t k) { orderRun(batch[k].data(), batch[k].size()); });
+                  [&](std::size_t k) { orderRun(batch[k].data(), batch[k].size(), order_); });
       std::uint64_t corner = first;
       for (std::size_t k = 0; k < runs; ++k) {
         putRun(corner, batch[k]);
@@ -129,7 +142,17 @@ class GeometryPacker {
     return finish();
   }
 
+  // What a trial's streams came to.
+  std::uint64_t trialBytes() const { return trialBytes_; }
+
  private:
+  void put(SpilledList& list, const std::string& bytes) {
+    if (trial_)
+      trialBytes_ += bytes.size();
+    else
+      list.put(to_, bytes);
+  }
+
   // The run's indices renumbered in the order their vertices are first
   // fetched (over the whole geometry), and written.
   void putRun(std::uint64_t firstCorner, std::vector<std::uint32_t>& indices) {
@@ -148,8 +171,8 @@ class GeometryPacker {
     }
     for (std::string& o : out_) o.clear();
     indexCoder_.put(indices.data(), indices.size(), out_[0], out_[1]);
-    p_.indices.body.put(to_, out_[0]);
-    p_.indices.extra.put(to_, out_[1]);
+    put(p_.indices.body, out_[0]);
+    put(p_.indices.extra, out_[1]);
     putVertices();
   }
 
@@ -218,30 +241,35 @@ class GeometryPacker {
       if (list == 1 && from_.normals) normalCoder_.put(octahedral_.data(), n, out_[1]);
       if (list == 2 && from_.coordinates) coordinateCoder_.put(uv_.data(), n, out_[2]);
     });
-    p_.positions.body.put(to_, out_[0]);
-    p_.normals.body.put(to_, out_[1]);
-    p_.coordinates.body.put(to_, out_[2]);
+    put(p_.positions.body, out_[0]);
+    put(p_.normals.body, out_[1]);
+    put(p_.coordinates.body, out_[2]);
   }
 
-  static void close(PackedList& list, VertexCoder& coder, ListSpill& to, std::uint32_t stride, std::uint64_t count) {
+  void close(PackedList& list, VertexCoder& coder, std::uint32_t stride, std::uint64_t count) {
     std::string last;
     list.head = std::string(1, VertexCoder::kHead);
     list.tail = coder.finish(last);
-    list.body.put(to, last);
+    put(list.body, last);
     list.stride = stride;
     list.count = count;
   }
 
   PackedGeometry finish() {
-    p_.indices.head = std::string(1, IndexCoder::kHead);
+    p_.indices.head = std::string(1, indexCoder_.head());
     p_.indices.tail = IndexCoder::tail();
-    close(p_.positions, positionCoder_, to_, static_cast<std::uint32_t>(positionStride_), p_.vertices);
-    if (from_.normals) close(p_.normals, normalCoder_, to_, 4, p_.vertices);
-    if (from_.coordinates) close(p_.coordinates, coordinateCoder_, to_, 4, p_.vertices);
+    close(p_.positions, positionCoder_, static_cast<std::uint32_t>(positionStride_), p_.vertices);
+    if (from_.normals) close(p_.normals, normalCoder_, 4, p_.vertices);
+    if (from_.coordinates) close(p_.coordinates, coordinateCoder_, 4, p_.vertices);
     return std::move(p_);
   }
 
   const WeldedLists& from_;
+  const std::uint64_t runTriangles_;
+  const std::uint64_t corners_;  // packed, from the first
+  const RunOrder order_;
+  const bool trial_;
+  std::uint64_t trialBytes_ = 0;
   const PositionSteps& steps_;
   ListSpill& to_;
   const Workers& workers_;
@@ -290,9 +318,19 @@ PackMemory packMemory(std::uint64_t vertices, std::uint64_t indices, bool normal
 }
 
 PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
-                            const Workers& workers, std::uint64_t orderingBytes) {
+                            const Workers& workers, std::uint64_t orderingBytes, std::uint64_t runTriangles) {
   meshopt_setAllocator(takeTable, giveTable);
-  return GeometryPacker(from, shortIndices, steps, to, workers, orderingBytes).run();
+  // The order is chosen on the first run, packed both ways: the same run
+  // for every count of workers, and a surface's runs are much alike.
+  std::uint64_t bytes[2] = {0, 0};
+  for (const RunOrder order : {RunOrder::cache, RunOrder::strip}) {
+    GeometryPacker trial(from, shortIndices, steps, to, workers, orderingBytes, runTriangles, order,
+                         kTrialTriangles * 3, true);
+    trial.run();
+    bytes[static_cast<int>(order)] = trial.trialBytes();
+  }
+  const RunOrder order = bytes[1] < bytes[0] ? RunOrder::strip : RunOrder::cache;
+  return GeometryPacker(from, shortIndices, steps, to, workers, orderingBytes, runTriangles, order).run();
 }
 
 void PackedList::copyTo(BinaryWriter& file, std::uint64_t at, const SpillFile& spill) const {

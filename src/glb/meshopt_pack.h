@@ -66,6 +66,13 @@ struct WeldedLists {
   const std::vector<PartStart>& parts;
 };
 
+// Triangles are ordered for the vertex cache in runs of this many, each run
+// on its own, so the runs can go to the workers, every count of them
+// ordering alike. Strips pack smaller the longer the run (a surface's
+// packed lists 1.4% smaller than in runs of 262,144), and a run's tables
+// stay near 50 MiB.
+constexpr std::uint64_t kRunTriangles = std::uint64_t{1} << 20;
+
 // The runs ordered at once stay within this much of meshoptimizer's tables
 // (at least one at a time), so a surface whose runs span many vertices
 // (triangles that share no corner) orders fewer at once, and the peak is
@@ -73,9 +80,11 @@ struct WeldedLists {
 constexpr std::uint64_t kOrderingBytes = std::uint64_t{96} << 20;
 
 // The packed lists go to `to`; 16-bit indices where `shortIndices`.
-// `workers` share the work out, within `orderingBytes` (tests make it tiny).
+// `workers` share the work out, within `orderingBytes`, in runs of
+// `runTriangles` (tests make both tiny).
 PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const PositionSteps& steps, ListSpill& to,
-                            const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes);
+                            const Workers& workers, std::uint64_t orderingBytes = kOrderingBytes,
+                            std::uint64_t runTriangles = kRunTriangles);
 
 // The memory that packing a geometry of `vertices` vertices (as the writer
 // holds them: positions quantized, normals where `normals`, palette

@@ -94,7 +94,8 @@ unsigned char zigzag(unsigned char v) {
 
 }  // namespace
 
-IndexCoder::IndexCoder() {
+IndexCoder::IndexCoder(int version) : version_(version) {
+  if (version != 0 && version != 1) throw std::logic_error("index codec version 0 or 1");
   for (auto& e : edges_) e = {~0u, ~0u};
   vertices_.fill(~0u);
 }
@@ -143,24 +144,37 @@ void IndexCoder::put(const std::uint32_t* indices, std::size_t count, std::strin
       // An edge of a recent triangle: its place, and the third vertex's.
       const std::size_t* turn = kTurned[edge & 3];
       const std::uint32_t a = t[turn[0]], b = t[turn[1]], c = t[turn[2]];
+      // Version 1 gives fifo places 13 and 14 to the steps of one.
+      const int most = version_ >= 1 ? 13 : 15;
       const int inFifo = vertexIn(c);
-      int code = inFifo >= 1 && inFifo < 15 ? inFifo : c == next_ ? (++next_, 0) : 15;
+      int code = inFifo >= 1 && inFifo < most ? inFifo : c == next_ ? (++next_, 0) : 15;
+      if (code == 15 && version_ >= 1 && (c + 1 == last_ || c == last_ + 1)) {
+        code = c + 1 == last_ ? 13 : 14;
+        last_ = c;
+      }
       codes.push_back(static_cast<char>((edge >> 2) << 4 | code));
       if (code == 15) putIndex(data, c);
-      if (code == 0 || code == 15) pushVertex(c);
+      if (code == 0 || code >= most) pushVertex(c);
       pushEdge(c, b);
       pushEdge(a, c);
       continue;
     }
     const std::size_t* turn = kTurned[t[1] == next_ ? 1 : t[2] == next_ ? 2 : 0];
     const std::uint32_t a = t[turn[0]], b = t[turn[1]], c = t[turn[2]];
+    // Version 1 reads a new triangle 0, 1, 2 as numbering started again,
+    // said by the one code the table would otherwise write shorter.
+    const bool restart = version_ >= 1 && a == 0 && b == 1 && c == 2 && next_ > 0;
+    if (restart) {
+      next_ = 0;
+      vertices_.fill(~0u);
+    }
     const int fb = vertexIn(b), fc = vertexIn(c);
     const int ca = a == next_ ? (++next_, 0) : 15;
     const int cb = fb >= 0 && fb < 14 ? fb + 1 : b == next_ ? (++next_, 0) : 15;
     const int cc = fc >= 0 && fc < 14 ? fc + 1 : c == next_ ? (++next_, 0) : 15;
     const auto aux = static_cast<unsigned char>(cb << 4 | cc);
     const int place = auxPlace(aux);
-    if (ca == 0 && place >= 0 && place < 14) {
+    if (ca == 0 && place >= 0 && place < 14 && !restart) {
       codes.push_back(static_cast<char>(15 << 4 | place));
     } else {
       codes.push_back(static_cast<char>(15 << 4 | 14 | ca));

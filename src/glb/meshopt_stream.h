@@ -2,7 +2,8 @@
 #define MORWENTH_GLB_MESHOPT_STREAM_H_
 
 // meshoptimizer's index and vertex codecs (the streams EXT_meshopt_compression
-// reads, version 0 of each, as meshoptimizer 0.18 writes them byte for byte)
+// reads: the index codec's version 0 or 1, the vertex codec's version 0, as
+// meshoptimizer 0.18 writes them byte for byte)
 // written a run at a time: the library's encoders take a whole list in one
 // call, which would hold every index and vertex of a geometry in memory at
 // once. Each coder carries what the stream carries from one element to the
@@ -19,11 +20,14 @@ namespace morwenth {
 // Triangles to the index codec's stream: a header byte, one code byte a
 // triangle, then the triangles' extra bytes, then the 16-byte table of
 // aux codes. The codes and the extra bytes go to two lists, since all the
-// codes come first.
+// codes come first. Version 1 adds codes for a free index one above or
+// below the last, which a strip-like order meets on nearly every triangle,
+// and a code that starts the numbering again.
 class IndexCoder {
  public:
-  IndexCoder();
-  static constexpr char kHead = static_cast<char>(0xe0);
+  explicit IndexCoder(int version = 1);
+  // The stream's first byte, which names its version.
+  char head() const { return static_cast<char>(0xe0 | version_); }
   // `count` indices (a multiple of 3): a code for each triangle to `codes`,
   // its extra bytes to `data`.
   void put(const std::uint32_t* indices, std::size_t count, std::string& codes, std::string& data);
@@ -37,6 +41,7 @@ class IndexCoder {
   void pushVertex(std::uint32_t v);
   void putIndex(std::string& data, std::uint32_t index);
 
+  int version_;
   std::array<std::array<std::uint32_t, 2>, 16> edges_;
   std::array<std::uint32_t, 16> vertices_;
   std::size_t edgeAt_ = 0, vertexAt_ = 0;

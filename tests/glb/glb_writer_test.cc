@@ -352,14 +352,14 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
   }
 }
 
-// A packed geometry large enough to be ordered in several runs comes out
+// A packed geometry ordered in several runs (short ones here) comes out
 // the same whatever the number of workers that packed it and however many
 // runs they ordered at once, with parts of the whole run or of a fraction
 // of one (the runs' numbers let go part by part), and draws the very
 // triangles put, within half a position step (its normals within the
 // octahedral code's error).
 TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
-  // A wavy grid of 2 x 420 x 320 triangles, past one run of the cache order.
+  // A wavy grid of 2 x 420 x 320 triangles, past two runs of 131,072.
   constexpr int kColumns = 420, kRows = 320;
   auto corner = [](int i, int j) {
     return Point3{static_cast<float>(i) * 0.01f + static_cast<float>(j) * 0.0137f,
@@ -367,7 +367,7 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
   };
   std::uint32_t partCorners = 0;
   auto fill = [&](GlbWriter& glb, bool compress, int workers, std::uint64_t ordering) {
-    if (compress) glb.compress({workers, 1 << 17}, ordering);
+    if (compress) glb.compress({workers, 1 << 17}, ordering, 1 << 17);
     VertexForm form;
     form.partCorners = partCorners;
     const int g = glb.addGeometry(form);

@@ -32,21 +32,40 @@ std::vector<std::vector<std::size_t>> cutsOf(std::size_t total, std::size_t unit
   return cuts;
 }
 
-std::string libraryIndices(const std::vector<std::uint32_t>& indices, std::size_t vertices) {
+std::string libraryIndices(const std::vector<std::uint32_t>& indices, std::size_t vertices, int version) {
+  meshopt_encodeIndexVersion(version);
   std::vector<unsigned char> room(meshopt_encodeIndexBufferBound(indices.size(), vertices));
   const std::size_t n = meshopt_encodeIndexBuffer(room.data(), room.size(), indices.data(), indices.size());
   return std::string(reinterpret_cast<const char*>(room.data()), n);
 }
 
-std::string streamedIndices(const std::vector<std::uint32_t>& indices, const std::vector<std::size_t>& cut) {
-  IndexCoder coder;
+std::string streamedIndices(const std::vector<std::uint32_t>& indices, const std::vector<std::size_t>& cut,
+                            int version) {
+  IndexCoder coder(version);
   std::string codes, data;
   std::size_t at = 0;
   for (const std::size_t n : cut) {
     coder.put(indices.data() + at, n, codes, data);
     at += n;
   }
-  return std::string(1, IndexCoder::kHead) + codes + data + IndexCoder::tail();
+  return std::string(1, coder.head()) + codes + data + IndexCoder::tail();
+}
+
+// The stream read back by the library's decoder gives the same triangles,
+// each perhaps turned to start at another corner.
+bool decodesTo(const std::string& stream, const std::vector<std::uint32_t>& indices) {
+  std::vector<std::uint32_t> back(indices.size());
+  if (meshopt_decodeIndexBuffer(back.data(), back.size(), 4, reinterpret_cast<const unsigned char*>(stream.data()),
+                                stream.size()) != 0)
+    return false;
+  for (std::size_t i = 0; i < indices.size(); i += 3) {
+    const std::uint32_t* t = indices.data() + i;
+    const std::uint32_t* b = back.data() + i;
+    bool same = false;
+    for (int r = 0; r < 3; ++r) same = same || (b[0] == t[r] && b[1] == t[(r + 1) % 3] && b[2] == t[(r + 2) % 3]);
+    if (!same) return false;
+  }
+  return true;
 }
 
 TEST(MeshoptStream, IndicesAsTheLibraryWritesThemWhole) {
@@ -62,29 +81,49 @@ TEST(MeshoptStream, IndicesAsTheLibraryWritesThemWhole) {
     }
   }
   const std::size_t gridVertices = (kSide + 1) * (kSide + 1);
-  std::vector<std::uint32_t> ordered(grid.size()), remap(gridVertices);
+  const auto fetchOrder = [&](std::vector<std::uint32_t> ordered) {
+    std::vector<std::uint32_t> remap(gridVertices);
+    meshopt_optimizeVertexFetchRemap(remap.data(), ordered.data(), ordered.size(), gridVertices);
+    meshopt_remapIndexBuffer(ordered.data(), ordered.data(), ordered.size(), remap.data());
+    return ordered;
+  };
+  std::vector<std::uint32_t> ordered(grid.size()), strip(grid.size());
   meshopt_optimizeVertexCache(ordered.data(), grid.data(), grid.size(), gridVertices);
-  meshopt_optimizeVertexFetchRemap(remap.data(), ordered.data(), ordered.size(), gridVertices);
-  meshopt_remapIndexBuffer(ordered.data(), ordered.data(), ordered.size(), remap.data());
+  meshopt_optimizeVertexCacheStrip(strip.data(), grid.data(), grid.size(), gridVertices);
+  ordered = fetchOrder(ordered);
+  strip = fetchOrder(strip);
   // Triangles over few vertices (the fifos met often, steps back and
-  // forth), over far ones (indices of five bytes), and none.
-  std::vector<std::uint32_t> close, far;
+  // forth), over far ones (indices of five bytes), triangles 0, 1, 2 met
+  // again (a new start in version 1, found by an edge or not), and none.
+  std::vector<std::uint32_t> close, far, again;
   for (int i = 0; i < 9000; ++i) close.push_back(random() % 40);
   for (int i = 0; i < 3000; ++i) far.push_back(static_cast<std::uint32_t>(random()) | 0xf0000000u);
+  for (int i = 0; i < 300; ++i) {
+    for (const std::uint32_t v : {0u, 1u, 2u}) again.push_back(i % 7 == 3 ? (v + 1) % 3 : v);
+    for (int k = 0; k < 3 * (i % 5); ++k) again.push_back(random() % 30);
+  }
   const struct {
     const char* name;
     std::vector<std::uint32_t> indices;
     std::size_t vertices;
   } cases[] = {{"grid", ordered, gridVertices},
+               {"grid in strips", strip, gridVertices},
                {"grid unordered", grid, gridVertices},
                {"close", close, 40},
                {"far", far, std::size_t{1} << 32},
+               {"again", again, 30},
                {"none", {}, 1}};
-  for (const auto& c : cases) {
-    const std::string whole = libraryIndices(c.indices, c.vertices);
-    for (const auto& cut : cutsOf(c.indices.size(), 3))
-      EXPECT_TRUE(streamedIndices(c.indices, cut) == whole) << c.name << ", " << cut.size() << " runs";
+  for (const int version : {0, 1}) {
+    for (const auto& c : cases) {
+      const std::string whole = libraryIndices(c.indices, c.vertices, version);
+      EXPECT_EQ(whole.empty() ? 0 : whole[0], static_cast<char>(0xe0 | version));
+      EXPECT_TRUE(decodesTo(whole, c.indices)) << c.name << ", version " << version;
+      for (const auto& cut : cutsOf(c.indices.size(), 3))
+        EXPECT_TRUE(streamedIndices(c.indices, cut, version) == whole)
+            << c.name << ", version " << version << ", " << cut.size() << " runs";
+    }
   }
+  meshopt_encodeIndexVersion(0);
 }
 
 TEST(MeshoptStream, VerticesAsTheLibraryWritesThemWhole) {
