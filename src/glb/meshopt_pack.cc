@@ -83,7 +83,7 @@ class GeometryPacker {
         workers_(workers),
         orderingBytes_(orderingBytes),
         stride_(12 + (from.normals ? 12 : 0) + (from.coordinates ? 4 : 0)),
-        positionStride_(steps.quantized ? 8 : 12),
+        positionStride_(steps.quantized || steps.normalized ? 8 : 12),
         positionCoder_(positionStride_),
         normalCoder_(4),
         coordinateCoder_(4) {
@@ -91,6 +91,7 @@ class GeometryPacker {
     p_.max = {-INFINITY, -INFINITY, -INFINITY};
     p_.indices.stride = shortIndices ? 2u : 4u;
     p_.indices.count = from.indices;
+    p_.normalized = steps.normalized;
   }
 
   PackedGeometry run() {
@@ -201,6 +202,12 @@ class GeometryPacker {
           const auto word = static_cast<std::uint16_t>(q);
           std::memcpy(positions_.data() + i * 8 + 2 * k, &word, 2);
           stored = q;
+        } else if (steps_.normalized) {
+          const double q =
+              std::clamp(std::round(xyz[k] / steps_.step * kMostNormalized), -kMostNormalized, kMostNormalized);
+          const auto word = static_cast<std::int16_t>(q);
+          std::memcpy(positions_.data() + i * 8 + 2 * k, &word, 2);
+          stored = q;
         } else {
           std::memcpy(positions_.data() + i * 12 + 4 * k, &xyz[k], 4);
         }
@@ -224,12 +231,7 @@ class GeometryPacker {
   }
 
   static void close(PackedList& list, VertexCoder& coder, ListSpill& to, std::uint32_t stride, std::uint64_t count) {
-    std::string last;
-    list.head = std::string(1, VertexCoder::kHead);
-    list.tail = coder.finish(last);
-    list.body.put(to, last);
-    list.stride = stride;
-    list.count = count;
+    list.closeVertices(coder, to, stride, count);
   }
 
   PackedGeometry finish() {
@@ -293,6 +295,15 @@ PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const Po
                             const Workers& workers, std::uint64_t orderingBytes) {
   meshopt_setAllocator(takeTable, giveTable);
   return GeometryPacker(from, shortIndices, steps, to, workers, orderingBytes).run();
+}
+
+void PackedList::closeVertices(VertexCoder& coder, ListSpill& to, std::uint32_t elementBytes, std::uint64_t elements) {
+  std::string last;
+  head = std::string(1, VertexCoder::kHead);
+  tail = coder.finish(last);
+  body.put(to, last);
+  stride = elementBytes;
+  count = elements;
 }
 
 void PackedList::copyTo(BinaryWriter& file, std::uint64_t at, const SpillFile& spill) const {
