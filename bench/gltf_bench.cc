@@ -8,7 +8,8 @@
 // printed, and for the glTF roads their goals: bytes a triangle, the time
 // against the mesh road's on the same data (-compress: at most 1.5 times
 // it), and (at 4,000,000 triangles) the peak memory (64 MiB, -smooth
-// included; -compress 256).
+// included; -compress 256); and the bytes a branch with -instances
+// -compress (20).
 //
 //   gltf_bench [--triangles 1000000,4000000] [--cylinders 1000000] [--no-blobs] [--runs R] [--binary PATH] [--keep]
 
@@ -53,6 +54,8 @@ struct Yardstick {
 // The peak a glTF file of 4,000,000 triangles may take, -smooth included.
 constexpr double kPeakGoalMB = 64;
 constexpr double kPackedPeakGoalMB = 256;  // -compress holds a geometry whole while it packs it
+// The bytes a branch may take with -instances -compress.
+constexpr double kPackedBranchGoal = 20;
 
 Options parse(int argc, char** argv) {
   Options o;
@@ -198,6 +201,12 @@ int main(int argc, char** argv) {
         {"glTF L-system", "vol", {"gltf"}, "tree.glb", "output.inc"},
         {"glTF L-system, -instances", "vol", {"gltf", "-instances"}, "tree.glb", "output.inc"},
         {"glTF L-system, -compress", "vol", {"gltf", "-compress"}, "tree.glb", "output.inc"},
+        {"glTF L-system, -instances -compress",
+         "vol",
+         {"gltf", "-instances", "-compress"},
+         "tree.glb",
+         "output.inc",
+         kPackedBranchGoal},
     };
     Yardstick none;
     for (const Road& road : roads) measure(root, road, options.cylinders, options, none);

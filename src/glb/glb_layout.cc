@@ -10,6 +10,7 @@ constexpr int kElementArrayBuffer = 34963;  // a bufferView of indices
 constexpr int kFloat = 5126;
 constexpr int kUnsignedInt = 5125;
 constexpr int kUnsignedShort = 5123;
+constexpr int kShort = 5122;
 constexpr int kByte = 5120;
 
 class Layout {
@@ -29,7 +30,13 @@ class Layout {
         geometry(g, l_.geometryAccessors[i], l_.geometryPlaces[i]);
       }
     }
-    for (const auto& in : m_.instances) instances(*in);
+    for (std::size_t i = 0; i < m_.instances.size(); ++i) {
+      if (m_.compress) {
+        packedInstances(*m_.instances[i], m_.packedInstances[i]);
+      } else {
+        instances(*m_.instances[i]);
+      }
+    }
     if (drawsPalette()) {
       l_.image = paletteImage(m_.palette);
       l_.imageAt = l_.binBytes;
@@ -81,13 +88,14 @@ class Layout {
   // in the binary chunk.
   void packedGeometry(const GlbGeometry& g, const PackedGeometry& p, GeometryAccessors& a, GeometryPlaces& at) {
     const bool quantized = p.positions.stride == 8;
+    const int positionType = p.normalized ? kShort : quantized ? kUnsignedShort : kFloat;
     Bounds bounds;
     for (std::size_t k = 0; k < 3; ++k) {
       bounds.min[k] = static_cast<float>(p.min[k]);
       bounds.max[k] = static_cast<float>(p.max[k]);
     }
     a.position = accessor({packedView(p.positions, at.positions, kArrayBuffer, "ATTRIBUTES", nullptr), 0, p.vertices,
-                           quantized ? kUnsignedShort : kFloat, "VEC3", false, bounds});
+                           positionType, "VEC3", p.normalized, bounds});
     if (g.form.normals)
       a.normal = accessor({packedView(p.normals, at.normals, kArrayBuffer, "ATTRIBUTES", "OCTAHEDRAL"),
                            0,
@@ -124,6 +132,26 @@ class Layout {
     a.translation = list(at.translations, 12, "VEC3");
     a.rotation = list(at.rotations, 16, "VEC4");
     a.scale = list(at.scales, 12, "VEC3");
+    l_.instanceAccessors.push_back(a);
+    l_.instancePlaces.push_back(at);
+  }
+
+  // Each attribute a packed view: rotations as normalized 16-bit
+  // quaternions, translations and scales floats of the exponential filter.
+  void packedInstances(const GlbInstances& in, const PackedInstances& p) {
+    InstanceAccessors a;
+    InstancePlaces at;
+    a.translation = accessor({packedView(p.translations, at.translations, 0, "ATTRIBUTES", "EXPONENTIAL"),
+                              0,
+                              in.count,
+                              kFloat,
+                              "VEC3",
+                              false,
+                              {}});
+    a.rotation = accessor(
+        {packedView(p.rotations, at.rotations, 0, "ATTRIBUTES", "QUATERNION"), 0, in.count, kShort, "VEC4", true, {}});
+    a.scale = accessor(
+        {packedView(p.scales, at.scales, 0, "ATTRIBUTES", "EXPONENTIAL"), 0, in.count, kFloat, "VEC3", false, {}});
     l_.instanceAccessors.push_back(a);
     l_.instancePlaces.push_back(at);
   }

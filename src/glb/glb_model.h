@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "glb/geometry_weld.h"
+#include "glb/instance_pack.h"
 #include "glb/meshopt_pack.h"
 #include "glb/palette_image.h"
 #include "glb/spilled_list.h"
@@ -65,6 +66,7 @@ struct GlbInstances {
   int mesh = 0;
   std::uint64_t count = 0;
   SpilledList translations, rotations, scales;
+  InstanceReach reach;
 };
 
 struct GlbModel {
@@ -82,6 +84,7 @@ struct GlbModel {
   bool compress = false;
   std::vector<PositionSteps> meshSteps;                 // with compress, by mesh
   std::vector<std::unique_ptr<PackedGeometry>> packed;  // with compress, by geometry
+  std::vector<PackedInstances> packedInstances;         // with compress, by instance list
 
   const GlbGeometry& geometryOf(const GlbPrimitive& p) const {
     return *geometries[static_cast<std::size_t>(p.geometry)];

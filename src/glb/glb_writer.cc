@@ -174,6 +174,16 @@ void GlbWriter::putShapes(int geometry, const VertexBlock& block, std::uint32_t 
 void GlbWriter::putInstances(int instances, const InstanceBlock& block) {
   GlbInstances& in = *model_.instances[static_cast<std::size_t>(instances)];
   if (in.translations.size + block.translations.size() > in.count * 12) fault(kChanged);
+  // The largest magnitudes, which the packed lists' mantissas hold.
+  auto reach = [](const std::string& floats, double& largest) {
+    for (std::size_t at = 0; at + 4 <= floats.size(); at += 4) {
+      float v;
+      std::memcpy(&v, floats.data() + at, 4);
+      largest = std::max(largest, static_cast<double>(std::fabs(v)));
+    }
+  };
+  reach(block.translations, in.reach.translation);
+  reach(block.scales, in.reach.scale);
   in.translations.put(spill_, block.translations);
   in.rotations.put(spill_, block.rotations);
   in.scales.put(spill_, block.scales);
@@ -187,9 +197,21 @@ void GlbWriter::pack() {
   m.meshSteps.assign(m.meshes.size(), {});
   std::vector<Bounds> box(m.meshes.size());
   std::vector<int> meshOf(m.geometries.size(), -1);
+  std::vector<bool> instanced(m.geometries.size(), false);
+  // The shapes drawn by instances normalized over one power of two past
+  // their farthest coordinate, which every instance's scale takes.
+  double unitStep = 1;
   for (const GlbPrimitive& p : m.primitives) {
     const GlbGeometry& g = m.geometryOf(p);
-    if (!g.kept() || m.meshes[static_cast<std::size_t>(p.mesh)].instances >= 0) continue;
+    if (!g.kept()) continue;
+    if (m.meshes[static_cast<std::size_t>(p.mesh)].instances >= 0) {
+      instanced[static_cast<std::size_t>(p.geometry)] = true;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double far = std::max(std::fabs(g.bounds.min[k]), std::fabs(g.bounds.max[k]));
+        while (unitStep < far) unitStep *= 2;
+      }
+      continue;
+    }
     box[static_cast<std::size_t>(p.mesh)].take(g.bounds);
     meshOf[static_cast<std::size_t>(p.geometry)] = p.mesh;
   }
@@ -217,9 +239,23 @@ void GlbWriter::pack() {
     g.weld.release();
     const WeldedLists welded{spill_.file, g.vertexList,   g.indexList,    g.vertices,
                              g.indices,   g.form.normals, g.form.palette, g.parts};
-    const PositionSteps steps = meshOf[i] >= 0 ? m.meshSteps[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
+    PositionSteps steps = meshOf[i] >= 0 ? m.meshSteps[static_cast<std::size_t>(meshOf[i])] : PositionSteps{};
+    if (meshOf[i] < 0 && instanced[i]) {
+      steps.normalized = true;
+      steps.step = unitStep;
+    }
     m.packed[i] = std::make_unique<PackedGeometry>(packGeometry(welded, g.shortIndices(), steps, *packSpill_,
                                                                 packWorkers_, packOrderingBytes_, packRunTriangles_));
+  }
+  // The instances' corners within half a step of the box they draw, as a
+  // packed mesh's corners are within half a step of its box.
+  const Bounds& drawn = m.instanceDrawn;
+  double extent = 0;
+  for (std::size_t k = 0; k < 3; ++k) extent = std::max(extent, static_cast<double>(drawn.max[k]) - drawn.min[k]);
+  m.packedInstances.clear();
+  for (const auto& in : m.instances) {
+    m.packedInstances.push_back(packInstances(spill_.file, in->translations, in->rotations, in->scales, in->count,
+                                              in->reach, unitStep, extent / kMostStep / 2, *packSpill_));
   }
 }
 
@@ -266,6 +302,13 @@ void GlbWriter::finish() {
   for (std::size_t i = 0; i < model_.instances.size(); ++i) {
     const GlbInstances& in = *model_.instances[i];
     const InstancePlaces& at = layout.instancePlaces[i];
+    if (model_.compress) {
+      const PackedInstances& p = model_.packedInstances[i];
+      p.translations.copyTo(file_, binStart + at.translations, packSpill_->file);
+      p.rotations.copyTo(file_, binStart + at.rotations, packSpill_->file);
+      p.scales.copyTo(file_, binStart + at.scales, packSpill_->file);
+      continue;
+    }
     in.translations.copyTo(file_, binStart + at.translations, false, spill_.file);
     in.rotations.copyTo(file_, binStart + at.rotations, false, spill_.file);
     in.scales.copyTo(file_, binStart + at.scales, false, spill_.file);

@@ -96,7 +96,7 @@ class GeometryPacker {
         workers_(workers),
         orderingBytes_(orderingBytes),
         stride_(12 + (from.normals ? 12 : 0) + (from.coordinates ? 4 : 0)),
-        positionStride_(steps.quantized ? 8 : 12),
+        positionStride_(steps.quantized || steps.normalized ? 8 : 12),
         positionCoder_(positionStride_),
         normalCoder_(4),
         coordinateCoder_(4) {
@@ -104,6 +104,7 @@ class GeometryPacker {
     p_.max = {-INFINITY, -INFINITY, -INFINITY};
     p_.indices.stride = shortIndices ? 2u : 4u;
     p_.indices.count = from.indices;
+    p_.normalized = steps.normalized;
   }
 
   PackedGeometry run() {
@@ -224,6 +225,12 @@ class GeometryPacker {
           const auto word = static_cast<std::uint16_t>(q);
           std::memcpy(positions_.data() + i * 8 + 2 * k, &word, 2);
           stored = q;
+        } else if (steps_.normalized) {
+          const double q =
+              std::clamp(std::round(xyz[k] / steps_.step * kMostNormalized), -kMostNormalized, kMostNormalized);
+          const auto word = static_cast<std::int16_t>(q);
+          std::memcpy(positions_.data() + i * 8 + 2 * k, &word, 2);
+          stored = q;
         } else {
           std::memcpy(positions_.data() + i * 12 + 4 * k, &xyz[k], 4);
         }
@@ -246,21 +253,16 @@ class GeometryPacker {
     put(p_.coordinates.body, out_[2]);
   }
 
-  void close(PackedList& list, VertexCoder& coder, std::uint32_t stride, std::uint64_t count) {
-    std::string last;
-    list.head = std::string(1, VertexCoder::kHead);
-    list.tail = coder.finish(last);
-    put(list.body, last);
-    list.stride = stride;
-    list.count = count;
+  static void close(PackedList& list, VertexCoder& coder, ListSpill& to, std::uint32_t stride, std::uint64_t count) {
+    list.closeVertices(coder, to, stride, count);
   }
 
   PackedGeometry finish() {
     p_.indices.head = std::string(1, indexCoder_.head());
     p_.indices.tail = IndexCoder::tail();
-    close(p_.positions, positionCoder_, static_cast<std::uint32_t>(positionStride_), p_.vertices);
-    if (from_.normals) close(p_.normals, normalCoder_, 4, p_.vertices);
-    if (from_.coordinates) close(p_.coordinates, coordinateCoder_, 4, p_.vertices);
+    close(p_.positions, positionCoder_, to_, static_cast<std::uint32_t>(positionStride_), p_.vertices);
+    if (from_.normals) close(p_.normals, normalCoder_, to_, 4, p_.vertices);
+    if (from_.coordinates) close(p_.coordinates, coordinateCoder_, to_, 4, p_.vertices);
     return std::move(p_);
   }
 
@@ -331,6 +333,15 @@ PackedGeometry packGeometry(const WeldedLists& from, bool shortIndices, const Po
   }
   const RunOrder order = bytes[1] < bytes[0] ? RunOrder::strip : RunOrder::cache;
   return GeometryPacker(from, shortIndices, steps, to, workers, orderingBytes, runTriangles, order).run();
+}
+
+void PackedList::closeVertices(VertexCoder& coder, ListSpill& to, std::uint32_t elementBytes, std::uint64_t elements) {
+  std::string last;
+  head = std::string(1, VertexCoder::kHead);
+  tail = coder.finish(last);
+  body.put(to, last);
+  stride = elementBytes;
+  count = elements;
 }
 
 void PackedList::copyTo(BinaryWriter& file, std::uint64_t at, const SpillFile& spill) const {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "glb/geometry_weld.h"
+#include "glb/meshopt_stream.h"
 #include "glb/spilled_list.h"
 #include "text/worker_pool.h"
 
@@ -28,11 +29,19 @@ namespace morwenth {
 constexpr double kMostStep = 16383;
 
 // How positions become 14-bit steps (in 16-bit numbers): p = origin + step * q.
+// A shape drawn only by instances cannot be moved back by its node (the
+// node would move the instances too): its positions are normalized signed
+// 16-bit numbers over `step` instead, p = step * q / 32767, and its
+// instances' scales take the step.
 struct PositionSteps {
-  bool quantized = false;  // else float32, as an instanced shape keeps them
+  bool quantized = false;  // else float32
+  bool normalized = false;
   std::array<double, 3> origin{};
   double step = 1;
 };
+
+// The largest normalized signed 16-bit number.
+constexpr double kMostNormalized = 32767;
 
 // One list as the file holds it, a codec's stream: its head, what the
 // codec wrote between (spilled: the index codec's codes, then their extra
@@ -45,12 +54,15 @@ struct PackedList {
   std::uint64_t bytes() const { return head.size() + body.size + extra.size + tail.size(); }
   // The stream to `at` in `file`, zeros to the next multiple of 4.
   void copyTo(BinaryWriter& file, std::uint64_t at, const SpillFile& spill) const;
+  // The vertex codec's stream closed: its head, its last block and tail.
+  void closeVertices(VertexCoder& coder, ListSpill& to, std::uint32_t elementBytes, std::uint64_t elements);
 };
 
 struct PackedGeometry {
   PackedList positions, normals, coordinates, indices;
   std::uint64_t vertices = 0;
   std::array<double, 3> min{}, max{};  // of the positions as stored
+  bool normalized = false;             // positions normalized signed 16-bit
 };
 
 // A geometry as the writer welded it: `vertices` interleaved vertices

@@ -1,8 +1,8 @@
 // The glTF files in three.js (its own GLTFLoader in a headless Chromium), the
 // reader most web viewers are built on. It honours EXT_mesh_gpu_instancing,
-// which Blender ignores: an -instances file must load as instanced meshes
-// holding one instance for each branch cylinder, and look like the file with
-// the cylinders as plain geometry. It also culls the back faces of a
+// which Blender ignores: an -instances file, plain and packed, must load as
+// instanced meshes holding one instance for each branch cylinder, and look
+// like the file with the cylinders as plain geometry. It also culls the back faces of a
 // material that is not double-sided, which Blender's renderer never does: the
 // surfaces must still show the outline POV-Ray draws. And it reads the
 // -compress files (given its meshopt decoder), which Blender cannot: each
@@ -37,16 +37,21 @@ int cylinderLines(const ScratchDir& dir, const std::string& name) {
   return count;
 }
 
-// Writes the file of `words` once plainly and once with -instances, under
-// names of their own (the first put aside under another ending until the
-// second is written, so each run's file is the only .glb).
+// Writes the file of `words` plainly, with -instances and with -instances
+// -compress, under names of their own (each put aside under another ending
+// until the next is written, so each run's file is the only .glb).
 std::vector<fs::path> plainAndInstanced(const ScratchDir& dir, const std::string& words) {
   std::vector<fs::path> files;
-  for (const char* extra : {"", " -instances"}) {
+  const struct {
+    const char* words;
+    const char* kept;
+  } forms[] = {{"", "plain.kept"}, {" -instances", "instanced.kept"}, {" -instances -compress", "packed.kept"}};
+  for (const auto& form : forms) {
+    const char* extra = form.words;
     const testkit::RunResult run = testkit::runIn(dir, words + extra);
     EXPECT_EQ(run.status, 0) << words << extra << ": " << run.err;
     const fs::path written = testkit::onlyGlb(dir.path());
-    const fs::path kept = dir.path() / (*extra == '\0' ? "plain.kept" : "instanced.kept");
+    const fs::path kept = dir.path() / form.kept;
     if (!written.empty()) fs::rename(written, kept);
     files.push_back(kept);
   }
@@ -77,23 +82,26 @@ TEST(InstancesInThree, OneInstanceACylinderDrawnAsThePlainFile) {
     const std::vector<fs::path> files = plainAndInstanced(dir, c.words);
     const testkit::ThreeRun three = testkit::openInThree(files, testkit::kClientWidth, testkit::kClientHeight);
     ASSERT_EQ(three.status, 0) << three.output;
-    ASSERT_EQ(three.views.size(), 2u) << three.output;
+    ASSERT_EQ(three.views.size(), 3u) << three.output;
     const testkit::ThreeView& plain = three.views[0];
-    const testkit::ThreeView& instanced = three.views[1];
     EXPECT_EQ(plain.instancedMeshes, 0);
-    EXPECT_GE(instanced.instancedMeshes, 1);
     const int cylinders = cylinderLines(dir, c.generatorFile);
     EXPECT_GT(cylinders, 0);
-    EXPECT_EQ(instanced.instances, cylinders);
-    for (const testkit::ThreeView* view : {&plain, &instanced}) {
-      EXPECT_EQ(view->cameras, 1) << view->file;
-      EXPECT_EQ(view->lights, 2) << view->file;
-      testkit::expectInView(view->outline);
+    for (const testkit::ThreeView& view : three.views) {
+      EXPECT_EQ(view.cameras, 1) << view.file;
+      EXPECT_EQ(view.lights, 2) << view.file;
+      testkit::expectInView(view.outline);
     }
-    const double iou = testkit::intersectionOverUnion(instanced.outline, plain.outline);
-    std::cout << "[ outline  ] morwenth " << c.words << " -instances in three.js against the plain file: IoU " << iou
-              << "\n";
-    EXPECT_GE(iou, 0.98);
+    // The instanced file, and the same packed, drawn as the plain one.
+    for (std::size_t v = 1; v < three.views.size(); ++v) {
+      const testkit::ThreeView& instanced = three.views[v];
+      EXPECT_GE(instanced.instancedMeshes, 1) << instanced.file;
+      EXPECT_EQ(instanced.instances, cylinders) << instanced.file;
+      const double iou = testkit::intersectionOverUnion(instanced.outline, plain.outline);
+      std::cout << "[ outline  ] morwenth " << c.words << (v == 1 ? " -instances" : " -instances -compress")
+                << " in three.js against the plain file: IoU " << iou << "\n";
+      EXPECT_GE(iou, 0.98);
+    }
   }
 }
 

@@ -434,7 +434,10 @@ TEST(LsystemGltf, ThePackedFileDrawsThePlainFilesObjects) {
   const struct {
     const char* example;
     const char* words;
-  } cases[] = {{"lsystem-pov-inc", "gltf"}, {"lsystem-pov-inc", "gltf -instances"}, {"lsystem-pov-object", "gltf"}};
+  } cases[] = {{"lsystem-pov-inc", "gltf"},
+               {"lsystem-pov-inc", "gltf -instances"},
+               {"lsystem-pov-object", "gltf"},
+               {"lsystem-pov-object", "gltf -instances"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.example) + ": " + c.words);
     testkit::expectPackedAsPlain([&](const ScratchDir& d) { testkit::copyExample(d, c.example); }, c.words, "tree.glb");

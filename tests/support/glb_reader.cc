@@ -188,6 +188,44 @@ const Json& Json::operator[](std::size_t index) const {
 
 Json parseJson(std::string_view text) { return JsonParser(text).parseAll(); }
 
+// Written from the extension's text: each 16-bit x, y, z of an element is
+// one of the three smallest components, scaled so that 1/sqrt(2) is the
+// largest K-bit number, whose mask (2^(K-1) - 1) the fourth's high bits
+// hold; its low two bits say which component is left out, the largest,
+// rebuilt as the square root of what the others leave. The four come out
+// as normalized 16-bit numbers, the left-out one at its place, the rest
+// after it in turn.
+void decodeQuaternions(std::string& bytes, std::size_t stride) {
+  if (stride != 8) throw GlbError("a QUATERNION filter over elements of " + std::to_string(stride) + " bytes");
+  for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+    std::int16_t c[4];
+    std::memcpy(c, bytes.data() + at, 8);
+    const double range = (c[3] | 3) * std::sqrt(2.0);
+    const double x = c[0] / range, y = c[1] / range, z = c[2] / range;
+    const double w = std::sqrt(std::max(0.0, 1 - x * x - y * y - z * z));
+    const int largest = c[3] & 3;
+    std::int16_t out[4];
+    const double values[4] = {w, x, y, z};
+    for (int k = 0; k < 4; ++k) out[(largest + k) & 3] = static_cast<std::int16_t>(std::lround(values[k] * 32767));
+    std::memcpy(bytes.data() + at, out, 8);
+  }
+}
+
+// Each 32-bit number a signed 24-bit mantissa (its low bits) times 2 to the
+// signed 8-bit exponent of its high byte, as a float.
+void decodeExponents(std::string& bytes, std::size_t stride) {
+  if (stride % 4 != 0) throw GlbError("an EXPONENTIAL filter over elements of " + std::to_string(stride) + " bytes");
+  for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    const std::int32_t mantissa = (v & 0x800000u) != 0 ? static_cast<std::int32_t>(v & 0xffffffu) - (1 << 24)
+                                                       : static_cast<std::int32_t>(v & 0xffffffu);
+    const int exponent = static_cast<std::int8_t>(static_cast<std::uint8_t>(v >> 24));
+    const auto f = static_cast<float>(std::ldexp(static_cast<double>(mantissa), exponent));
+    std::memcpy(bytes.data() + at, &f, 4);
+  }
+}
+
 GlbFile readGlb(std::string_view bytes) {
   if (word(bytes, 0) != 0x46546C67) throw GlbError("not a .glb (magic)");
   if (word(bytes, 4) != 2) throw GlbError("not version 2");
@@ -232,10 +270,15 @@ std::string GlbFile::viewBytes(int index) const {
   else
     throw GlbError("a meshopt mode " + mode);
   if (failed != 0) throw GlbError("a meshopt view that does not decode");
-  if (where.has("filter") && where["filter"].text == "OCTAHEDRAL")
+  const std::string filter = where.has("filter") ? where["filter"].text : "NONE";
+  if (filter == "OCTAHEDRAL")
     meshopt_decodeFilterOct(out.data(), count, stride);
-  else if (where.has("filter") && where["filter"].text != "NONE")
-    throw GlbError("a meshopt filter " + where["filter"].text);
+  else if (filter == "QUATERNION")
+    decodeQuaternions(out, stride);
+  else if (filter == "EXPONENTIAL")
+    decodeExponents(out, stride);
+  else if (filter != "NONE")
+    throw GlbError("a meshopt filter " + filter);
   if (static_cast<double>(out.size()) != view["byteLength"].number) throw GlbError("a meshopt view of a wrong length");
   return out;
 }
@@ -267,6 +310,10 @@ std::vector<double> GlbFile::accessor(int index) const {
         std::uint32_t u;
         std::memcpy(&u, p, 4);
         out.push_back(u);
+      } else if (type == 5122) {
+        std::int16_t v;
+        std::memcpy(&v, p, 2);
+        out.push_back(normalized ? std::max(v / 32767.0, -1.0) : v);
       } else if (type == 5123) {
         std::uint16_t u;
         std::memcpy(&u, p, 2);

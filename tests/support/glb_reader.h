@@ -106,6 +106,12 @@ std::size_t trianglesTurnedAgainstNormals(const std::vector<GlbTriangle>& triang
 std::size_t unmatchedTriangles(const std::vector<GlbTriangle>& a, const std::vector<GlbTriangle>& b, double corner,
                                double normal);
 
+// EXT_meshopt_compression's filters undone in place, over elements of
+// `stride` bytes: the QUATERNION filter's to four normalized 16-bit numbers
+// (x, y, z, w), the EXPONENTIAL filter's to floats.
+void decodeQuaternions(std::string& bytes, std::size_t stride);
+void decodeExponents(std::string& bytes, std::size_t stride);
+
 // Reads a whole .glb: the header, the JSON chunk, the binary chunk. Throws
 // GlbError on a wrong magic, version, length or chunk.
 GlbFile readGlb(std::string_view bytes);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <regex>
+#include <set>
 
 namespace morwenth::testkit {
 
@@ -247,7 +249,12 @@ void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, con
     return;
   }
   ASSERT_EQ(packed.json["meshes"].size(), plain.json["meshes"].size());
+  std::set<int> instanced;
+  for (const Json& n : plain.json["nodes"].items) {
+    if (n.has("extensions") && n["extensions"].has("EXT_mesh_gpu_instancing")) instanced.insert(n["mesh"].asInt());
+  }
   for (std::size_t m = 0; m < plain.json["meshes"].size(); ++m) {
+    if (instanced.count(static_cast<int>(m)) > 0) continue;  // placed by its instances below
     double step = 0;
     for (const Json& n : packed.json["nodes"].items) {
       if (n.has("mesh") && n["mesh"].asInt() == static_cast<int>(m) && n.has("scale")) step = n["scale"][0].number;
@@ -256,16 +263,101 @@ void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, con
     EXPECT_EQ(unmatchedTriangles(a, b, step / 2 + 1e-6, 0.02), 0u)
         << "mesh " << plain.json["meshes"][m]["name"].text << ", " << a.size() << " triangles, step " << step;
   }
-  for (const Json& n : plain.json["nodes"].items) {
-    if (!n.has("extensions") || !n["extensions"].has("EXT_mesh_gpu_instancing")) continue;
-    const std::vector<GlbInstance> a = plain.instances(n), b = packed.instances(packed.node(n["name"].text));
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].translation, b[i].translation);
-      EXPECT_EQ(a[i].rotation, b[i].rotation);
-      EXPECT_EQ(a[i].scale, b[i].scale);
+  expectInstancesAsPlain(plain, packed);
+}
+
+namespace {
+
+// The triangles of a shape drawn by one instance, as a reader places them.
+std::vector<GlbTriangle> placed(const std::vector<GlbTriangle>& shape, const GlbInstance& in) {
+  std::vector<GlbTriangle> out = shape;
+  for (GlbTriangle& t : out) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      Vec3 p = t.position[c], n = t.normal[c];
+      for (std::size_t k = 0; k < 3; ++k) {
+        p[k] *= in.scale[k];
+        n[k] /= in.scale[k];
+      }
+      p = rotate(in.rotation, p);
+      n = rotate(in.rotation, n);
+      const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (std::size_t k = 0; k < 3; ++k) {
+        t.position[c][k] = p[k] + in.translation[k];
+        t.normal[c][k] = n[k] / l;
+      }
     }
   }
+  return out;
+}
+
+// The angle (radians) between two rotations, their quaternions made unit
+// (a normalized 16-bit one is only about unit).
+double turnBetween(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+  auto dot = [](const std::array<double, 4>& p, const std::array<double, 4>& q) {
+    return p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3];
+  };
+  const double cosine = std::fabs(dot(a, b)) / std::sqrt(dot(a, a) * dot(b, b));
+  // The half angle from its sine, which stays exact near no turn at all.
+  return 2 * std::asin(std::min(1.0, std::sqrt(std::max(0.0, 1 - cosine * cosine))));
+}
+
+}  // namespace
+
+void expectInstancesAsPlain(const GlbFile& plain, const GlbFile& packed) {
+  // Half a step of the 14-bit grid over the box of every corner the
+  // instances draw, as a packed mesh's corners keep.
+  std::vector<std::pair<std::vector<GlbInstance>, std::vector<GlbInstance>>> lists;
+  std::vector<std::pair<std::vector<GlbTriangle>, std::vector<GlbTriangle>>> shapes;
+  Vec3 low{HUGE_VAL, HUGE_VAL, HUGE_VAL}, high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const Json& n : plain.json["nodes"].items) {
+    if (!n.has("extensions") || !n["extensions"].has("EXT_mesh_gpu_instancing")) continue;
+    lists.emplace_back(plain.instances(n), packed.instances(packed.node(n["name"].text)));
+    shapes.emplace_back(plain.triangles(n["mesh"].asInt()),
+                        packed.triangles(packed.node(n["name"].text)["mesh"].asInt()));
+    for (const GlbInstance& in : lists.back().first) {
+      for (const GlbTriangle& t : placed(shapes.back().first, in)) {
+        for (const Vec3& p : t.position) {
+          for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+          }
+        }
+      }
+    }
+  }
+  if (lists.empty()) return;
+  const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+  const double tolerance = extent / 16383 / 2;
+  // The QUATERNION filter's 12 bits turn a branch by at most this much.
+  constexpr double kMostTurn = 0.05 * 3.14159265358979 / 180;
+  double translationGap = 0, scaleGap = 0, turn = 0;
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    const auto& [a, b] = lists[l];
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      // A packed file's shape may be normalized over a power of two, which
+      // its instances' scales take.
+      const double unit = std::exp2(std::round(std::log2(b[i].scale[1] / a[i].scale[1])));
+      for (std::size_t k = 0; k < 3; ++k) {
+        translationGap = std::max(translationGap, std::fabs(a[i].translation[k] - b[i].translation[k]));
+        scaleGap = std::max(scaleGap, std::fabs(a[i].scale[k] - b[i].scale[k] / unit) * unit);
+      }
+      const double t = turnBetween(a[i].rotation, b[i].rotation);
+      turn = std::max(turn, t);
+      EXPECT_LE(t, kMostTurn) << "instance " << i;
+      // Every corner within the tolerance, and what the turn moves it.
+      double size = 0;
+      for (double s : b[i].scale) size += s * s;
+      const std::vector<GlbTriangle> pa = placed(shapes[l].first, a[i]), pb = placed(shapes[l].second, b[i]);
+      EXPECT_EQ(unmatchedTriangles(pa, pb, tolerance + kMostTurn * std::sqrt(size) + 1e-6, 0.03), 0u)
+          << "instance " << i << " of list " << l;
+    }
+  }
+  EXPECT_LE(translationGap, tolerance / 2 + 1e-7);
+  EXPECT_LE(translationGap + std::sqrt(3.0) * scaleGap, tolerance + 1e-7);
+  std::cout << "[ packed   ] instances: translations within " << translationGap << ", scales within " << scaleGap
+            << " (a corner within " << translationGap + std::sqrt(3.0) * scaleGap << " of " << tolerance
+            << "), turned at most " << turn * 180 / 3.14159265358979 << " degrees\n";
 }
 
 }  // namespace morwenth::testkit

@@ -58,10 +58,17 @@ void expectCameraOfScene(const GlbFile& glb, const std::string& povScene);
 // made by `make`, and expects the packed file to draw the plain file's
 // triangles (mesh by mesh: materials and palette pixels the same, corners
 // within half the position step its node scales by, normals within the
-// 8-bit octahedral steps) and the same instances, with both extensions
-// required. The plain file is checked against the tracer's roads elsewhere.
+// 8-bit octahedral steps) and the same instances (see below), with both
+// extensions required. The plain file is checked against the tracer's roads elsewhere.
 void expectPackedAsPlain(const std::function<void(const ScratchDir&)>& make, const std::string& words,
                          const std::string& glbName);
+
+// The packed file's instances draw the plain file's: translations within
+// half the tolerance (half a step of the 14-bit grid over the box the
+// instances draw), scales within what a corner leaves of it, rotations
+// within 0.05 degrees, every placed corner within the tolerance and what
+// that turn moves it, normals within 0.03.
+void expectInstancesAsPlain(const GlbFile& plain, const GlbFile& packed);
 
 }  // namespace morwenth::testkit
 
