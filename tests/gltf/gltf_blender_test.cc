@@ -172,7 +172,7 @@ std::string documentedBlenderCommand(const std::string& text) {
   return command;
 }
 
-// What the opened scene holds, said by Blender after the documents' command
+// What the opened scene holds, said by Blender after the command the README and the manual page give
 // has run: the objects, the scene camera, the picture, the world, the 3-D
 // view and whether the splash screen is still to come.
 constexpr const char* kSceneState = R"(import bpy
