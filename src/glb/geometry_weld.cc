@@ -66,6 +66,10 @@ void CornerWelder::startUnit(GlbGeometry& g, std::uint64_t corners) {
   // The unit's first corner follows the indices gathered so far.
   if (g.inPart == 0) g.parts.push_back({g.indices + indexBytes_.size() / 4, g.vertices});
   if (!g.weld.reserved()) g.weld.reserve(g.partCorners);
+  // A sixteenth of a part that met no vertex twice foretells a part of
+  // new vertices: its slots made at once, the size such a part grows to.
+  // The slots' size changes no number, so the file stays the same.
+  if (g.inPart >= g.partCorners / 16 && g.vertices - g.partStart == g.inPart) g.weld.expect(g.partCorners);
   g.inPart += corners;
 }
 

@@ -124,6 +124,17 @@ struct GlbGeometry {
   Bounds bounds;
   bool kept() const { return indices > 0; }
   bool shortIndices() const { return vertices <= kShortIndexVertices; }
+  // Whether its corners make the smaller file written one after another,
+  // each its vertex again, with no index list: a corner the weld found
+  // saves a vertex's bytes, while an index costs 2 or 4 on every corner,
+  // so a geometry whose weld found (almost) nothing, fewer than one corner
+  // in 12 (16-bit indices of 24-byte vertices) to one in 3 (32-bit of
+  // 12-byte), is smaller unindexed. A tie keeps the indices. Counted from
+  // the lists alone, which every worker count makes the same.
+  bool smallerUnindexed() const {
+    const std::uint64_t indexBytes = (indices * (shortIndices() ? 2 : 4) + 3) / 4 * 4;
+    return indices * vertexBytes() < vertices * vertexBytes() + indexBytes;
+  }
   std::size_t vertexBytes() const { return vertexBytesOf(form); }
 };
 

@@ -116,8 +116,11 @@ void primitive(Json& j, const GlbPrimitive& p, const GeometryAccessors& a) {
     j.raw(",\"TEXCOORD_0\":");
     j.whole(a.texcoord);
   }
-  j.raw("},\"indices\":");
-  j.whole(a.indices);
+  j.raw("}");
+  if (a.indices >= 0) {
+    j.raw(",\"indices\":");
+    j.whole(a.indices);
+  }
   j.raw(",\"material\":");
   j.whole(p.material);
   j.raw(",\"mode\":");

@@ -62,17 +62,22 @@ class Layout {
   }
 
   // The interleaved vertices in one view, an accessor each attribute; the
-  // indices in another.
+  // indices in another. Unindexed, a vertex a corner (the box the same:
+  // every vertex is some corner's).
   void geometry(const GlbGeometry& g, GeometryAccessors& a, GeometryPlaces& at) {
+    const bool unindexed = g.smallerUnindexed();
+    const std::uint64_t count = unindexed ? g.indices : g.vertices;
+    const std::uint64_t bytes = count * g.vertexBytes();
     at.vertices = l_.binBytes;
-    const int v = view(place(g.vertexList.size), g.vertexList.size, g.vertexBytes(), kArrayBuffer);
-    a.position = accessor({v, 0, g.vertices, kFloat, "VEC3", false, g.bounds});
+    const int v = view(place(bytes), bytes, g.vertexBytes(), kArrayBuffer);
+    a.position = accessor({v, 0, count, kFloat, "VEC3", false, g.bounds});
     std::uint64_t offset = 12;
     if (g.form.normals) {
-      a.normal = accessor({v, offset, g.vertices, kFloat, "VEC3", false, {}});
+      a.normal = accessor({v, offset, count, kFloat, "VEC3", false, {}});
       offset += 12;
     }
-    if (g.form.palette) a.texcoord = accessor({v, offset, g.vertices, kUnsignedShort, "VEC2", true, {}});
+    if (g.form.palette) a.texcoord = accessor({v, offset, count, kUnsignedShort, "VEC2", true, {}});
+    if (unindexed) return;
     const std::uint64_t indexBytes = g.indices * (g.shortIndices() ? 2 : 4);
     at.indices = l_.binBytes;
     a.indices = accessor({view(place(indexBytes), indexBytes, 0, kElementArrayBuffer),

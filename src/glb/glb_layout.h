@@ -40,7 +40,7 @@ struct GlbAccessor {
 };
 
 // The accessors of a kept geometry, by what each holds; -1 where its form
-// has none.
+// has none, and indices -1 where it is written unindexed.
 struct GeometryAccessors {
   int position = -1, normal = -1, texcoord = -1, indices = -1;
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/failure.h"
+#include "glb/corner_copy.h"
 #include "glb/glb_json.h"
 #include "glb/glb_layout.h"
 #include "glb/meshopt_pack.h"
@@ -294,6 +295,12 @@ void GlbWriter::finish() {
       if (g.form.normals) p.normals.copyTo(file_, binStart + at.normals, packSpill_->file);
       if (g.form.palette) p.coordinates.copyTo(file_, binStart + at.coordinates, packSpill_->file);
       p.indices.copyTo(file_, binStart + at.indices, packSpill_->file);
+      continue;
+    }
+    if (g.smallerUnindexed()) {
+      // Its table given back first: the copy's runs take its place.
+      model_.geometries[i]->weld.release();
+      copyCorners(file_, binStart + at.vertices, g.vertexList, g.indexList, g.vertexBytes(), spill_.file);
       continue;
     }
     g.vertexList.copyTo(file_, binStart + at.vertices, false, spill_.file);

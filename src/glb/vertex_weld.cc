@@ -75,10 +75,16 @@ std::uint32_t VertexWeld::find(const WeldVertex& v, std::uint64_t hash, bool& ad
   }
 }
 
-// The slots doubled: each vertex's hash made again from its words, since a
-// slot keeps only a few of the hash's bits.
-void VertexWeld::grow() {
-  const unsigned bits = std::max(10u, numberBits_ + 1);
+void VertexWeld::expect(std::size_t vertices) {
+  if (2 * vertices <= slots_.size()) return;
+  unsigned bits = std::max(10u, numberBits_);
+  while ((std::size_t{1} << bits) < 2 * vertices && bits < 31) ++bits;
+  if (bits > numberBits_) growTo(bits);
+}
+
+// More slots: each vertex's hash made again from its words, since a slot
+// keeps only a few of the hash's bits.
+void VertexWeld::growTo(unsigned bits) {
   if (bits > 31) throw std::length_error("a weld table past 2^30 vertices");
   numberBits_ = bits;
   std::vector<std::uint32_t>(std::size_t{1} << bits, 0).swap(slots_);

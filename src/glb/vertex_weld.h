@@ -69,6 +69,10 @@ class VertexWeld {
   // the size of a part is never in memory twice.
   void reserve(std::size_t vertices) { words_.reserve(vertices * perVertex_); }
   bool reserved() const { return words_.capacity() > 0; }
+  // Slots for `vertices` vertices made at once, where the table would
+  // otherwise double its way there, placing every vertex again (and
+  // faulting in fresh memory) at each doubling.
+  void expect(std::size_t vertices);
   // The vertex's number in the part; `added` tells whether it is new there.
   std::uint32_t find(const WeldVertex& v, std::uint64_t hash, bool& added);
   std::size_t size() const { return count_; }
@@ -88,7 +92,8 @@ class VertexWeld {
   void release();
 
  private:
-  void grow();
+  void grow() { growTo(numberBits_ < 10 ? 10 : numberBits_ + 1); }
+  void growTo(unsigned bits);
   // The words held of `v`, into `to` (perVertex_ of them).
   void pack(const WeldVertex& v, std::uint32_t* to) const;
   bool holdsAt(std::size_t number, const std::uint32_t* packed) const {

@@ -123,14 +123,19 @@ TEST(GlbWriter, ManyVerticesTakeWideIndices) {
     glb.addPrimitive(mesh, few, m);
     glb.addPrimitive(mesh, many, m);
     glb.start();
-    for (int i = 0; i < 65535; ++i) glb.putVertex(few, at(static_cast<float>(i)), kUp);
-    for (int i = 0; i < kDistinct; ++i) glb.putVertex(many, at(static_cast<float>(i)), kUp);
+    // Each vertex twice, so that indices make the smaller file.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < 65535; ++i) glb.putVertex(few, at(static_cast<float>(i)), kUp);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < kDistinct; ++i) glb.putVertex(many, at(static_cast<float>(i)), kUp);
+    }
     glb.finish();
   });
   EXPECT_EQ(indexType(f, primitiveOf(f, 0, 0)), 5123);
   EXPECT_EQ(indexType(f, primitiveOf(f, 0, 1)), 5125);
   const std::vector<testkit::GlbTriangle> t = f.triangles(0);
-  ASSERT_EQ(t.size(), static_cast<std::size_t>(65535 + kDistinct) / 3);
+  ASSERT_EQ(t.size(), static_cast<std::size_t>(2 * (65535 + kDistinct)) / 3);
   EXPECT_EQ(t.back().position[2][0], kDistinct - 1);
 }
 

@@ -51,8 +51,10 @@ TEST(VertexWeld, EachFormFindsAVertexAgainExactlyWhenItsBitsMatch) {
     for (int part = 0; part < 2; ++part) {
       std::map<std::string, std::uint32_t> firstNumbers;
       std::mt19937 pick(11 + part);
-      // Past several doublings of the slots, then again in a part reusing them.
+      // Past several doublings of the slots, then again in a part reusing
+      // them; midway the slots made at once for more vertices than come.
       for (int i = 0; i < 40000; ++i) {
+        if (i == 3000) table.expect(100000);
         const WeldVertex& v = pool[pick() % pool.size()];
         bool added = false;
         const std::uint32_t number = table.find(v, weldHash(v), added);

@@ -197,19 +197,34 @@ Twin runTwin(Make make, const std::string& words, const std::string& base) {
   return twin;
 }
 
+// Whether the primitive is welded: no vertex twice, or, written without
+// indices, so few corners the same that the indices would cost more than
+// the vertices they save (the data here fits one part of the weld).
+bool welded(const GlbFile& f, const testkit::Json& primitive) {
+  const std::size_t repeated = testkit::repeatedVertices(f, primitive);
+  if (primitive.has("indices")) return repeated == 0;
+  const testkit::Json& position =
+      f.json["accessors"][static_cast<std::size_t>(primitive["attributes"]["POSITION"].asInt())];
+  const auto vertexBytes = static_cast<std::size_t>(
+      f.json["bufferViews"][static_cast<std::size_t>(position["bufferView"].asInt())]["byteStride"].number);
+  const auto corners = static_cast<std::size_t>(position["count"].number);
+  const std::size_t indexBytes = corners - repeated <= 65535 ? 2 : 4;
+  return repeated * vertexBytes < corners * indexBytes;
+}
+
 // Every triangle of the mesh, in the mesh's order, is the glb's, drawn by
 // one primitive, its corners exactly the data's singles (the mesh's the
 // same cut, at most a step of the fourth decimal below); each colour is its
 // texture's: the plain colour turned linear, or the map's colour as the
 // palette pixel (8 bits) under a base colour of white. The smooth normals
 // are those of the data's corners, cut to five decimals. The vertices are
-// welded.
+// welded (or the corners unindexed where that is smaller).
 void expectSameTriangles(const Twin& t, bool smooth) {
   std::vector<testkit::GlbTriangle> g;
   if (t.glb.json.has("meshes")) {
     const testkit::Json& mesh = t.glb.json["meshes"][static_cast<std::size_t>(t.glb.node("Surface")["mesh"].asInt())];
     ASSERT_EQ(mesh["primitives"].size(), 1u) << "one draw call";
-    EXPECT_EQ(testkit::repeatedVertices(t.glb, mesh["primitives"][0]), 0u);
+    EXPECT_TRUE(welded(t.glb, mesh["primitives"][0]));
     EXPECT_EQ(mesh["primitives"][0]["attributes"].has("NORMAL"), smooth) << "normals only where they are smooth";
     g = t.glb.triangles(t.glb.node("Surface")["mesh"].asInt());
   }
@@ -417,6 +432,68 @@ TEST(SurfaceGltf, SmoothNormalsPastTheBudgetMakeTheSameFile) {
         EXPECT_TRUE(dir.read("hills.glb") == wholeDir.read("hills.glb")) << workers << " workers";
         EXPECT_EQ(dir.names(), wholeDir.names());
       }
+    }
+  }
+}
+
+// Triangle data of `count` triangles on a lattice: each on three corners
+// of its own, or, `shared`, the two halves of each cell on its corners.
+std::string latticeData(int count, bool shared) {
+  std::vector<std::string> lines;
+  auto corner = [](int i, int j) {
+    const double x = 0.25 * i, y = 0.25 * j;
+    return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(std::sin(x) * std::cos(0.7 * y)) + " ";
+  };
+  for (int k = 0; k < count; ++k) {
+    const int cell = shared ? k / 2 : k, i = (shared ? 1 : 3) * (cell % 20), j = (shared ? 1 : 2) * (cell / 20);
+    lines.push_back(shared && k % 2 == 1 ? corner(i + 1, j) + corner(i + 1, j + 1) + corner(i, j + 1)
+                                         : corner(i, j) + corner(i + 1, j) + corner(i, j + 1));
+  }
+  return testkit::crlf(lines);
+}
+
+// A surface whose weld finds nothing is written without indices, a vertex
+// a corner (36 bytes a faceted triangle where the indices made it 42); one
+// that shares its corners keeps them. Each draws the mesh road's triangles
+// and is the same file on any number of workers.
+TEST(SurfaceGltf, ASurfaceThatSharesNoCornerIsWrittenUnindexed) {
+  const struct {
+    bool shared;
+    const char* words;
+    std::size_t bytesATriangle;  // of the binary chunk
+  } cases[] = {
+      {false, "", 36}, {false, "-smooth", 72}, {false, "-crc hills.map", 48}, {true, "", 0}, {true, "-smooth", 0},
+  };
+  constexpr int kTriangles = 600;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shared ? "shared" : "apart") + " " + c.words);
+    auto make = [&](const ScratchDir& d) {
+      testkit::writeSurfaceInputs(d, "hills.raw", latticeData(kTriangles, c.shared));
+    };
+    const Twin t = runTwin(make, c.words, "hills");
+    ASSERT_EQ(t.mesh.size(), std::size_t{kTriangles});
+    expectSameTriangles(t, std::string(c.words).find("-smooth") != std::string::npos);
+    const testkit::Json& primitive = t.glb.json["meshes"][0]["primitives"][0];
+    EXPECT_EQ(primitive.has("indices"), c.shared);
+    if (!c.shared) {
+      EXPECT_EQ(testkit::repeatedVertices(t.glb, primitive), 0u);
+      const testkit::Json& position =
+          t.glb.json["accessors"][static_cast<std::size_t>(primitive["attributes"]["POSITION"].asInt())];
+      EXPECT_EQ(
+          t.glb.json["bufferViews"][static_cast<std::size_t>(position["bufferView"].asInt())]["byteLength"].number,
+          static_cast<double>(c.bytesATriangle * kTriangles))
+          << "no indices, a vertex a corner";
+    }
+    std::string one;
+    for (const int workers : {1, 3, 8}) {
+      ScratchDir dir;
+      make(dir);
+      testkit::RunSetup setup;
+      setup.workers = {workers, 2048};
+      const testkit::RunResult r = testkit::runIn(dir, std::string(c.words) + " gltf", setup);
+      ASSERT_EQ(r.status, 0) << r.err;
+      if (workers == 1) one = dir.read("hills.glb");
+      EXPECT_TRUE(dir.read("hills.glb") == one) << workers << " workers";
     }
   }
 }
