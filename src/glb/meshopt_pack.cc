@@ -123,6 +123,7 @@ class GeometryPacker {
         if (waiting.empty()) {
           waiting.resize(static_cast<std::size_t>(std::min<std::uint64_t>(runTriangles_ * 3, corners_ - next)));
           from_.indexList.read(from_.spill, 4 * next, 4 * waiting.size(), reinterpret_cast<char*>(waiting.data()));
+          joinParts(next, waiting);
           next += waiting.size();
         }
         const std::uint64_t more = orderingBytes(waiting);
@@ -177,6 +178,69 @@ class GeometryPacker {
     putVertices();
   }
 
+  // Where the vertices of `part` end.
+  std::uint64_t partEnd(std::size_t part) const {
+    return part + 1 < from_.parts.size() ? from_.parts[part + 1].vertex : from_.vertices;
+  }
+
+  // The corners from `firstCorner` on sent to the twins their vertices
+  // have in the part before theirs: the weld writes a vertex again in each
+  // part that meets it, and a seam of vertices twice over would cut the
+  // strips there and cost its vertices' bytes again.
+  void joinParts(std::uint64_t firstCorner, std::vector<std::uint32_t>& indices) {
+    const std::vector<PartStart>& parts = from_.parts;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      while (joinPart_ + 1 < parts.size() && parts[joinPart_ + 1].corner <= firstCorner + i) findTwins(++joinPart_);
+      if (joinPart_ == 0) continue;
+      const std::uint64_t start = parts[joinPart_].vertex;
+      if (indices[i] >= start && indices[i] < partEnd(joinPart_))
+        indices[i] = twins_[static_cast<std::size_t>(indices[i] - start)];
+    }
+  }
+
+  // Each vertex of `part` as its twin in the part before (its bytes the
+  // same), or itself: the part before held in a table of its numbers, the
+  // part's vertices read a slice at a time.
+  void findTwins(std::size_t part) {
+    const std::uint64_t before = from_.parts[part - 1].vertex, start = from_.parts[part].vertex;
+    const std::uint64_t end = partEnd(part);
+    twins_.resize(static_cast<std::size_t>(end - start));
+    for (std::size_t v = 0; v < twins_.size(); ++v) twins_[v] = static_cast<std::uint32_t>(start + v);
+    if (start <= before || end <= start) return;
+    std::string earlier(static_cast<std::size_t>(start - before) * stride_, '\0');
+    from_.vertexList.read(from_.spill, before * stride_, earlier.size(), earlier.data());
+    std::size_t slots = 16;
+    while (slots < 2 * (start - before)) slots *= 2;
+    std::vector<std::uint32_t> table(slots, ~0u);  // a vertex of the part before, by its number from `before`
+    auto hash = [&](const char* vertex) {
+      std::uint64_t h = 1469598103934665603ull;
+      for (std::size_t k = 0; k < stride_; ++k) h = (h ^ static_cast<unsigned char>(vertex[k])) * 1099511628211ull;
+      return static_cast<std::size_t>(h ^ h >> 29) & (slots - 1);
+    };
+    // The slot of `vertex`'s bytes: its twin's, or the empty one it would take.
+    auto slotOf = [&](const char* vertex) {
+      std::size_t at = hash(vertex);
+      while (table[at] != ~0u && std::memcmp(earlier.data() + std::size_t{table[at]} * stride_, vertex, stride_) != 0)
+        at = (at + 1) & (slots - 1);
+      return at;
+    };
+    for (std::uint32_t v = 0; v < start - before; ++v) {
+      const std::size_t at = slotOf(earlier.data() + std::size_t{v} * stride_);
+      if (table[at] == ~0u) table[at] = v;
+    }
+    constexpr std::size_t kSlice = std::size_t{1} << 16;
+    std::string slice;
+    for (std::size_t from = 0; from < twins_.size(); from += kSlice) {
+      const std::size_t n = std::min(kSlice, twins_.size() - from);
+      slice.resize(n * stride_);
+      from_.vertexList.read(from_.spill, (start + from) * stride_, slice.size(), slice.data());
+      for (std::size_t v = 0; v < n; ++v) {
+        const std::size_t at = slotOf(slice.data() + v * stride_);
+        if (table[at] != ~0u) twins_[from + v] = static_cast<std::uint32_t>(before + table[at]);
+      }
+    }
+  }
+
   // The runs' lists given back before the next batch orders, and their
   // pages with them (the C library would keep them for the thread), so
   // the two peaks do not add up.
@@ -192,11 +256,12 @@ class GeometryPacker {
 #endif
   }
 
-  // No later corner refers to a vertex before the part of the run's first
-  // corner, so their numbers are let go.
+  // No later corner refers to a vertex before the part before that of the
+  // run's first corner (a corner's vertex may be its twin there), so their
+  // numbers are let go.
   void moveWindow(std::uint64_t firstCorner) {
     while (part_ + 1 < from_.parts.size() && from_.parts[part_ + 1].corner <= firstCorner) ++part_;
-    const std::uint64_t start = from_.parts.empty() ? 0 : from_.parts[part_].vertex;
+    const std::uint64_t start = from_.parts.empty() ? 0 : from_.parts[part_ > 0 ? part_ - 1 : 0].vertex;
     if (start <= window_) return;
     const std::uint64_t drop = std::min<std::uint64_t>(start - window_, remap_.size());
     remap_.erase(remap_.begin(), remap_.begin() + static_cast<std::ptrdiff_t>(drop));
@@ -281,6 +346,8 @@ class GeometryPacker {
   IndexCoder indexCoder_;
   VertexCoder positionCoder_, normalCoder_, coordinateCoder_;
   std::size_t part_ = 0;                // the part of the last run's first corner
+  std::size_t joinPart_ = 0;            // the part of the last corner read
+  std::vector<std::uint32_t> twins_;    // joinPart_'s vertices, each its twin in the part before or itself
   std::uint32_t window_ = 0;            // the first vertex remap_ holds
   std::vector<std::uint32_t> remap_;    // from window_ on: each vertex's number in the fetch order, ~0u before it
   std::vector<std::uint32_t> fetched_;  // a run's new vertices, in the fetch order

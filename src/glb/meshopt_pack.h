@@ -10,7 +10,8 @@
 // run of triangles at a time, read back from the spilled lists and the
 // packed lists spilled in turn, so memory stays flat however large it is;
 // the cache order of the runs goes to the run's workers, with the same bytes
-// for any count of them.
+// for any count of them. A vertex the weld wrote again in a later part is
+// packed once, so the strips run on across the parts' seams.
 
 #include <array>
 #include <cstdint>

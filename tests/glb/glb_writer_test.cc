@@ -362,7 +362,8 @@ TEST(GlbWriter, ANumberThatIsNotFiniteIsRefused) {
 // runs they ordered at once, with parts of the whole run or of a fraction
 // of one (the runs' numbers let go part by part), and draws the very
 // triangles put, within half a position step (its normals within the
-// octahedral code's error).
+// octahedral code's error). A vertex the weld wrote again in a later part
+// is packed once: as many vertices in parts as welded whole.
 TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
   // A wavy grid of 2 x 420 x 320 triangles, past two runs of 131,072.
   constexpr int kColumns = 420, kRows = 320;
@@ -402,6 +403,7 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
     }
     return dir.read("t.glb");
   };
+  std::size_t wholeVertices = 0;
   for (const std::uint32_t corners : {0u, 50000u}) {
     SCOPED_TRACE(std::to_string(corners) + " corners a part");
     partCorners = corners;
@@ -414,6 +416,12 @@ TEST(GlbWriter, APackedGeometryIsTheSameForAnyCountOfWorkers) {
     ASSERT_EQ(a.size(), std::size_t{2} * kColumns * kRows);
     const double step = packed.json["nodes"][0]["scale"][0].number;
     EXPECT_EQ(testkit::unmatchedTriangles(a, b, step / 2 + 1e-6, 0.02), 0u);
+    const std::size_t vertices = vertexCount(packed, primitiveOf(packed, 0, 0));
+    if (corners == 0) wholeVertices = vertices;
+    EXPECT_EQ(vertices, wholeVertices);
+    if (corners > 0) {
+      EXPECT_GT(vertexCount(plain, primitiveOf(plain, 0, 0)), vertices);
+    }
   }
 }
 
