@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +22,14 @@ constexpr std::size_t kSharesAtOnce = 1 << 12;
 // should be more than a piece's few.
 constexpr std::size_t kPendingBytes = (16 << 10) / sizeof(CornerShare) * sizeof(CornerShare);
 
+// A share of one triangle alone, as a piece that met no corner twice puts
+// it aside: a unit normal's steps fit 32 bits.
+struct SingleShare {
+  std::uint32_t x, y, z;
+  std::int32_t sum[3];
+};
+static_assert(sizeof(SingleShare) == 24);
+
 std::size_t bucketOf(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kBucketBits)); }
 
 // A corner the writing pass meets that is not the one the smoothing pass
@@ -36,8 +45,8 @@ std::string_view bytesOf(const std::vector<T>& v) {
 
 void putPending(StreamedNormals& normals, StreamedNormals::Bucket& bucket) {
   if (bucket.pending.empty()) return;
-  const std::size_t count = bucket.pending.size() / sizeof(CornerShare);
-  bucket.runs.push_back({normals.writer->append(std::move(bucket.pending)), count});
+  const std::size_t count = bucket.pending.size() / (bucket.pendingSingles ? sizeof(SingleShare) : sizeof(CornerShare));
+  bucket.runs.push_back({normals.writer->append(std::move(bucket.pending)), count, bucket.pendingSingles});
   bucket.pending = {};
 }
 
@@ -89,12 +98,22 @@ std::size_t sumBucket(StreamedNormals& normals, std::size_t number, std::vector<
   refs.reserve(static_cast<std::size_t>(bucket.corners));
   batch.refs = &refs;
   std::vector<CornerShare> shares;
+  std::vector<SingleShare> singles;
   for (const StreamedNormals::Run& run : bucket.runs) {
-    for (std::uint64_t done = 0; done < run.count; done += shares.size()) {
-      shares.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kSharesAtOnce, run.count - done)));
-      normals.spill.read(run.at + done * sizeof(CornerShare), shares.size() * sizeof(CornerShare),
-                         reinterpret_cast<char*>(shares.data()));
-      for (const CornerShare& share : shares) addShare(batch, share);
+    const std::size_t size = run.singles ? sizeof(SingleShare) : sizeof(CornerShare);
+    for (std::uint64_t done = 0; done < run.count;) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kSharesAtOnce, run.count - done));
+      const std::uint64_t at = run.at + done * size;
+      done += n;
+      if (!run.singles) {
+        shares.resize(n);
+        normals.spill.read(at, n * size, reinterpret_cast<char*>(shares.data()));
+        for (const CornerShare& share : shares) addShare(batch, share);
+        continue;
+      }
+      singles.resize(n);
+      normals.spill.read(at, n * size, reinterpret_cast<char*>(singles.data()));
+      for (const SingleShare& s : singles) addShare(batch, {s.x, s.y, s.z, 1, {s.sum[0], s.sum[1], s.sum[2]}});
     }
   }
   flushCorners(batch);
@@ -145,6 +164,7 @@ void clearPiece(PieceCorners& piece) {
   for (std::vector<CornerShare>& shares : piece.byBucket) shares.clear();
   piece.corners = 0;
   piece.slotsStale = true;
+  piece.summed = false;
 }
 
 void gatherCorners(PieceCorners& piece, const Triangle& written) {
@@ -176,6 +196,7 @@ void gatherCorners(PieceCorners& piece, const Triangle& written) {
     }
     CornerShare& held = piece.byBucket[*slot >> 32][(*slot & 0xffffffffu) - 1];
     if (held.count == 0xffffffffu) fault("too many triangles at one corner to smooth");
+    piece.summed = true;
     ++held.count;
     for (std::size_t i = 0; i < 3; ++i) held.sum[i] += share.sum[i];
   }
@@ -191,17 +212,36 @@ StreamedNormals::StreamedNormals(const std::filesystem::path& dir, std::string f
 void notePiece(StreamedNormals& normals, std::uint64_t offset, PieceCorners& piece) {
   normals.pieceOffsets.push_back(offset);
   PieceCounts counts;
+  const bool singles = !piece.summed;
   for (std::size_t b = 0; b < kBuckets; ++b) {
     StreamedNormals::Bucket& bucket = normals.buckets[b];
     const std::vector<CornerShare>& shares = piece.byBucket[b];
     counts.before[b] = bucket.corners;
     counts.count[b] = static_cast<std::uint32_t>(shares.size());
-    const std::string_view bytes = bytesOf(shares);
-    // Handed over before it would outgrow its room, which is taken once.
-    if (bucket.pending.size() + bytes.size() > kPendingBytes) putPending(normals, bucket);
-    if (bucket.pending.capacity() == 0) bucket.pending.reserve(std::max(kPendingBytes, bytes.size()));
-    bucket.pending.insert(bucket.pending.end(), bytes.begin(), bytes.end());
+    if (shares.empty()) continue;
     bucket.corners += shares.size();
+    const std::size_t bytes = shares.size() * (singles ? sizeof(SingleShare) : sizeof(CornerShare));
+    // Handed over before it would outgrow its room, which is taken once, or
+    // where the form of its shares changes.
+    if (bucket.pending.size() + bytes > kPendingBytes || singles != bucket.pendingSingles) putPending(normals, bucket);
+    bucket.pendingSingles = singles;
+    if (bucket.pending.capacity() == 0) bucket.pending.reserve(std::max(kPendingBytes, bytes));
+    const std::size_t at = bucket.pending.size();
+    bucket.pending.resize(at + bytes);
+    char* to = bucket.pending.data() + at;
+    if (!singles) {
+      std::memcpy(to, shares.data(), bytes);
+      continue;
+    }
+    for (const CornerShare& share : shares) {
+      const SingleShare single{share.x,
+                               share.y,
+                               share.z,
+                               {static_cast<std::int32_t>(share.sum[0]), static_cast<std::int32_t>(share.sum[1]),
+                                static_cast<std::int32_t>(share.sum[2])}};
+      std::memcpy(to, &single, sizeof single);
+      to += sizeof single;
+    }
   }
   normals.counts.append(std::string_view(reinterpret_cast<const char*>(&counts), sizeof counts));
   clearPiece(piece);

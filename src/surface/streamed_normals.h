@@ -61,6 +61,7 @@ struct PieceCorners {
   std::vector<std::uint64_t> slots;
   std::size_t corners = 0;
   bool slotsStale = false;  // they still point at shares taken away
+  bool summed = false;      // a corner met twice, its shares summed
 };
 
 // Before a piece's first triangle: what the last piece left, gone.
@@ -76,15 +77,19 @@ struct StreamedNormals {
   // a changed data file.
   StreamedNormals(const std::filesystem::path& dir, std::string dataFileName, const std::string& outputName);
 
-  // Where some of a bucket's shares stand in the spill file.
+  // Where some of a bucket's shares stand in the spill file, and whether
+  // they are singles (a piece that met no corner twice puts its shares
+  // aside in that smaller form).
   struct Run {
     std::uint64_t at;
     std::uint64_t count;
+    bool singles;
   };
   struct Bucket {
-    std::vector<char> pending;  // shares gathered, not yet handed to the writer
-    std::vector<Run> runs;      // its shares in the spill file, in file order
-    std::uint64_t corners = 0;  // shares gathered
+    std::vector<char> pending;    // shares gathered, not yet handed to the writer
+    bool pendingSingles = false;  // the form of the shares in `pending`
+    std::vector<Run> runs;        // its shares in the spill file, in file order
+    std::uint64_t corners = 0;    // shares gathered
   };
   // A round of buckets summed together, [first, end): where its normals
   // stand in the spill file, piece after piece, a piece's by bucket.

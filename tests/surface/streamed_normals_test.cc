@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -65,6 +66,19 @@ std::vector<Piece> onePieceEach(std::size_t triangles) {
   return out;
 }
 
+// Pieces of one triangle (which meet no corner twice) between pieces of
+// many (which sum their shares): each bucket's shares put aside in both
+// forms, one after the other.
+std::vector<Piece> loneAndManyPieces(std::size_t triangles) {
+  std::vector<Piece> out;
+  for (std::size_t i = 0; i < triangles;) {
+    const std::size_t to = std::min(triangles, i + (out.size() % 2 == 0 ? 1 : 24));
+    out.push_back({i, to, 100 * i});
+    i = to;
+  }
+  return out;
+}
+
 // Gathers the triangles piece by piece in file order, as the road's pass
 // does, then sums the shards within `budget` bytes (1: one shard at a
 // time) on `workers`.
@@ -98,7 +112,7 @@ TEST(StreamedNormals, EveryCornerReadsTheNormalOfTheWholeTable) {
   const struct {
     const char* name;
     std::vector<Piece> (*cut)(std::size_t);
-  } cuts[] = {{"two pieces", twoPieces}, {"a piece each", onePieceEach}};
+  } cuts[] = {{"two pieces", twoPieces}, {"a piece each", onePieceEach}, {"lone and many", loneAndManyPieces}};
   for (const auto& [cutName, cut] : cuts) {
     for (const std::size_t budget : {std::size_t{1}, std::size_t{2000}, ~std::size_t{0}}) {
       for (const int workers : {1, 3, 8}) {
