@@ -188,7 +188,6 @@ void GlbWriter::putInstances(int instances, const InstanceBlock& block) {
   in.translations.put(spill_, block.translations);
   in.rotations.put(spill_, block.rotations);
   in.scales.put(spill_, block.scales);
-  model_.instanceDrawn.take(block.drawn);
 }
 
 // 14-bit steps over the box of all of a mesh's geometries, one step on

@@ -59,20 +59,16 @@ struct InstanceRecord {
 constexpr std::size_t kInstanceBytes = sizeof(float) * (3 + 4 + 3);
 
 // Instances gathered in memory, one list per attribute as the file holds
-// them. `drawn` is the box of the vertices they draw, as the road places the
-// shape (the writer cannot: it never sees the shape placed), so the scene
-// has the same bounds whether its shapes are written plainly or as instances.
+// them.
 struct InstanceBlock {
   std::string translations, rotations, scales;
   std::uint64_t count = 0;
-  Bounds drawn;
   void put(const InstanceRecord& r);
   void clear() {
     translations.clear();
     rotations.clear();
     scales.clear();
     count = 0;
-    drawn = {};
   }
 };
 
@@ -132,6 +128,11 @@ class GlbWriter {
   void putShapes(int geometry, const VertexBlock& block, std::uint32_t shapeVertices, const std::uint32_t* shapeIndices,
                  std::uint32_t indices);
   void putInstances(int instances, const InstanceBlock& block);
+  // The box of the vertices every instance draws, as the road places the
+  // shape (the writer never sees it placed), so the scene has the same
+  // bounds whether its shapes are written plainly or as instances. Given
+  // before finish().
+  void setInstancesDrawn(const Bounds& drawn) { model_.instanceDrawn = drawn; }
 
   // The bytes of the binary chunk's lists so far, as the file will hold
   // them at most (welded, not yet packed).

@@ -326,7 +326,6 @@ struct StreamTarget {
   GlbWriter& glb;
   const BranchShape& shape;
   const Layout& layout;
-  Bounds drawn;             // where the instances draw, from the pass
   InstanceBlock instances;  // a list's instances on their way
 };
 
@@ -336,7 +335,6 @@ std::uint64_t putList(StreamTarget& to, const StreamSlot& slot, const ListAt& li
   if (list.tag.kind == kInstances) {
     InstanceBlock& in = to.instances;
     in.clear();
-    in.drawn = to.drawn;
     for (std::size_t at = list.from; at < list.from + list.size; at += sizeof(InstanceRecord)) {
       InstanceRecord r;
       std::memcpy(&r, slot.bytes.data() + at, sizeof r);
@@ -465,7 +463,8 @@ void convertLines(Run& run, const ViewerInfo& info, const GlbCamera& camera, con
     putUnitShape(shape, unit);
     glb.putShapes(unitShape, unit, shape.vertices, shape.triangles, shape.indices);
   }
-  StreamTarget target{glb, shape, layout, totals.drawn, {}};
+  glb.setInstancesDrawn(totals.drawn);
+  StreamTarget target{glb, shape, layout, {}};
   putStream(run, glbName, stream, target);
   run.setStep("writing " + glbName);
   glb.finish();
